@@ -1,16 +1,44 @@
 // orvane-cli: the headless front of Orvane for scripts, exports and benchmarks.
+#include "cli/cli_command.h"
+
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+
+namespace orvane::cli {
+
+namespace {
+QList<CliCommand>& table()
+{
+    static QList<CliCommand> commands;
+    return commands;
+}
+} // namespace
+
+bool registerCommand(const CliCommand& command)
+{
+    table().append(command);
+    return true;
+}
+
+QList<CliCommand> commands()
+{
+    QList<CliCommand> sorted = table();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CliCommand& a, const CliCommand& b) { return qstrcmp(a.name, b.name) < 0; });
+    return sorted;
+}
+
+} // namespace orvane::cli
 
 namespace {
 
 int usage(FILE* out)
 {
-    std::fputs("usage: orvane-cli COMMAND [options]\n"
-               "Commands are added as the engine grows; run with --help for this text.\n",
-               out);
+    std::fputs("usage: orvane-cli COMMAND [options]\n\ncommands:\n", out);
+    for (const auto& command : orvane::cli::commands())
+        std::fprintf(out, "  %s\n", command.usage);
     return out == stdout ? 0 : 1;
 }
 
@@ -19,10 +47,15 @@ int usage(FILE* out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
         return usage(stderr);
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
         return usage(stdout);
-    std::fprintf(stderr, "orvane-cli: unknown command '%s'\n", argv[1]);
+    for (const auto& command : orvane::cli::commands()) {
+        if (args.first() == QLatin1String(command.name))
+            return command.run(args.mid(1));
+    }
+    std::fprintf(stderr, "orvane-cli: unknown command '%s' (see orvane-cli --help)\n", argv[1]);
     return 1;
 }
