@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvane::platform {
+
+/// A cell colour as the server set it: the terminal default, an index into
+/// the 256-colour palette, or a direct RGB value. Resolved to real colours by
+/// the view, so a change of colour scheme recolours old output too.
+struct CellColor {
+    enum Kind : std::uint32_t { Default = 0, Indexed = 1, Rgb = 2 };
+
+    std::uint32_t packed = 0; ///< kind in the top byte, index or 0xRRGGBB below
+
+    static constexpr CellColor defaultColor() { return {}; }
+    static constexpr CellColor indexed(std::uint8_t index) { return {(Indexed << 24) | index}; }
+    static constexpr CellColor rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        return {(Rgb << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b};
+    }
+
+    constexpr Kind kind() const { return Kind(packed >> 24); }
+    constexpr std::uint8_t index() const { return std::uint8_t(packed & 0xFF); }
+    constexpr std::uint32_t rgbValue() const { return packed & 0xFFFFFF; }
+    constexpr bool isDefault() const { return packed == 0; }
+    friend constexpr bool operator==(CellColor a, CellColor b) { return a.packed == b.packed; }
+};
+
+/// Attribute bits of a cell.
+enum CellAttr : std::uint16_t {
+    AttrBold = 1 << 0,
+    AttrItalic = 1 << 1,
+    AttrUnderline = 1 << 2,
+    AttrInverse = 1 << 3,
+    AttrStrike = 1 << 4,
+    AttrBlink = 1 << 5,
+    AttrDoubleUnderline = 1 << 6,
+};
+
+/// One character cell. A wide character occupies its cell (width 2) and the
+/// next one (width 0, the continuation). An empty cell has `ch` 0.
+struct TerminalCell {
+    char32_t ch = 0;
+    CellColor fg;
+    CellColor bg;
+    std::uint16_t attrs = 0;
+    std::uint8_t width = 1;
+    std::uint8_t reserved = 0;
+
+    bool isContinuation() const { return width == 0; }
+    bool isBlank() const { return (ch == 0 || ch == U' ') && bg.isDefault() && (attrs & (AttrInverse | AttrUnderline | AttrStrike)) == 0; }
+    friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+/// A colour override laid over a range of cells by a highlight rule.
+/// Colours are ARGB; 0 means the terminal's default colour.
+struct HighlightSpan {
+    int startCol = 0; ///< first cell, inclusive
+    int endCol = 0;   ///< last cell, exclusive
+    std::uint32_t fg = 0;
+    std::uint32_t bg = 0;
+    friend bool operator==(const HighlightSpan&, const HighlightSpan&) = default;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,463 @@
+#include "platform/terminal/terminal_emulator.h"
+
+#include "platform/terminal/highlight_pass.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+
+namespace orvane::platform {
+
+namespace {
+
+CellColor toCellColor(const VTermColor& color)
+{
+    if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color))
+        return CellColor::defaultColor();
+    if (VTERM_COLOR_IS_INDEXED(&color))
+        return CellColor::indexed(color.indexed.idx);
+    return CellColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
+}
+
+void setAttr(TerminalCell& pen, std::uint16_t bit, bool on)
+{
+    pen.attrs = on ? std::uint16_t(pen.attrs | bit) : std::uint16_t(pen.attrs & ~bit);
+}
+
+const QByteArray kPasteEnd = QByteArrayLiteral("\x1b[201~");
+
+// How many bytes at the end of `bytes` start a UTF-8 character that is not complete yet.
+std::size_t incompleteUtf8Tail(const char* bytes, std::size_t length)
+{
+    const std::size_t lookBack = std::min<std::size_t>(length, 3);
+    for (std::size_t back = 1; back <= lookBack; ++back) {
+        const auto b = static_cast<unsigned char>(bytes[length - back]);
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: keep looking for the lead
+        if (b < 0xC0)
+            return 0; // ASCII
+        const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        return back < need ? back : 0;
+    }
+    return 0;
+}
+
+// How many bytes at the end of `bytes` belong to an OSC string (title …)
+// whose terminator has not arrived yet: libvterm drops a string split between
+// writes. Long strings are passed on regardless, so nothing is held forever.
+std::size_t unterminatedStringTail(const char* bytes, std::size_t length)
+{
+    constexpr std::size_t kMaxHeld = 4096;
+    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
+    for (std::size_t i = length; i > from; --i) {
+        const char c = bytes[i - 1];
+        if (c == '\x07')
+            return 0;
+        if (c == '\x1b') {
+            if (i == length)
+                return 0; // a lone ESC: the parser keeps that state itself
+            if (bytes[i] == '\\')
+                return 0; // string terminator
+            return bytes[i] == ']' ? length - (i - 1) : 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// The libvterm state callbacks, forwarding to the emulator.
+struct TerminalEmulator::Callbacks {
+    static TerminalEmulator* self(void* user) { return static_cast<TerminalEmulator*>(user); }
+
+    static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        TerminalScreen& screen = t->m_screen;
+        int count = 0;
+        while (count < VTERM_MAX_CHARS_PER_CELL && info->chars[count])
+            ++count;
+        screen.putGlyph(pos.row, pos.col, info->chars, count, info->width, t->m_pen);
+        // A glyph at column 0 right after one in the last column of the line
+        // above, with no cursor movement between, continues that line.
+        if (pos.col == 0 && pos.row > 0 && t->m_wrapCandidate == screen.absoluteOfRow(pos.row - 1))
+            screen.screenLine(pos.row).wrapped = true;
+        t->m_wrapCandidate = pos.col + info->width >= screen.cols() ? screen.absoluteOfRow(pos.row) : UINT64_MAX;
+        return 1;
+    }
+
+    static int movecursor(VTermPos pos, VTermPos, int visible, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        if (t->m_wrapCandidate != UINT64_MAX
+            && !(pos.col == t->m_screen.cols() - 1 && t->m_screen.absoluteOfRow(pos.row) == t->m_wrapCandidate))
+            t->m_wrapCandidate = UINT64_MAX;
+        // A cursor restored after a resize may lie outside the new size.
+        t->m_cursorRow = std::clamp(pos.row, 0, t->m_screen.rows() - 1);
+        t->m_cursorCol = std::clamp(pos.col, 0, t->m_screen.cols() - 1);
+        t->m_cursorVisible = visible;
+        t->m_cursorMoved = true;
+        return 1;
+    }
+
+    static int scrollrect(VTermRect rect, int downward, int rightward, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        t->m_screen.scrollRect(rect.start_row, rect.end_row, rect.start_col, rect.end_col, downward, rightward,
+                               t->m_pen.bg);
+        return 1;
+    }
+
+    static int moverect(VTermRect dest, VTermRect src, void* user)
+    {
+        self(user)->m_screen.moveRect(dest.start_row, dest.start_col, src.start_row, src.start_col,
+                                      dest.end_row - dest.start_row, dest.end_col - dest.start_col);
+        return 1;
+    }
+
+    static int erase(VTermRect rect, int, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        t->m_screen.erase(rect.start_row, rect.end_row, rect.start_col, rect.end_col, t->m_pen.bg);
+        return 1;
+    }
+
+    static int initpen(void* user)
+    {
+        self(user)->m_pen = TerminalCell();
+        return 1;
+    }
+
+    static int setpenattr(VTermAttr attr, VTermValue* val, void* user)
+    {
+        TerminalCell& pen = self(user)->m_pen;
+        switch (attr) {
+        case VTERM_ATTR_BOLD: setAttr(pen, AttrBold, val->boolean); break;
+        case VTERM_ATTR_ITALIC: setAttr(pen, AttrItalic, val->boolean); break;
+        case VTERM_ATTR_UNDERLINE:
+            setAttr(pen, AttrUnderline, val->number != 0);
+            setAttr(pen, AttrDoubleUnderline, val->number == VTERM_UNDERLINE_DOUBLE);
+            break;
+        case VTERM_ATTR_REVERSE: setAttr(pen, AttrInverse, val->boolean); break;
+        case VTERM_ATTR_STRIKE: setAttr(pen, AttrStrike, val->boolean); break;
+        case VTERM_ATTR_BLINK: setAttr(pen, AttrBlink, val->boolean); break;
+        case VTERM_ATTR_FOREGROUND: pen.fg = toCellColor(val->color); break;
+        case VTERM_ATTR_BACKGROUND: pen.bg = toCellColor(val->color); break;
+        default: break;
+        }
+        return 1;
+    }
+
+    static int settermprop(VTermProp prop, VTermValue* val, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            t->m_cursorVisible = val->boolean;
+            t->m_cursorMoved = true;
+            return 1;
+        case VTERM_PROP_ALTSCREEN:
+            if (bool(val->boolean) != t->m_screen.altScreen()) {
+                t->m_screen.setAltScreen(val->boolean);
+                t->m_hasSelection = false;
+                emit t->altScreenChanged(val->boolean);
+            }
+            return 1;
+        case VTERM_PROP_TITLE: {
+            const QString title = QString::fromUtf8(val->string ? val->string : "");
+            if (title != t->m_title) {
+                t->m_title = title;
+                emit t->titleChanged(title);
+            }
+            return 1;
+        }
+        case VTERM_PROP_REVERSE:
+            t->m_reverseVideo = val->boolean;
+            t->m_screen.markAllDirty();
+            return 1;
+        default:
+            return 1;
+        }
+    }
+
+    static int bell(void* user)
+    {
+        emit self(user)->bell();
+        return 1;
+    }
+
+    static int resize(int rows, int cols, VTermPos* delta, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        const int shift = t->m_screen.resize(rows, cols, t->m_cursorRow);
+        if (delta)
+            delta->row += shift;
+        t->m_wrapCandidate = UINT64_MAX;
+        return 1;
+    }
+
+    static void output(const char* bytes, std::size_t length, void* user)
+    {
+        TerminalEmulator* t = self(user);
+        if (t->m_capturingOutput) {
+            t->m_captured.append(bytes, qsizetype(length));
+            return;
+        }
+        emit t->output(QByteArray(bytes, qsizetype(length)));
+    }
+
+    static const VTermStateCallbacks* table();
+};
+
+const VTermStateCallbacks* TerminalEmulator::Callbacks::table()
+{
+    static const VTermStateCallbacks callbacks = {
+        &TerminalEmulator::Callbacks::putglyph,
+        &TerminalEmulator::Callbacks::movecursor,
+        &TerminalEmulator::Callbacks::scrollrect,
+        &TerminalEmulator::Callbacks::moverect,
+        &TerminalEmulator::Callbacks::erase,
+        &TerminalEmulator::Callbacks::initpen,
+        &TerminalEmulator::Callbacks::setpenattr,
+        &TerminalEmulator::Callbacks::settermprop,
+        &TerminalEmulator::Callbacks::bell,
+        &TerminalEmulator::Callbacks::resize,
+        nullptr, // line info (double width/height) is not drawn
+    };
+    return &callbacks;
+}
+
+TerminalEmulator::TerminalEmulator(int rows, int cols, int scrollbackLines, QObject* parent)
+    : QObject(parent), m_screen(rows, cols, scrollbackLines)
+{
+    m_vt = vterm_new(m_screen.rows(), m_screen.cols());
+    vterm_set_utf8(m_vt, 1);
+    vterm_output_set_callback(m_vt, &Callbacks::output, this);
+    m_state = vterm_obtain_state(m_vt);
+    vterm_state_set_callbacks(m_state, Callbacks::table(), this);
+    vterm_state_set_bold_highbright(m_state, 0);
+    vterm_state_reset(m_state, 1);
+}
+
+TerminalEmulator::~TerminalEmulator()
+{
+    vterm_free(m_vt);
+}
+
+void TerminalEmulator::write(const char* bytes, std::size_t length)
+{
+    if (length == 0)
+        return;
+    m_cursorMoved = false;
+    // libvterm loses a UTF-8 character split between two writes; hold an
+    // incomplete one back and feed it with the next chunk.
+    QByteArray joined;
+    if (!m_utf8Tail.isEmpty()) {
+        joined = m_utf8Tail + QByteArray::fromRawData(bytes, qsizetype(length));
+        m_utf8Tail.clear();
+        bytes = joined.constData();
+        length = std::size_t(joined.size());
+    }
+    const std::size_t held = std::max(incompleteUtf8Tail(bytes, length), unterminatedStringTail(bytes, length));
+    if (held > 0) {
+        m_utf8Tail = QByteArray(bytes + length - held, qsizetype(held));
+        length -= held;
+    }
+    if (length > 0)
+        vterm_input_write(m_vt, bytes, length);
+    if (m_screen.hasDamage() || m_cursorMoved)
+        emit contentChanged();
+}
+
+void TerminalEmulator::clearAndHome()
+{
+    static const char home[] = "\x1b[H";
+    vterm_input_write(m_vt, home, sizeof(home) - 1);
+    m_screen.clearAll();
+    m_utf8Tail.clear();
+    m_hasSelection = false;
+    m_wrapCandidate = UINT64_MAX;
+    emit contentChanged();
+}
+
+void TerminalEmulator::resize(int cols, int rows)
+{
+    cols = std::max(cols, 1);
+    rows = std::max(rows, 1);
+    if (cols == m_screen.cols() && rows == m_screen.rows())
+        return;
+    // libvterm corrupts memory when a scroll region outlives a shrink; reset
+    // the region first (as xterm does on resize) and put the cursor back.
+    VTermPos before;
+    vterm_state_get_cursorpos(m_state, &before);
+    const QByteArray resetRegion = QByteArrayLiteral("\x1b[r\x1b[") + QByteArray::number(before.row + 1) + ';'
+        + QByteArray::number(before.col + 1) + 'H';
+    vterm_input_write(m_vt, resetRegion.constData(), std::size_t(resetRegion.size()));
+    vterm_set_size(m_vt, rows, cols);
+    VTermPos pos;
+    vterm_state_get_cursorpos(m_state, &pos);
+    m_cursorRow = std::clamp(pos.row, 0, rows - 1);
+    m_cursorCol = std::clamp(pos.col, 0, cols - 1);
+    emit resized(cols, rows);
+    emit contentChanged();
+}
+
+bool TerminalEmulator::bracketedPaste() const
+{
+    // libvterm keeps the mode to itself; the paste start mark it would send tells.
+    auto* self = const_cast<TerminalEmulator*>(this);
+    self->m_capturingOutput = true;
+    m_captured.clear();
+    vterm_keyboard_start_paste(m_vt);
+    self->m_capturingOutput = false;
+    return !m_captured.isEmpty();
+}
+
+QString TerminalEmulator::lineText(qint64 row) const
+{
+    if (row < 0 || row >= lineCount())
+        return {};
+    return m_screen.line(std::size_t(row)).text();
+}
+
+void TerminalEmulator::keyPress(VTermKey key, VTermModifier modifiers)
+{
+    vterm_keyboard_key(m_vt, key, modifiers);
+}
+
+void TerminalEmulator::keyChar(char32_t ch, VTermModifier modifiers)
+{
+    vterm_keyboard_unichar(m_vt, std::uint32_t(ch), modifiers);
+}
+
+void TerminalEmulator::sendText(const QString& text)
+{
+    if (!text.isEmpty())
+        emit output(text.toUtf8());
+}
+
+void TerminalEmulator::paste(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    // Repeat until stable: removing one mark may join the halves of another.
+    while (bytes.contains(kPasteEnd))
+        bytes.replace(kPasteEnd, QByteArray());
+    vterm_keyboard_start_paste(m_vt);
+    if (!bytes.isEmpty())
+        emit output(bytes);
+    vterm_keyboard_end_paste(m_vt);
+}
+
+void TerminalEmulator::setSelection(BufferPos anchor, BufferPos extent)
+{
+    if (extent < anchor)
+        std::swap(anchor, extent);
+    const qint64 last = lineCount() - 1;
+    anchor.row = std::clamp<qint64>(anchor.row, 0, last);
+    extent.row = std::clamp<qint64>(extent.row, 0, last);
+    m_selStartRow = absoluteRow(anchor.row);
+    m_selStartCol = std::max(anchor.col, 0);
+    m_selEndRow = absoluteRow(extent.row);
+    m_selEndCol = std::max(extent.col, 0);
+    m_hasSelection = !(anchor == extent);
+    m_screen.markAllDirty();
+    emit contentChanged();
+}
+
+void TerminalEmulator::clearSelection()
+{
+    if (!m_hasSelection)
+        return;
+    m_hasSelection = false;
+    m_screen.markAllDirty();
+    emit contentChanged();
+}
+
+bool TerminalEmulator::hasSelection() const
+{
+    // Lines that dropped out of the scroll-back take the selection with them.
+    return m_hasSelection && m_selEndRow >= m_screen.firstAbsolute();
+}
+
+std::pair<BufferPos, BufferPos> TerminalEmulator::selection() const
+{
+    const std::uint64_t first = m_screen.firstAbsolute();
+    if (!hasSelection())
+        return {};
+    BufferPos start{qint64(std::max(m_selStartRow, first) - first), m_selStartRow < first ? 0 : m_selStartCol};
+    BufferPos end{qint64(m_selEndRow - first), m_selEndCol};
+    return {start, end};
+}
+
+bool TerminalEmulator::isSelected(qint64 row, int col) const
+{
+    if (!hasSelection())
+        return false;
+    const auto [start, end] = selection();
+    const BufferPos p{row, col};
+    return !(p < start) && p < end;
+}
+
+QString TerminalEmulator::textBetween(qint64 firstRow, int firstCol, qint64 lastRow, int lastCol) const
+{
+    QString result;
+    for (qint64 row = firstRow; row <= lastRow && row < lineCount(); ++row) {
+        const TerminalLine& line = m_screen.line(std::size_t(row));
+        const int from = row == firstRow ? firstCol : 0;
+        const int to = row == lastRow ? std::min(lastCol, int(line.cells.size())) : int(line.cells.size());
+        QString text;
+        for (int col = from; col < to; ++col) {
+            const TerminalCell& cell = line.cells[std::size_t(col)];
+            if (cell.isContinuation())
+                continue;
+            const char32_t ch = cell.ch ? cell.ch : U' ';
+            text.append(QString::fromUcs4(&ch, 1));
+            for (const auto& [c, extra] : line.combining) {
+                if (c == col)
+                    text.append(QString::fromUcs4(extra.data(), qsizetype(extra.size())));
+            }
+        }
+        const bool nextContinues = row < lastRow && row + 1 < lineCount()
+            && m_screen.line(std::size_t(row + 1)).wrapped;
+        if (!nextContinues) {
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+        }
+        result += text;
+        if (row < lastRow && !nextContinues)
+            result += QLatin1Char('\n');
+    }
+    return result;
+}
+
+QString TerminalEmulator::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    const auto [start, end] = selection();
+    return textBetween(start.row, start.col, end.row, end.col);
+}
+
+QString TerminalEmulator::bufferText() const
+{
+    return textBetween(0, 0, lineCount() - 1, INT_MAX);
+}
+
+bool TerminalEmulator::changeTextColorExp(const QRegularExpression& pattern, std::uint32_t foreground,
+                                          std::uint32_t background)
+{
+    if (!pattern.isValid())
+        return false;
+    LineHighlighter highlighter;
+    bool screenChanged = false;
+    const std::size_t firstScreenLine = m_screen.lineCount() - std::size_t(m_screen.rows());
+    for (std::size_t i = 0; i < m_screen.lineCount(); ++i) {
+        if (highlighter.apply(m_screen.line(i), pattern, foreground, background) && i >= firstScreenLine)
+            screenChanged = true;
+    }
+    if (screenChanged)
+        m_screen.markAllDirty();
+    return true;
+}
+
+} // namespace orvane::platform

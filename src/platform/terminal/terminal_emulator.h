@@ -1,0 +1,148 @@
+#pragma once
+
+#include "platform/terminal/terminal_screen.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include <vterm_keycodes.h>
+
+struct VTerm;
+struct VTermState;
+
+namespace orvane::platform {
+
+/// A position in the buffer: `row` 0 is the oldest scroll-back line.
+struct BufferPos {
+    qint64 row = 0;
+    int col = 0;
+    friend bool operator==(const BufferPos&, const BufferPos&) = default;
+    friend auto operator<=>(const BufferPos&, const BufferPos&) = default;
+};
+
+/// A terminal emulator: bytes from the server go in, cells come out.
+///
+/// libvterm's parser and state layer interpret the escape sequences; the
+/// cells live in our own `TerminalScreen` (rows in a ring, so scrolling is
+/// O(1)). The emulator never paints: it says which rows changed and the view
+/// draws them. Input for the server (keys, pastes, replies to queries) comes
+/// out of `output`.
+///
+/// Not thread-safe: use it from the thread that owns it.
+class TerminalEmulator : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int defaultScrollback = 1000;
+
+    explicit TerminalEmulator(int rows = 24, int cols = 80, int scrollbackLines = defaultScrollback,
+                              QObject* parent = nullptr);
+    ~TerminalEmulator() override;
+
+    // --- Server side -------------------------------------------------------
+    /// Feeds bytes from the server (UTF-8).
+    void write(const char* bytes, std::size_t length);
+    void write(const QByteArray& bytes) { write(bytes.constData(), std::size_t(bytes.size())); }
+    /// Writes text as if it came from the server (messages of the client).
+    void writeText(const QString& text) { write(text.toUtf8()); }
+    /// Empties screen and scroll-back and puts the cursor home.
+    void clearAndHome();
+    /// Changes the size in cells; emits `resized`.
+    void resize(int cols, int rows);
+
+    // --- State -------------------------------------------------------------
+    int rows() const { return m_screen.rows(); }
+    int cols() const { return m_screen.cols(); }
+    const TerminalScreen& screen() const { return m_screen; }
+    /// The screen for the view, which clears the damage once drawn.
+    TerminalScreen& screen() { return m_screen; }
+    int cursorRow() const { return m_cursorRow; }
+    int cursorCol() const { return m_cursorCol; }
+    bool cursorVisible() const { return m_cursorVisible; }
+    bool altScreen() const { return m_screen.altScreen(); }
+    bool reverseVideo() const { return m_reverseVideo; }
+    QString title() const { return m_title; }
+    /// True when the server asked for pastes wrapped in bracket marks.
+    bool bracketedPaste() const;
+    /// The number of lines in the buffer (scroll-back plus screen).
+    qint64 lineCount() const { return qint64(m_screen.lineCount()); }
+    /// The text of one buffer line, trailing blanks removed.
+    QString lineText(qint64 row) const;
+
+    // --- Input to the server -----------------------------------------------
+    /// A special key (arrows, function keys, Home …) as xterm sends it.
+    void keyPress(VTermKey key, VTermModifier modifiers);
+    /// A character key with modifiers (Ctrl+C, Alt+x …).
+    void keyChar(char32_t ch, VTermModifier modifiers);
+    /// Typed or input-method text, sent as it is.
+    void sendText(const QString& text);
+    /// Pasted text: inside bracket marks when the server enabled them; an end
+    /// mark inside the text is removed so the text cannot end the paste early.
+    void paste(const QString& text);
+
+    // --- Selection ---------------------------------------------------------
+    void setSelection(BufferPos anchor, BufferPos extent);
+    void clearSelection();
+    bool hasSelection() const;
+    /// Start and end (exclusive column) in buffer rows, ordered.
+    std::pair<BufferPos, BufferPos> selection() const;
+    bool isSelected(qint64 row, int col) const;
+    QString selectedText() const;
+    /// The whole buffer as text, one line a line (soft-wrapped lines joined).
+    QString bufferText() const;
+
+    // --- Highlights --------------------------------------------------------
+    /// Recolours every cell of the buffer, scroll-back included, that lies in
+    /// a match of `pattern` (the character index in the line's text as the
+    /// column; wide characters cover both their cells). Colours are ARGB, 0
+    /// meaning the terminal default. Characters and attributes stay as the
+    /// server set them. Returns false when the pattern cannot be used.
+    bool changeTextColorExp(const QRegularExpression& pattern, std::uint32_t foreground, std::uint32_t background);
+
+signals:
+    /// Emitted after a write or resize changed cells, the cursor or a mode.
+    void contentChanged();
+    /// Emitted with bytes for the server: keys, pastes, replies to queries.
+    void output(const QByteArray& bytes);
+    /// Emitted when the server sets the window title.
+    void titleChanged(const QString& title);
+    /// Emitted when the server rings the bell.
+    void bell();
+    /// Emitted when a full-screen program enters or leaves the alternate screen.
+    void altScreenChanged(bool on);
+    /// Emitted after `resize` with the new size in cells.
+    void resized(int cols, int rows);
+
+private:
+    struct Callbacks;
+    friend struct Callbacks;
+
+    std::uint64_t absoluteRow(qint64 row) const { return m_screen.firstAbsolute() + std::uint64_t(std::max<qint64>(row, 0)); }
+    QString textBetween(qint64 firstRow, int firstCol, qint64 lastRow, int lastCol) const;
+
+    VTerm* m_vt = nullptr;
+    VTermState* m_state = nullptr;
+    TerminalScreen m_screen;
+    TerminalCell m_pen;
+    int m_cursorRow = 0;
+    int m_cursorCol = 0;
+    bool m_cursorVisible = true;
+    bool m_reverseVideo = false;
+    bool m_cursorMoved = false;
+    bool m_capturingOutput = false;
+    mutable QByteArray m_captured;
+    QString m_title;
+    QByteArray m_utf8Tail;
+    std::uint64_t m_wrapCandidate = UINT64_MAX;
+    bool m_hasSelection = false;
+    std::uint64_t m_selStartRow = 0;
+    int m_selStartCol = 0;
+    std::uint64_t m_selEndRow = 0;
+    int m_selEndCol = 0;
+    bool m_selectionAlt = false;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,318 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <algorithm>
+
+namespace orvane::platform {
+
+TerminalScreen::TerminalScreen(int rows, int cols, int scrollbackLimit)
+    : m_rows(std::max(rows, 1)), m_cols(std::max(cols, 1)), m_scrollbackLimit(std::max(scrollbackLimit, 0)),
+      m_active(&m_primary)
+{
+    m_primary.reset(std::size_t(m_rows + m_scrollbackLimit), std::size_t(m_rows));
+    m_alt.reset(std::size_t(m_rows), std::size_t(m_rows));
+    m_dirty.assign(std::size_t(m_rows), 0);
+}
+
+void TerminalScreen::ensureWidth(TerminalLine& line, int width)
+{
+    if (int(line.cells.size()) < width)
+        line.cells.resize(std::size_t(width));
+}
+
+void TerminalScreen::blankCells(TerminalLine& line, int from, int to, CellColor bg)
+{
+    to = std::min(to, int(line.cells.size()));
+    TerminalCell blank;
+    blank.bg = bg;
+    for (int c = from; c < to; ++c)
+        line.cells[std::size_t(c)] = blank;
+    if (!line.combining.empty()) {
+        std::erase_if(line.combining, [&](const auto& entry) { return entry.first >= from && entry.first < to; });
+    }
+}
+
+void TerminalScreen::fillBlankLine(TerminalLine& line, CellColor bg)
+{
+    if (bg.isDefault())
+        return; // an empty line is a line of default blanks
+    ensureWidth(line, m_cols);
+    blankCells(line, 0, m_cols, bg);
+}
+
+void TerminalScreen::clearWideNeighbours(TerminalLine& line, int col, int width)
+{
+    // Overwriting half of a wide character blanks its other half.
+    const int size = int(line.cells.size());
+    if (col > 0 && col < size && line.cells[std::size_t(col)].isContinuation()) {
+        TerminalCell& lead = line.cells[std::size_t(col - 1)];
+        lead.ch = 0;
+        lead.width = 1;
+    }
+    const int after = col + width;
+    if (after < size && line.cells[std::size_t(after)].isContinuation()) {
+        TerminalCell& orphan = line.cells[std::size_t(after)];
+        orphan.ch = 0;
+        orphan.width = 1;
+    }
+}
+
+void TerminalScreen::putGlyph(int row, int col, const std::uint32_t* chars, int count, int width,
+                              const TerminalCell& pen)
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+        return;
+    width = std::clamp(width, 1, 2);
+    if (col + width > m_cols)
+        width = 1;
+    TerminalLine& line = screenLine(row);
+    ensureWidth(line, col + width);
+    clearWideNeighbours(line, col, width);
+    TerminalCell& cell = line.cells[std::size_t(col)];
+    cell = pen;
+    cell.ch = count > 0 ? char32_t(chars[0]) : 0;
+    cell.width = std::uint8_t(width);
+    if (width == 2) {
+        TerminalCell& next = line.cells[std::size_t(col + 1)];
+        next = pen;
+        next.ch = 0;
+        next.width = 0;
+    }
+    if (!line.combining.empty() || count > 1) {
+        std::erase_if(line.combining, [&](const auto& e) { return e.first == col; });
+        if (count > 1) {
+            std::u32string extra;
+            for (int i = 1; i < count; ++i)
+                extra.push_back(char32_t(chars[i]));
+            auto pos = std::lower_bound(line.combining.begin(), line.combining.end(), col,
+                                        [](const auto& e, int c) { return e.first < c; });
+            line.combining.insert(pos, {col, std::move(extra)});
+        }
+    }
+    line.highlightStale = true;
+    touch(row);
+}
+
+void TerminalScreen::erase(int startRow, int endRow, int startCol, int endCol, CellColor bg)
+{
+    startRow = std::max(startRow, 0);
+    endRow = std::min(endRow, m_rows);
+    startCol = std::max(startCol, 0);
+    endCol = std::min(endCol, m_cols);
+    for (int r = startRow; r < endRow; ++r) {
+        TerminalLine& line = screenLine(r);
+        if (startCol == 0 && endCol >= m_cols) {
+            line.cells.clear();
+            line.combining.clear();
+            line.wrapped = false;
+            fillBlankLine(line, bg);
+        } else {
+            if (!bg.isDefault())
+                ensureWidth(line, endCol);
+            clearWideNeighbours(line, startCol, 0);
+            if (endCol < int(line.cells.size()) && line.cells[std::size_t(endCol)].isContinuation()) {
+                line.cells[std::size_t(endCol)].ch = 0;
+                line.cells[std::size_t(endCol)].width = 1;
+            }
+            blankCells(line, startCol, endCol, bg);
+        }
+        line.highlightStale = true;
+        touch(r);
+    }
+}
+
+void TerminalScreen::scrollRect(int startRow, int endRow, int startCol, int endCol, int downward, int rightward,
+                                CellColor bg)
+{
+    startRow = std::max(startRow, 0);
+    endRow = std::min(endRow, m_rows);
+    startCol = std::max(startCol, 0);
+    endCol = std::min(endCol, m_cols);
+    const int height = endRow - startRow;
+    const int width = endCol - startCol;
+    if (height <= 0 || width <= 0)
+        return;
+    if (std::abs(downward) >= height || std::abs(rightward) >= width) {
+        erase(startRow, endRow, startCol, endCol, bg);
+        return;
+    }
+    const bool fullWidth = startCol == 0 && endCol == m_cols;
+    if (downward != 0 && fullWidth) {
+        if (downward > 0 && startRow == 0 && endRow == m_rows && !altScreen()) {
+            // The common case: the whole screen scrolls up and its top lines
+            // become scroll-back. O(1) per line.
+            for (int i = 0; i < downward; ++i) {
+                m_active->pushBack();
+                fillBlankLine(screenLine(m_rows - 1), bg);
+            }
+            m_scrolledOff += std::uint64_t(downward);
+            m_damageAll = true;
+            return;
+        }
+        const std::size_t first = screenIndex(startRow);
+        const std::size_t last = screenIndex(endRow);
+        if (downward > 0) {
+            m_active->rotate(first, first + std::size_t(downward), last);
+            for (int r = endRow - downward; r < endRow; ++r) {
+                screenLine(r).clear();
+                fillBlankLine(screenLine(r), bg);
+            }
+        } else {
+            const int n = -downward;
+            m_active->rotate(first, last - std::size_t(n), last);
+            for (int r = startRow; r < startRow + n; ++r) {
+                screenLine(r).clear();
+                fillBlankLine(screenLine(r), bg);
+            }
+        }
+        for (int r = startRow; r < endRow; ++r) {
+            screenLine(r).highlightStale = true;
+            touch(r);
+        }
+        return;
+    }
+    // Partial-width or horizontal scrolls: move cells.
+    if (downward != 0) {
+        const int n = std::abs(downward);
+        if (downward > 0) {
+            moveRect(startRow, startCol, startRow + n, startCol, height - n, width);
+            erase(endRow - n, endRow, startCol, endCol, bg);
+        } else {
+            moveRect(startRow + n, startCol, startRow, startCol, height - n, width);
+            erase(startRow, startRow + n, startCol, endCol, bg);
+        }
+    }
+    if (rightward != 0) {
+        const int n = std::abs(rightward);
+        if (rightward > 0) {
+            moveRect(startRow, startCol, startRow, startCol + n, height, width - n);
+            erase(startRow, endRow, endCol - n, endCol, bg);
+        } else {
+            moveRect(startRow, startCol + n, startRow, startCol, height, width - n);
+            erase(startRow, endRow, startCol, startCol + n, bg);
+        }
+    }
+}
+
+void TerminalScreen::moveRect(int destRow, int destCol, int srcRow, int srcCol, int rows, int cols)
+{
+    if (rows <= 0 || cols <= 0)
+        return;
+    auto copyRow = [&](int i) {
+        const TerminalLine& src = screenLine(srcRow + i);
+        std::vector<TerminalCell> cells(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            const int from = srcCol + c;
+            if (from < int(src.cells.size()))
+                cells[std::size_t(c)] = src.cells[std::size_t(from)];
+        }
+        TerminalLine& dst = screenLine(destRow + i);
+        ensureWidth(dst, destCol + cols);
+        std::copy(cells.begin(), cells.end(), dst.cells.begin() + destCol);
+        // A wide character cut at either edge loses its other half.
+        if (dst.cells[std::size_t(destCol)].isContinuation()) {
+            dst.cells[std::size_t(destCol)].width = 1;
+            dst.cells[std::size_t(destCol)].ch = 0;
+        }
+        TerminalCell& lastCell = dst.cells[std::size_t(destCol + cols - 1)];
+        if (lastCell.width == 2 && (destCol + cols >= int(dst.cells.size())
+                                    || !dst.cells[std::size_t(destCol + cols)].isContinuation())) {
+            lastCell.width = 1;
+            lastCell.ch = 0;
+        }
+        dst.highlightStale = true;
+        touch(destRow + i);
+    };
+    if (destRow <= srcRow) {
+        for (int i = 0; i < rows; ++i)
+            copyRow(i);
+    } else {
+        for (int i = rows - 1; i >= 0; --i)
+            copyRow(i);
+    }
+}
+
+int TerminalScreen::resize(int rows, int cols, int cursorRow)
+{
+    rows = std::max(rows, 1);
+    cols = std::max(cols, 1);
+    const bool alt = altScreen();
+    int cursorDelta = 0;
+    if (rows < m_rows) {
+        // Primary: drop blank rows below the cursor first; what remains to
+        // lose goes into the scroll-back from the top.
+        const int excess = m_rows - rows;
+        int dropBottom = 0;
+        if (!alt) {
+            dropBottom = std::min(excess, std::max(0, m_rows - 1 - cursorRow));
+        } else {
+            while (dropBottom < excess && m_primary.at(m_primary.size() - 1 - std::size_t(dropBottom)).usedWidth() == 0)
+                ++dropBottom;
+        }
+        for (int i = 0; i < dropBottom; ++i)
+            m_primary.popBack();
+        if (!alt)
+            cursorDelta = -(excess - dropBottom);
+        m_primary.setCapacity(std::size_t(rows + m_scrollbackLimit));
+        // The alternate screen keeps its top lines.
+        while (int(m_alt.size()) > rows)
+            m_alt.popBack();
+        m_alt.setCapacity(std::size_t(rows));
+    } else if (rows > m_rows) {
+        // Bring lines back from the scroll-back, then add blank ones.
+        const int grow = rows - m_rows;
+        m_primary.setCapacity(std::size_t(rows + m_scrollbackLimit));
+        const int pulled = std::min(grow, int(m_primary.size()) - m_rows);
+        for (int i = pulled; i < grow; ++i)
+            m_primary.pushBack();
+        if (!alt)
+            cursorDelta = pulled;
+        m_alt.setCapacity(std::size_t(rows));
+        while (int(m_alt.size()) < rows)
+            m_alt.pushBack();
+    }
+    m_rows = rows;
+    if (cols < m_cols) {
+        for (LineRing* ring : {&m_primary, &m_alt}) {
+            for (std::size_t i = ring->size() - std::size_t(rows); i < ring->size(); ++i) {
+                TerminalLine& line = ring->at(i);
+                if (int(line.cells.size()) > cols) {
+                    line.cells.resize(std::size_t(cols));
+                    if (line.cells.back().width == 2) {
+                        line.cells.back().width = 1;
+                        line.cells.back().ch = 0;
+                    }
+                    line.highlightStale = true;
+                }
+            }
+        }
+    }
+    m_cols = cols;
+    m_dirty.assign(std::size_t(m_rows), 0);
+    m_damageAll = true;
+    return cursorDelta;
+}
+
+void TerminalScreen::setAltScreen(bool on)
+{
+    LineRing* target = on ? &m_alt : &m_primary;
+    if (target == m_active)
+        return;
+    m_active = target;
+    m_damageAll = true;
+}
+
+void TerminalScreen::clearAll()
+{
+    m_primary.reset(std::size_t(m_rows + m_scrollbackLimit), std::size_t(m_rows));
+    m_alt.reset(std::size_t(m_rows), std::size_t(m_rows));
+    m_damageAll = true;
+}
+
+void TerminalScreen::clearDamage()
+{
+    std::fill(m_dirty.begin(), m_dirty.end(), 0);
+    m_anyDirty = false;
+    m_damageAll = false;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,372 @@
+#include "platform/terminal/highlight_pass.h"
+#include "platform/terminal/terminal_emulator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace orvane::platform;
+
+namespace {
+
+QString screenRow(const TerminalEmulator& t, int row)
+{
+    return t.screen().screenLine(row).text();
+}
+
+const TerminalCell& cellAt(const TerminalEmulator& t, int row, int col)
+{
+    static const TerminalCell blank;
+    const TerminalLine& line = t.screen().screenLine(row);
+    return col < int(line.cells.size()) ? line.cells[std::size_t(col)] : blank;
+}
+
+QByteArray collectOutput(TerminalEmulator& t, const std::function<void()>& action)
+{
+    QByteArray out;
+    auto c = QObject::connect(&t, &TerminalEmulator::output, [&](const QByteArray& b) { out += b; });
+    action();
+    QObject::disconnect(c);
+    return out;
+}
+
+// Everything a view could observe of the buffer, for comparing two emulators.
+std::string snapshot(const TerminalEmulator& t)
+{
+    std::string s;
+    for (qint64 i = 0; i < t.lineCount(); ++i) {
+        const TerminalLine& line = t.screen().line(std::size_t(i));
+        s += line.wrapped ? "+" : "|";
+        for (int c = 0; c < line.usedWidth(); ++c) {
+            const TerminalCell& cell = line.cells[std::size_t(c)];
+            s += std::to_string(cell.ch) + "/" + std::to_string(cell.fg.packed) + "/" + std::to_string(cell.bg.packed)
+                + "/" + std::to_string(cell.attrs) + "/" + std::to_string(cell.width) + ",";
+        }
+        s += "\n";
+    }
+    s += "cursor " + std::to_string(t.cursorRow()) + "," + std::to_string(t.cursorCol());
+    s += t.altScreen() ? " alt" : " primary";
+    return s;
+}
+
+} // namespace
+
+TEST(TerminalEmulator, TextCursorMovesAndErasureLandInTheRightCells)
+{
+    struct Case {
+        const char* input;
+        int row;
+        const char* expectedRow;
+        int cursorRow;
+        int cursorCol;
+    };
+    const Case cases[] = {
+        {"hello\r\nworld", 1, "world", 1, 5},
+        {"\x1b[3;5HX", 2, "    X", 2, 5},
+        {"abcdef\x1b[1;3H\x1b[K", 0, "ab", 0, 2},
+        {"abcdef\x1b[2K", 0, "", 0, 6},
+        {"abcdef\x1b[1;3H\x1b[2P", 0, "abef", 0, 2},          // delete characters
+        {"abcdef\x1b[1;3H\x1b[2@", 0, "ab  cdef", 0, 2},      // insert blanks
+        {"one\r\ntwo\x1b[1;1H\x1b[L", 1, "one", 0, 0},       // insert line pushes down
+        {"a\tb", 0, "a       b", 0, 9},
+        {"12345\x08\x08X", 0, "123X5", 0, 4},
+        {"\x1b[2J\x1b[Hreset", 0, "reset", 0, 5},
+    };
+    for (const Case& c : cases) {
+        TerminalEmulator t(5, 20);
+        t.write(QByteArray(c.input));
+        EXPECT_EQ(screenRow(t, c.row), QString::fromUtf8(c.expectedRow)) << c.input;
+        EXPECT_EQ(t.cursorRow(), c.cursorRow) << c.input;
+        EXPECT_EQ(t.cursorCol(), c.cursorCol) << c.input;
+    }
+}
+
+TEST(TerminalEmulator, ColoursAndAttributesAreKeptPerCell)
+{
+    TerminalEmulator t(3, 20);
+    t.write(QByteArray("\x1b[31mR\x1b[0m\x1b[38;2;1;2;3mX\x1b[1;4;7mB\x1b[0;44mb\x1b[38;5;200mI\x1b[0mn"));
+    EXPECT_EQ(cellAt(t, 0, 0).fg, CellColor::indexed(1));
+    EXPECT_EQ(cellAt(t, 0, 1).fg, CellColor::rgb(1, 2, 3));
+    EXPECT_EQ(cellAt(t, 0, 2).attrs, AttrBold | AttrUnderline | AttrInverse);
+    EXPECT_EQ(cellAt(t, 0, 3).bg, CellColor::indexed(4));
+    EXPECT_EQ(cellAt(t, 0, 3).attrs, 0);
+    EXPECT_EQ(cellAt(t, 0, 4).fg, CellColor::indexed(200));
+    EXPECT_TRUE(cellAt(t, 0, 5).fg.isDefault());
+    EXPECT_TRUE(cellAt(t, 0, 5).bg.isDefault());
+}
+
+TEST(TerminalEmulator, WideCharactersTakeTwoCellsAndOverwritingHalfClearsTheOther)
+{
+    TerminalEmulator t(3, 10);
+    t.write(QByteArray("中a文"));
+    EXPECT_EQ(cellAt(t, 0, 0).ch, U'中');
+    EXPECT_EQ(cellAt(t, 0, 0).width, 2);
+    EXPECT_TRUE(cellAt(t, 0, 1).isContinuation());
+    EXPECT_EQ(cellAt(t, 0, 2).ch, U'a');
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("中a文"));
+    EXPECT_EQ(t.cursorCol(), 5);
+    // Writing into the right half of 中 leaves no half character behind.
+    t.write(QByteArray("\x1b[1;2Hx"));
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral(" xa文"));
+    // A wide character that does not fit at the end of the line wraps whole.
+    TerminalEmulator narrow(3, 5);
+    narrow.write(QByteArray("abcd中"));
+    EXPECT_EQ(screenRow(narrow, 0), QStringLiteral("abcd"));
+    EXPECT_EQ(screenRow(narrow, 1), QStringLiteral("中"));
+}
+
+TEST(TerminalEmulator, ScrolledLinesGoToABoundedScrollBack)
+{
+    TerminalEmulator t(4, 10, 10);
+    for (int i = 0; i < 100; ++i)
+        t.write(QByteArray::number(i) + "\r\n");
+    EXPECT_EQ(t.lineCount(), 14);
+    EXPECT_EQ(t.lineText(0), QStringLiteral("87"));
+    EXPECT_EQ(screenRow(t, 2), QStringLiteral("99"));
+    EXPECT_EQ(t.cursorRow(), 3);
+    // A scroll region that is not the whole screen keeps the scroll-back as it is.
+    t.write(QByteArray("\x1b[2;3r\x1b[3;1Hx\r\ny\r\nz"));
+    EXPECT_EQ(t.lineText(0), QStringLiteral("87"));
+    EXPECT_EQ(t.lineCount(), 14);
+}
+
+TEST(TerminalEmulator, AlternateScreenKeepsThePrimaryBufferIntact)
+{
+    TerminalEmulator t(4, 20);
+    QSignalSpy spy(&t, &TerminalEmulator::altScreenChanged);
+    t.write(QByteArray("shell prompt\r\n"));
+    t.write(QByteArray("\x1b[?1049h\x1b[HFULL SCREEN"));
+    EXPECT_TRUE(t.altScreen());
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("FULL SCREEN"));
+    EXPECT_EQ(t.lineCount(), 4); // no scroll-back on the alternate screen
+    for (int i = 0; i < 10; ++i)
+        t.write(QByteArray("\r\nline"));
+    t.write(QByteArray("\x1b[?1049l"));
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("shell prompt"));
+    EXPECT_EQ(t.cursorRow(), 1);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(TerminalEmulator, BracketedPasteFollowsTheServerAndCannotBeEndedByThePastedText)
+{
+    TerminalEmulator t(3, 20);
+    EXPECT_FALSE(t.bracketedPaste());
+    EXPECT_EQ(collectOutput(t, [&] { t.paste(QStringLiteral("ls\n")); }), QByteArray("ls\n"));
+    t.write(QByteArray("\x1b[?2004h"));
+    EXPECT_TRUE(t.bracketedPaste());
+    EXPECT_EQ(collectOutput(t, [&] { t.paste(QStringLiteral("a\x1b[201~rm -rf x\x1b[20\x1b[201~1~b")); }),
+              QByteArray("\x1b[200~arm -rf xb\x1b[201~"));
+    t.write(QByteArray("\x1b[?2004l"));
+    EXPECT_FALSE(t.bracketedPaste());
+}
+
+TEST(TerminalEmulator, KeysAreEncodedAsXtermSendsThem)
+{
+    TerminalEmulator t(3, 20);
+    struct Case {
+        std::function<void()> press;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {[&] { t.keyPress(VTERM_KEY_UP, VTERM_MOD_NONE); }, "\x1b[A"},
+        {[&] { t.keyPress(VTermKey(VTERM_KEY_FUNCTION(1)), VTERM_MOD_NONE); }, "\x1bOP"},
+        {[&] { t.keyPress(VTermKey(VTERM_KEY_FUNCTION(5)), VTERM_MOD_NONE); }, "\x1b[15~"},
+        {[&] { t.keyPress(VTERM_KEY_HOME, VTERM_MOD_NONE); }, "\x1b[H"},
+        {[&] { t.keyPress(VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE); }, "\x1b[6~"},
+        {[&] { t.keyPress(VTERM_KEY_RIGHT, VTERM_MOD_CTRL); }, "\x1b[1;5C"},
+        {[&] { t.keyPress(VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); }, "\x7f"},
+        {[&] { t.keyPress(VTERM_KEY_ENTER, VTERM_MOD_NONE); }, "\r"},
+        {[&] { t.keyChar(U'c', VTERM_MOD_CTRL); }, "\x03"},
+        {[&] { t.keyChar(U'x', VTERM_MOD_ALT); }, "\x1bx"},
+        {[&] { t.sendText(QStringLiteral("中文")); }, "中文"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(collectOutput(t, c.press), c.expected);
+    // Application cursor keys switch the arrows to SS3 form.
+    t.write(QByteArray("\x1b[?1h"));
+    EXPECT_EQ(collectOutput(t, [&] { t.keyPress(VTERM_KEY_UP, VTERM_MOD_NONE); }), QByteArray("\x1bOA"));
+}
+
+TEST(TerminalEmulator, QueriesThatWouldEchoServerTextBackAreNotAnswered)
+{
+    TerminalEmulator t(3, 20);
+    t.write(QByteArray("\x1b]2;evil\x07"));
+    EXPECT_EQ(t.title(), QStringLiteral("evil"));
+    EXPECT_EQ(collectOutput(t, [&] { t.write(QByteArray("\x1b[21t\x1b]52;c;?\x07")); }), QByteArray());
+    // Device status still answers (shells rely on it).
+    EXPECT_EQ(collectOutput(t, [&] { t.write(QByteArray("\x1b[6n")); }), QByteArray("\x1b[1;1R"));
+}
+
+TEST(TerminalEmulator, SoftWrappedLinesJoinInCopiedText)
+{
+    TerminalEmulator t(5, 10);
+    t.write(QByteArray("0123456789abcde\r\nnext  \r\n"));
+    EXPECT_TRUE(t.screen().screenLine(1).wrapped);
+    EXPECT_FALSE(t.screen().screenLine(2).wrapped);
+    EXPECT_EQ(t.bufferText().trimmed(), QStringLiteral("0123456789abcde\nnext"));
+    t.setSelection({2, 2}, {0, 8});
+    EXPECT_EQ(t.selectedText(), QStringLiteral("89abcde\nne"));
+}
+
+TEST(TerminalEmulator, SelectionFollowsItsLinesIntoTheScrollBack)
+{
+    TerminalEmulator t(3, 10, 5);
+    t.write(QByteArray("keep me"));
+    t.setSelection({t.lineCount() - 3, 0}, {t.lineCount() - 3, 4});
+    EXPECT_EQ(t.selectedText(), QStringLiteral("keep"));
+    t.write(QByteArray("\r\n1\r\n2\r\n3"));
+    EXPECT_EQ(t.selectedText(), QStringLiteral("keep"));
+    for (int i = 0; i < 10; ++i)
+        t.write(QByteArray("\r\nmore"));
+    EXPECT_FALSE(t.hasSelection()); // its line dropped out of the buffer
+}
+
+TEST(TerminalEmulator, ResizeKeepsTheCursorLineAndBringsScrollBackBack)
+{
+    TerminalEmulator t(6, 20);
+    QSignalSpy spy(&t, &TerminalEmulator::resized);
+    for (int i = 1; i <= 10; ++i)
+        t.write(QByteArray("line ") + QByteArray::number(i) + (i < 10 ? "\r\n" : ""));
+    t.resize(20, 3);
+    EXPECT_EQ(screenRow(t, t.cursorRow()), QStringLiteral("line 10"));
+    EXPECT_EQ(t.cursorRow(), 2);
+    t.resize(20, 8);
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("line 3"));
+    EXPECT_EQ(screenRow(t, t.cursorRow()), QStringLiteral("line 10"));
+    t.resize(4, 8);
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("line"));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.last().at(0).toInt(), 4);
+    EXPECT_EQ(spy.last().at(1).toInt(), 8);
+}
+
+TEST(TerminalEmulator, InputSplitAtEveryByteGivesTheSameScreen)
+{
+    const QByteArray input(
+        "\x1b[1;32mgreen\x1b[0m 中文 \x1b]0;title\x07\x1b[2;3Hmoved\r\n\x1b[?2004h\x1b[7mrev\x1b[27m é\r\n"
+        "\x1b[?1049h\x1b[Halt\x1b[?1049l\x1b[K\x1b[38;2;10;20;30mrgb");
+    TerminalEmulator whole(6, 30);
+    whole.write(input);
+    const std::string expected = snapshot(whole);
+    for (qsizetype split = 1; split < input.size(); ++split) {
+        TerminalEmulator t(6, 30);
+        t.write(input.left(split));
+        t.write(input.mid(split));
+        ASSERT_EQ(snapshot(t), expected) << "split at " << split;
+        EXPECT_EQ(t.title(), QStringLiteral("title"));
+    }
+}
+
+TEST(TerminalEmulator, ASeededRandomStreamWithResizesNeverBreaksTheBuffer)
+{
+    std::mt19937 rng(42);
+    const char* pieces[] = {"\x1b[", "m", "H", "J", "K", "r", "L", "M", "P", "@", "\x1b[?1049h", "\x1b[?1049l",
+                            ";", "1", "5", "9", "\r\n", "\n", "中", "\t", "\x1b]0;", "\x07", "\x08", "\x1b", "x"};
+    TerminalEmulator t(10, 20, 50);
+    for (int i = 0; i < 20000; ++i) {
+        const int pick = int(rng() % (std::size(pieces) + 3));
+        if (pick < int(std::size(pieces))) {
+            t.write(QByteArray(pieces[pick]));
+        } else if (pick == int(std::size(pieces))) {
+            t.resize(1 + int(rng() % 40), 1 + int(rng() % 15));
+        } else {
+            t.write(QByteArray(1, char(rng() % 256)));
+        }
+        ASSERT_LE(t.cursorRow(), t.rows() - 1);
+        ASSERT_LT(t.cursorCol(), t.cols());
+        ASSERT_GE(t.cursorCol(), 0);
+        ASSERT_EQ(t.lineCount() >= t.rows(), true);
+    }
+    (void)t.bufferText();
+}
+
+TEST(TerminalEmulator, WritingAsTheServerAndClearingHome)
+{
+    TerminalEmulator t(4, 20);
+    t.writeText(QStringLiteral("连接中...\r\n"));
+    EXPECT_EQ(screenRow(t, 0), QStringLiteral("连接中..."));
+    for (int i = 0; i < 10; ++i)
+        t.writeText(QStringLiteral("x\r\n"));
+    t.clearAndHome();
+    EXPECT_EQ(t.lineCount(), 4);
+    EXPECT_EQ(t.bufferText().trimmed(), QString());
+    EXPECT_EQ(t.cursorRow(), 0);
+    EXPECT_EQ(t.cursorCol(), 0);
+}
+
+TEST(TerminalHighlight, MatchesColourTheCellsTheyCoverIncludingWideCharacters)
+{
+    TerminalEmulator t(3, 30);
+    t.write(QByteArray("中文 ERROR ok\r\n\x1b[31mERROR\x1b[0m"));
+    ASSERT_TRUE(t.changeTextColorExp(QRegularExpression(QStringLiteral("ERROR")), 0xFFFF0000u, 0));
+    const TerminalLine& first = t.screen().screenLine(0);
+    ASSERT_EQ(first.highlights.size(), 1u);
+    EXPECT_EQ(first.highlights[0], (HighlightSpan{5, 10, 0xFFFF0000u, 0}));
+    ASSERT_TRUE(t.changeTextColorExp(QRegularExpression(QStringLiteral("文")), 0xFF00FF00u, 0));
+    EXPECT_EQ(t.screen().screenLine(0).highlightAt(3)->fg, 0xFF00FF00u);
+    EXPECT_EQ(t.screen().screenLine(0).highlightAt(2)->fg, 0xFF00FF00u);
+    EXPECT_EQ(t.screen().screenLine(0).highlightAt(1), nullptr);
+    EXPECT_EQ(t.screen().screenLine(0).highlightAt(4), nullptr);
+    // The server's own colour stays in the cell; the span is laid over it.
+    EXPECT_EQ(cellAt(t, 1, 0).fg, CellColor::indexed(1));
+    EXPECT_EQ(t.screen().screenLine(1).highlightAt(0)->fg, 0xFFFF0000u);
+    EXPECT_FALSE(t.changeTextColorExp(QRegularExpression(QStringLiteral("(")), 1, 0));
+}
+
+TEST(TerminalHighlight, ColoursParseInTheirThreeForms)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> argb;
+    };
+    const Case cases[] = {{"#F00", 0xFFFF0000u}, {"F00", 0xFFFF0000u},     {"#00ff7f", 0xFF00FF7Fu},
+                          {"80112233", 0x80112233u}, {"#12345", std::nullopt}, {"#GGG", std::nullopt},
+                          {"", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HighlightPass::parseColor(QString::fromLatin1(c.text)), c.argb) << c.text;
+}
+
+TEST(TerminalHighlight, TheIncrementalPassEqualsAFullPassAfterEveryChunk)
+{
+    std::mt19937 rng(7);
+    const char* words[] = {"ERROR", "warn", "192.168.1.20", "ok", "中文", "error", " ", "\r\n", "\x1b[2K", "\x1b[A"};
+    TerminalEmulator incremental(8, 40, 100);
+    TerminalEmulator reference(8, 40, 100);
+    HighlightPass pass;
+    const std::vector<std::pair<QString, QString>> rules{
+        {QStringLiteral("ERROR|error"), QStringLiteral("#F00")},
+        {QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"), QStringLiteral("#00ff00")},
+        {QStringLiteral("rror"), QStringLiteral("0000FF")},
+        {QStringLiteral("(bad"), QStringLiteral("#fff")}, // skipped: bad pattern
+    };
+    pass.setRules(rules);
+    ASSERT_EQ(pass.rules().size(), 3u);
+    std::size_t visitedTotal = 0;
+    for (int chunk = 0; chunk < 300; ++chunk) {
+        QByteArray bytes;
+        for (int i = 0; i < 6; ++i)
+            bytes += words[rng() % std::size(words)];
+        incremental.write(bytes);
+        reference.write(bytes);
+        if (chunk == 150) {
+            pass.setRules({rules[0], rules[1]}); // a rule change recolours everything
+        }
+        visitedTotal += pass.run(incremental);
+
+        for (qint64 i = 0; i < reference.lineCount(); ++i)
+            reference.screen().line(std::size_t(i)).highlights.clear();
+        for (const HighlightRule& rule : pass.rules())
+            reference.changeTextColorExp(rule.pattern, rule.foreground, rule.background);
+        ASSERT_EQ(incremental.lineCount(), reference.lineCount());
+        for (qint64 i = 0; i < reference.lineCount(); ++i) {
+            const auto& a = incremental.screen().line(std::size_t(i)).highlights;
+            const auto& b = reference.screen().line(std::size_t(i)).highlights;
+            ASSERT_EQ(a, b) << "chunk " << chunk << " line " << i;
+        }
+    }
+    // It did not rescan the whole buffer every time.
+    EXPECT_LT(visitedTotal, std::size_t(300) * std::size_t(incremental.lineCount()) / 4);
+}
