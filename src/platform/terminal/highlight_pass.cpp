@@ -6,32 +6,55 @@
 
 namespace orvane::platform {
 
-bool LineHighlighter::apply(TerminalLine& line, const QRegularExpression& pattern, std::uint32_t fg,
-                            std::uint32_t bg)
+bool LineHighlighter::prepare(const TerminalLine& line)
 {
-    if (line.cells.empty())
-        return false;
-    const QString text = line.text(&m_cellOfChar);
-    if (text.isEmpty())
-        return false;
-    bool any = false;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const qsizetype start = match.capturedStart();
-        const qsizetype end = match.capturedEnd();
-        if (end <= start)
+    m_text.clear();
+    m_cellOfChar.clear();
+    const int width = line.usedWidth();
+    std::size_t nextCombining = 0;
+    auto append = [this](char32_t ch, int col) {
+        if (ch < 0x10000) {
+            m_text.push_back(char16_t(ch));
+            m_cellOfChar.push_back(col);
+        } else {
+            m_text.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+            m_text.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+            m_cellOfChar.push_back(col);
+            m_cellOfChar.push_back(col);
+        }
+    };
+    for (int col = 0; col < width; ++col) {
+        const TerminalCell& cell = line.cells[std::size_t(col)];
+        if (cell.isContinuation())
             continue;
-        const int startCol = m_cellOfChar[std::size_t(start)];
-        const int lastCol = m_cellOfChar[std::size_t(end - 1)];
+        append(cell.ch ? cell.ch : U' ', col);
+        if (!line.combining.empty()) {
+            while (nextCombining < line.combining.size() && line.combining[nextCombining].first < col)
+                ++nextCombining;
+            if (nextCombining < line.combining.size() && line.combining[nextCombining].first == col) {
+                for (char32_t c : line.combining[nextCombining].second)
+                    append(c, col);
+            }
+        }
+    }
+    return !m_text.empty();
+}
+
+bool LineHighlighter::apply(TerminalLine& line, const LinePattern& pattern, std::uint32_t fg, std::uint32_t bg)
+{
+    m_matches.clear();
+    if (m_text.empty() || !pattern.findAll(m_text.data(), int(m_text.size()), m_matches) || m_matches.empty())
+        return false;
+    for (const LinePattern::Match& match : m_matches) {
+        const int startCol = m_cellOfChar[std::size_t(match.start)];
+        const int lastCol = m_cellOfChar[std::size_t(match.end - 1)];
         const int endCol = lastCol + std::max<int>(1, line.cells[std::size_t(lastCol)].width);
         // A later span over the same cells replaces the older one instead of piling up.
         std::erase_if(line.highlights,
                       [&](const HighlightSpan& s) { return s.startCol == startCol && s.endCol == endCol; });
         line.highlights.push_back({startCol, endCol, fg, bg});
-        any = true;
     }
-    return any;
+    return true;
 }
 
 std::optional<std::uint32_t> HighlightPass::parseColor(const QString& text)
@@ -58,21 +81,14 @@ std::optional<std::uint32_t> HighlightPass::parseColor(const QString& text)
 
 void HighlightPass::setRules(const std::vector<std::pair<QString, QString>>& rules)
 {
-    std::vector<HighlightRule> compiled;
+    m_rules.clear();
     for (const auto& [pattern, color] : rules) {
-        QRegularExpression re(pattern);
+        auto compiled = std::make_shared<const LinePattern>(pattern);
         const auto argb = parseColor(color);
-        if (!re.isValid() || !argb)
+        if (!compiled->isValid() || !argb)
             continue;
-        re.optimize();
-        compiled.push_back({std::move(re), *argb, 0});
+        m_rules.push_back({std::move(compiled), *argb, 0});
     }
-    setCompiledRules(std::move(compiled));
-}
-
-void HighlightPass::setCompiledRules(std::vector<HighlightRule> rules)
-{
-    m_rules = std::move(rules);
     m_rulesChanged = true;
 }
 
@@ -94,8 +110,10 @@ std::size_t HighlightPass::run(TerminalEmulator& terminal)
         line.highlights.clear();
         line.highlightStale = false;
         bool has = false;
-        for (const HighlightRule& rule : m_rules)
-            has = m_highlighter.apply(line, rule.pattern, rule.foreground, rule.background) || has;
+        if (!m_rules.empty() && m_highlighter.prepare(line)) {
+            for (const HighlightRule& rule : m_rules)
+                has = m_highlighter.apply(line, *rule.pattern, rule.foreground, rule.background) || has;
+        }
         if ((had || has) && i >= firstScreenLine)
             screenChanged = true;
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/terminal/line_pattern.h"
 #include "platform/terminal/terminal_line.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,21 +14,27 @@ namespace orvane::platform {
 
 class TerminalEmulator;
 
-/// Applies one pattern to one line: every match (character index of the
-/// line's text as the column, wide characters covering both their cells)
-/// becomes a colour span. Reuses its buffers between lines.
+/// Applies patterns to one line at a time: every match (the character index
+/// in the line's text as the column, a wide character covering both its
+/// cells) becomes a colour span. The line's text is built once for all the
+/// patterns, in buffers reused between lines.
 class LineHighlighter {
 public:
-    /// Returns true when the line got at least one span.
-    bool apply(TerminalLine& line, const QRegularExpression& pattern, std::uint32_t fg, std::uint32_t bg);
+    /// Builds the text of `line`; returns false when the line is empty.
+    bool prepare(const TerminalLine& line);
+    /// Adds the spans of `pattern` to the prepared `line`. Returns true when
+    /// it matched; false also when the engine gave up on the line.
+    bool apply(TerminalLine& line, const LinePattern& pattern, std::uint32_t fg, std::uint32_t bg);
 
 private:
+    std::u16string m_text;
     std::vector<int> m_cellOfChar;
+    std::vector<LinePattern::Match> m_matches;
 };
 
 /// One highlight rule, compiled.
 struct HighlightRule {
-    QRegularExpression pattern;
+    std::shared_ptr<const LinePattern> pattern;
     std::uint32_t foreground = 0; ///< ARGB
     std::uint32_t background = 0; ///< ARGB, 0 = the terminal default
 };
@@ -42,10 +49,9 @@ public:
     /// one by one, 6 digits get alpha FF). Anything else is nullopt.
     static std::optional<std::uint32_t> parseColor(const QString& text);
 
-    /// Compiles (pattern, colour) pairs; pairs whose pattern or colour is bad
-    /// are left out. The next `run` recolours every line.
+    /// Compiles (pattern, colour) pairs, in order; a pair whose pattern or
+    /// colour is bad is left out. The next `run` recolours every line.
     void setRules(const std::vector<std::pair<QString, QString>>& rules);
-    void setCompiledRules(std::vector<HighlightRule> rules);
     const std::vector<HighlightRule>& rules() const { return m_rules; }
 
     /// Recolours the lines that need it. Returns the number of lines visited.

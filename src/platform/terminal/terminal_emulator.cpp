@@ -443,7 +443,13 @@ QString TerminalEmulator::bufferText() const
     return textBetween(0, 0, lineCount() - 1, INT_MAX);
 }
 
-bool TerminalEmulator::changeTextColorExp(const QRegularExpression& pattern, std::uint32_t foreground,
+bool TerminalEmulator::changeTextColorExp(const QString& pattern, std::uint32_t foreground,
+                                          std::uint32_t background)
+{
+    return changeTextColorExp(LinePattern(pattern), foreground, background);
+}
+
+bool TerminalEmulator::changeTextColorExp(const LinePattern& pattern, std::uint32_t foreground,
                                           std::uint32_t background)
 {
     if (!pattern.isValid())
@@ -452,7 +458,9 @@ bool TerminalEmulator::changeTextColorExp(const QRegularExpression& pattern, std
     bool screenChanged = false;
     const std::size_t firstScreenLine = m_screen.lineCount() - std::size_t(m_screen.rows());
     for (std::size_t i = 0; i < m_screen.lineCount(); ++i) {
-        if (highlighter.apply(m_screen.line(i), pattern, foreground, background) && i >= firstScreenLine)
+        TerminalLine& line = m_screen.line(i);
+        if (highlighter.prepare(line) && highlighter.apply(line, pattern, foreground, background)
+            && i >= firstScreenLine)
             screenChanged = true;
     }
     if (screenChanged)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/terminal/line_pattern.h"
 #include "platform/terminal/terminal_screen.h"
 
 #include <QObject>
-#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
@@ -100,7 +100,8 @@ public:
     /// column; wide characters cover both their cells). Colours are ARGB, 0
     /// meaning the terminal default. Characters and attributes stay as the
     /// server set them. Returns false when the pattern cannot be used.
-    bool changeTextColorExp(const QRegularExpression& pattern, std::uint32_t foreground, std::uint32_t background);
+    bool changeTextColorExp(const QString& pattern, std::uint32_t foreground, std::uint32_t background);
+    bool changeTextColorExp(const LinePattern& pattern, std::uint32_t foreground, std::uint32_t background);
 
 signals:
     /// Emitted after a write or resize changed cells, the cursor or a mode.

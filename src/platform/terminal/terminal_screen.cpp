@@ -65,7 +65,9 @@ void TerminalScreen::putGlyph(int row, int col, const std::uint32_t* chars, int 
     if (col + width > m_cols)
         width = 1;
     TerminalLine& line = screenLine(row);
-    ensureWidth(line, col + width);
+    // Grow lines geometrically, not one cell per glyph; short lines stay small.
+    if (int(line.cells.size()) < col + width)
+        line.cells.resize(std::size_t(std::min(m_cols, std::max({col + width, 32, int(line.cells.size()) * 2}))));
     clearWideNeighbours(line, col, width);
     TerminalCell& cell = line.cells[std::size_t(col)];
     cell = pen;

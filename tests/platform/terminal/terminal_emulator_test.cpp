@@ -301,11 +301,11 @@ TEST(TerminalHighlight, MatchesColourTheCellsTheyCoverIncludingWideCharacters)
 {
     TerminalEmulator t(3, 30);
     t.write(QByteArray("中文 ERROR ok\r\n\x1b[31mERROR\x1b[0m"));
-    ASSERT_TRUE(t.changeTextColorExp(QRegularExpression(QStringLiteral("ERROR")), 0xFFFF0000u, 0));
+    ASSERT_TRUE(t.changeTextColorExp(QStringLiteral("ERROR"), 0xFFFF0000u, 0));
     const TerminalLine& first = t.screen().screenLine(0);
     ASSERT_EQ(first.highlights.size(), 1u);
     EXPECT_EQ(first.highlights[0], (HighlightSpan{5, 10, 0xFFFF0000u, 0}));
-    ASSERT_TRUE(t.changeTextColorExp(QRegularExpression(QStringLiteral("文")), 0xFF00FF00u, 0));
+    ASSERT_TRUE(t.changeTextColorExp(QStringLiteral("文"), 0xFF00FF00u, 0));
     EXPECT_EQ(t.screen().screenLine(0).highlightAt(3)->fg, 0xFF00FF00u);
     EXPECT_EQ(t.screen().screenLine(0).highlightAt(2)->fg, 0xFF00FF00u);
     EXPECT_EQ(t.screen().screenLine(0).highlightAt(1), nullptr);
@@ -313,7 +313,7 @@ TEST(TerminalHighlight, MatchesColourTheCellsTheyCoverIncludingWideCharacters)
     // The server's own colour stays in the cell; the span is laid over it.
     EXPECT_EQ(cellAt(t, 1, 0).fg, CellColor::indexed(1));
     EXPECT_EQ(t.screen().screenLine(1).highlightAt(0)->fg, 0xFFFF0000u);
-    EXPECT_FALSE(t.changeTextColorExp(QRegularExpression(QStringLiteral("(")), 1, 0));
+    EXPECT_FALSE(t.changeTextColorExp(QStringLiteral("("), 1, 0));
 }
 
 TEST(TerminalHighlight, ColoursParseInTheirThreeForms)
@@ -359,7 +359,7 @@ TEST(TerminalHighlight, TheIncrementalPassEqualsAFullPassAfterEveryChunk)
         for (qint64 i = 0; i < reference.lineCount(); ++i)
             reference.screen().line(std::size_t(i)).highlights.clear();
         for (const HighlightRule& rule : pass.rules())
-            reference.changeTextColorExp(rule.pattern, rule.foreground, rule.background);
+            reference.changeTextColorExp(*rule.pattern, rule.foreground, rule.background);
         ASSERT_EQ(incremental.lineCount(), reference.lineCount());
         for (qint64 i = 0; i < reference.lineCount(); ++i) {
             const auto& a = incremental.screen().line(std::size_t(i)).highlights;
