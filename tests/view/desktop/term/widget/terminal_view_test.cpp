@@ -1,0 +1,149 @@
+#include "core/common/theme/term_schemes.h"
+#include "platform/terminal/terminal_emulator.h"
+#include "view/desktop/term/widget/terminal_view.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace {
+
+struct Fixture {
+    platform::TerminalEmulator emulator{24, 80};
+    view::TerminalView view;
+    QByteArray sent;
+
+    Fixture()
+    {
+        QObject::connect(&emulator, &platform::TerminalEmulator::output, [this](const QByteArray& b) { sent += b; });
+        view.setColorScheme(*core::TermSchemes::byName(QStringLiteral("Dracula")));
+        view.resize(820, 500);
+        view.setEmulator(&emulator);
+        view.show();
+        view.setFocus();
+    }
+};
+
+} // namespace
+
+TEST(TerminalView, TheGridFollowsTheWidgetSizeMinusPadding)
+{
+    Fixture f;
+    const QSizeF cell = f.view.cellSize();
+    EXPECT_EQ(f.emulator.cols(), int((820 - 28) / cell.width()));
+    EXPECT_EQ(f.emulator.rows(), int((500 - 20) / cell.height()));
+    EXPECT_DOUBLE_EQ(cell.height(), std::ceil(16 * 1.2));
+}
+
+TEST(TerminalView, KeysReachTheServerAsTerminalInput)
+{
+    Fixture f;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), "a"},
+        {Qt::Key_C, Qt::ControlModifier, QString(QChar(3)), "\x03"},
+        {Qt::Key_Up, Qt::NoModifier, QString(), "\x1b[A"},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), "\r"},
+        {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), "\t"},
+        {Qt::Key_F2, Qt::NoModifier, QString(), "\x1bOQ"},
+        {Qt::Key_B, Qt::AltModifier, QStringLiteral("b"), "\x1b" "b"},
+    };
+    for (const Case& c : cases) {
+        f.sent.clear();
+        QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
+        QApplication::sendEvent(&f.view, &event);
+        EXPECT_EQ(f.sent, c.expected) << c.key;
+    }
+}
+
+TEST(TerminalView, InputMethodTextIsAnnouncedThenSent)
+{
+    Fixture f;
+    QString announced;
+    QRect where;
+    f.view.textInserted = [&](const QString& text, const QRect& rect) {
+        announced = text;
+        where = rect;
+    };
+    QInputMethodEvent preedit(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(&f.view, &preedit);
+    EXPECT_TRUE(f.sent.isEmpty());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(&f.view, &commit);
+    EXPECT_EQ(announced, QStringLiteral("中文"));
+    EXPECT_EQ(where, f.view.cursorRect());
+    EXPECT_EQ(f.sent, QByteArray("中文"));
+}
+
+TEST(TerminalView, AKeyHandlerSeesKeysFirstAndCanConsumeThem)
+{
+    Fixture f;
+    f.view.keyHandler = [](QKeyEvent* e) { return e->key() == Qt::Key_Escape; };
+    QTest::keyClick(&f.view, Qt::Key_Escape);
+    EXPECT_TRUE(f.sent.isEmpty());
+    QTest::keyClick(&f.view, Qt::Key_X);
+    EXPECT_EQ(f.sent, QByteArray("x"));
+}
+
+TEST(TerminalView, PasteNormalisesLineEndsAndUsesBracketsWhenEnabled)
+{
+    Fixture f;
+    f.emulator.write(QByteArray("\x1b[?2004h"));
+    f.view.pasteText(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(f.sent, QByteArray("\x1b[200~a\nb\x1b[201~"));
+}
+
+TEST(TerminalView, DraggingSelectsAndReportsTheText)
+{
+    Fixture f;
+    f.emulator.write(QByteArray("hello world"));
+    QString finished;
+    QObject::connect(&f.view, &view::TerminalView::selectionFinished, [&](const QString& t) { finished = t; });
+    const QSizeF cell = f.view.cellSize();
+    const int y = int(10 + cell.height() / 2);
+    auto x = [&](int col) { return int(20 + col * cell.width()); };
+    QTest::mousePress(&f.view, Qt::LeftButton, {}, QPoint(x(0), y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x(5), y), f.view.mapToGlobal(QPointF(x(5), y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.view, &move);
+    QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(x(5), y));
+    EXPECT_EQ(finished, QStringLiteral("hello"));
+}
+
+TEST(TerminalView, WheelScrollsBackAndOutputKeepsTheScrolledPosition)
+{
+    Fixture f;
+    for (int i = 0; i < 100; ++i)
+        f.emulator.write(QByteArray::number(i) + "\r\n");
+    QWheelEvent wheel(QPointF(50, 50), f.view.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f.view, &wheel);
+    EXPECT_EQ(f.view.scrollOffset(), 3);
+    f.emulator.write(QByteArray("more\r\nlines\r\n"));
+    EXPECT_EQ(f.view.scrollOffset(), 5);
+    QTest::keyClick(&f.view, Qt::Key_Y); // typing returns to the bottom
+    EXPECT_EQ(f.view.scrollOffset(), 0);
+}
+
+TEST(TerminalView, PaintsCellColoursFromTheScheme)
+{
+    Fixture f;
+    f.emulator.write(QByteArray("\x1b[41m    \x1b[0m"));
+    QApplication::processEvents();
+    const QImage image = f.view.grab().toImage();
+    const QSizeF cell = f.view.cellSize();
+    const QColor red = QColor::fromRgba(core::TermSchemes::byName(QStringLiteral("Dracula"))->ansi[1]);
+    EXPECT_EQ(image.pixelColor(int(20 + cell.width() * 1.5), int(10 + cell.height() / 2)), red);
+    const QColor background = QColor::fromRgba(core::TermSchemes::byName(QStringLiteral("Dracula"))->background);
+    EXPECT_EQ(image.pixelColor(int(20 + cell.width() * 10.5), int(10 + cell.height() * 3.5)), background);
+}
