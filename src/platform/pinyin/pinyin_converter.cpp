@@ -1,0 +1,131 @@
+#include "platform/pinyin/pinyin_converter.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <unicode/translit.h>
+#include <unicode/uscript.h>
+
+#include <memory>
+
+// The phrase table lives in a resource of this static library; it must be
+// registered by name, from the global namespace.
+static void initPinyinResource()
+{
+    Q_INIT_RESOURCE(pinyin_data);
+}
+
+namespace orvane::platform {
+
+namespace {
+
+struct Tables {
+    QHash<QString, QString> phrases;
+    int longestPhrase = 1;
+    std::unique_ptr<icu::Transliterator> transliterator;
+    QHash<char32_t, QString> cache;
+};
+
+Tables& tables()
+{
+    static Tables t = [] {
+        Tables loaded;
+        initPinyinResource();
+        QFile file(QStringLiteral(":/orvane/pinyin/phrases.tsv"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                    continue;
+                const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+                if (tab <= 0)
+                    continue;
+                const QString phrase = line.left(tab);
+                loaded.phrases.insert(phrase, line.mid(tab + 1).trimmed());
+                loaded.longestPhrase = std::max(loaded.longestPhrase, int(phrase.size()));
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        loaded.transliterator.reset(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            loaded.transliterator.reset();
+        return loaded;
+    }();
+    return t;
+}
+
+QMutex& mutex()
+{
+    static QMutex m;
+    return m;
+}
+
+bool isHan(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(UChar32(c), &status) == USCRIPT_HAN && U_SUCCESS(status);
+}
+
+// The syllable of one character, or empty when ICU has none.
+QString syllable(Tables& t, char32_t c)
+{
+    if (auto it = t.cache.constFind(c); it != t.cache.constEnd())
+        return *it;
+    QString result;
+    if (t.transliterator) {
+        icu::UnicodeString text = icu::UnicodeString(UChar32(c));
+        t.transliterator->transliterate(text);
+        std::string utf8;
+        text.toUTF8String(utf8);
+        const QString converted = QString::fromStdString(utf8).remove(QLatin1Char(' '));
+        bool stillHan = false;
+        for (char32_t d : converted.toUcs4())
+            stillHan = stillHan || isHan(d);
+        if (!stillHan)
+            result = converted;
+    }
+    t.cache.insert(c, result);
+    return result;
+}
+
+} // namespace
+
+QString PinyinConverter::toPinyin(const QString& text)
+{
+    QMutexLocker lock(&mutex());
+    Tables& t = tables();
+    const QList<uint> chars = text.toUcs4();
+    QString out;
+    for (qsizetype i = 0; i < chars.size();) {
+        const char32_t c = chars[i];
+        if (!isHan(c)) {
+            out += QString::fromUcs4(&c, 1);
+            ++i;
+            continue;
+        }
+        // Longest phrase of the table that starts here.
+        bool matched = false;
+        for (qsizetype len = std::min<qsizetype>(t.longestPhrase, chars.size() - i); len >= 2 && !matched; --len) {
+            const QString candidate = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData() + i), len);
+            if (auto it = t.phrases.constFind(candidate); it != t.phrases.constEnd()) {
+                out += *it;
+                i += len;
+                matched = true;
+            }
+        }
+        if (matched)
+            continue;
+        out += syllable(t, c);
+        ++i;
+    }
+    return out;
+}
+
+QString PinyinConverter::sortKey(const QString& text)
+{
+    return toPinyin(text).toLower();
+}
+
+} // namespace orvane::platform
