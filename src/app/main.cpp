@@ -4,6 +4,9 @@
 #include "core/common/util/error_hooks.h"
 #include "core/storage/store_folder.h"
 #include "view/common/app/guarded_application.h"
+#include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
 
 #include <QGuiApplication>
@@ -52,7 +55,13 @@ int main(int argc, char** argv)
     (void)store;
     core::AppObservables::instance();
 
+    view::CustomAppTheme::install();
+
     view::MainWindow window;
+    auto* home = new view::HomePage;
+    window.setPage(home);
+    window.onCloseRequested = [home] { home->requestQuit(); };
+    view::setToastHost(&window);
     window.showCentred();
     return app.exec();
 }

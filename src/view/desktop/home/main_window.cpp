@@ -1,5 +1,6 @@
 #include "view/desktop/home/main_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,6 +44,17 @@ void MainWindow::showCentred()
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing always goes through the quit confirmation; the process ends from there.
+    if (onCloseRequested) {
+        event->ignore();
+        onCloseRequested();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

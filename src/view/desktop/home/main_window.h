@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace orvane::view {
 
 /// The top-level window: frameless (Orvane draws its own caption), with a
@@ -21,8 +23,12 @@ public:
     /// Centres the window on its screen, shows it and gives it the focus.
     void showCentred();
 
+    /// Called instead of closing when the user or the system asks to close.
+    std::function<void()> onCloseRequested;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* m_page = nullptr;

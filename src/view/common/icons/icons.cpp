@@ -1,0 +1,70 @@
+#include "view/common/icons/icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace orvane::view {
+
+namespace {
+
+// 24×24 outline paths, stroked in the icon colour.
+const QHash<QString, QString>& paths()
+{
+    static const QHash<QString, QString> p{
+        {QStringLiteral("dashboard"), QStringLiteral("M4 4h7v9H4zM13 4h7v5h-7zM13 11h7v9h-7zM4 15h7v5H4z")},
+        {QStringLiteral("terminal"), QStringLiteral("M3 5h18v14H3zM7 9l3 3-3 3M12 15h5")},
+        {QStringLiteral("ai"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M8 12a4 4 0 1 0 8 0a4 4 0 1 0-8 0M12 3v2M12 19v2M3 12h2M19 12h2")},
+        {QStringLiteral("note"), QStringLiteral("M5 3h10l4 4v14H5zM15 3v4h4M8 17l1-4 6-6 3 3-6 6z")},
+        {QStringLiteral("bulb"), QStringLiteral("M9 18h6M10 21h4M12 3a6 6 0 0 0-4 10.5V16h8v-2.5A6 6 0 0 0 12 3z")},
+        {QStringLiteral("gear"), QStringLiteral("M12 9a3 3 0 1 0 0.01 0M12 2v3M12 19v3M2 12h3M19 12h3M4.9 4.9l2.1 2.1M17 17l2.1 2.1M4.9 19.1L7 17M17 7l2.1-2.1")},
+        {QStringLiteral("search"), QStringLiteral("M10.5 4a6.5 6.5 0 1 0 0.01 0M15.5 15.5L20 20")},
+        {QStringLiteral("minimize"), QStringLiteral("M6 12h12")},
+        {QStringLiteral("maximize"), QStringLiteral("M6 6h12v12H6z")},
+        {QStringLiteral("restore"), QStringLiteral("M6 9h9v9H6zM9 9V6h9v9h-3")},
+        {QStringLiteral("close"), QStringLiteral("M6 6l12 12M18 6L6 18")},
+        {QStringLiteral("chevron_left"), QStringLiteral("M15 5l-7 7 7 7")},
+        {QStringLiteral("chevron_right"), QStringLiteral("M9 5l7 7-7 7")},
+        {QStringLiteral("plus"), QStringLiteral("M12 5v14M5 12h14")},
+        {QStringLiteral("refresh"), QStringLiteral("M19 12a7 7 0 1 1-2-5M19 4v4h-4")},
+        {QStringLiteral("link_off"), QStringLiteral("M9 15l-1.5 1.5a3.5 3.5 0 0 1-5-5L6 8M15 9l1.5-1.5a3.5 3.5 0 0 1 5 5L18 16M4 4l16 16")},
+        {QStringLiteral("history"), QStringLiteral("M4 12a8 8 0 1 0 2.3-5.7M4 4v4h4M12 8v5l3 2")},
+        {QStringLiteral("code"), QStringLiteral("M8 7l-5 5 5 5M16 7l5 5-5 5M14 4l-4 16")},
+        {QStringLiteral("tips"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M12 8v0.5M12 11v6")},
+        {QStringLiteral("folder"), QStringLiteral("M3 6h6l2 2h10v11H3z")},
+        {QStringLiteral("edit"), QStringLiteral("M4 20h4L19 9l-4-4L4 16zM14 6l4 4")},
+        {QStringLiteral("delete"), QStringLiteral("M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13")},
+        {QStringLiteral("user"), QStringLiteral("M12 4a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0")},
+    };
+    return p;
+}
+
+} // namespace
+
+bool Icons::has(const QString& name)
+{
+    return paths().contains(name);
+}
+
+QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+{
+    const QString svg = QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' stroke-opacity='%2' "
+        "stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'><path d='%3'/></svg>")
+        .arg(color.name(QColor::HexRgb)).arg(color.alphaF()).arg(paths().value(name));
+    QSvgRenderer renderer(svg.toUtf8());
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return pixmap;
+}
+
+QIcon Icons::icon(const QString& name, const QColor& color, int size)
+{
+    return QIcon(pixmap(name, color, size, 2.0));
+}
+
+} // namespace orvane::view
