@@ -39,30 +39,30 @@ public:
     };
 
     StoreValue() = default;
-    StoreValue(std::nullptr_t) {}
-    StoreValue(bool value) : m_data(value) {}
+    StoreValue(std::nullptr_t);
+    StoreValue(bool value);
     template <std::integral T>
         requires(!std::same_as<T, bool>)
-    StoreValue(T value) : m_data(qint64(value)) {}
-    StoreValue(double value) : m_data(value) {}
-    StoreValue(const QString& text) : m_data(text) {}
-    StoreValue(const char* utf8) : m_data(QString::fromUtf8(utf8)) {}
+    StoreValue(T value);
+    StoreValue(double value);
+    StoreValue(const QString& text);
+    StoreValue(const char* utf8);
     /// A byte list (tag 5).
-    StoreValue(const QByteArray& bytes) : m_data(bytes) {}
-    StoreValue(const QList<qint64>& list) : m_data(list) {}
-    StoreValue(const QList<double>& list) : m_data(list) {}
-    StoreValue(const QList<bool>& list) : m_data(list) {}
-    StoreValue(const QStringList& list) : m_data(list) {}
-    StoreValue(StoreList list) : m_data(std::move(list)) {}
-    StoreValue(StoreMap map) : m_data(std::move(map)) {}
-    StoreValue(const DateTime& time) : m_data(time) {}
-    StoreValue(StoreRecord record) : m_data(std::move(record)) {}
+    StoreValue(const QByteArray& bytes);
+    StoreValue(const QList<qint64>& list);
+    StoreValue(const QList<double>& list);
+    StoreValue(const QList<bool>& list);
+    StoreValue(const QStringList& list);
+    StoreValue(StoreList list);
+    StoreValue(StoreMap map);
+    StoreValue(const DateTime& time);
+    StoreValue(StoreRecord record);
 
     /// A value holding a copy of `record` (any registered record type).
     template <class T>
     static StoreValue record(T record) { return StoreValue(StoreRecord::of(std::move(record))); }
 
-    Kind kind() const { return Kind(m_data.index()); }
+    Kind kind() const;
     bool isNull() const { return kind() == Kind::Null; }
 
     /// The value as a `T` — one of the held kinds (qint64, double, bool,
@@ -108,6 +108,27 @@ struct StoreMapEntry {
     StoreValue value;
     bool operator==(const StoreMapEntry&) const = default;
 };
+
+inline StoreValue::Kind StoreValue::kind() const { return Kind(m_data.index()); }
+
+// Defined here, where StoreMapEntry is complete (the variant needs it).
+inline StoreValue::StoreValue(std::nullptr_t) {}
+inline StoreValue::StoreValue(bool value) : m_data(value) {}
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+inline StoreValue::StoreValue(T value) : m_data(qint64(value)) {}
+inline StoreValue::StoreValue(double value) : m_data(value) {}
+inline StoreValue::StoreValue(const QString& text) : m_data(text) {}
+inline StoreValue::StoreValue(const char* utf8) : m_data(QString::fromUtf8(utf8)) {}
+inline StoreValue::StoreValue(const QByteArray& bytes) : m_data(bytes) {}
+inline StoreValue::StoreValue(const QList<qint64>& list) : m_data(list) {}
+inline StoreValue::StoreValue(const QList<double>& list) : m_data(list) {}
+inline StoreValue::StoreValue(const QList<bool>& list) : m_data(list) {}
+inline StoreValue::StoreValue(const QStringList& list) : m_data(list) {}
+inline StoreValue::StoreValue(StoreList list) : m_data(std::move(list)) {}
+inline StoreValue::StoreValue(StoreMap map) : m_data(std::move(map)) {}
+inline StoreValue::StoreValue(const DateTime& time) : m_data(time) {}
+inline StoreValue::StoreValue(StoreRecord record) : m_data(std::move(record)) {}
 
 inline bool StoreValue::operator==(const StoreValue& other) const
 {
