@@ -1,8 +1,10 @@
-// Orvane's entry point: installs the error hooks, resolves the store folder,
-// and shows the main window.
+// Orvane's entry point: installs the error hooks, opens the store, makes sure
+// no other Orvane uses the same store folder, and shows the main window.
 #include "core/common/app_observables.h"
 #include "core/common/util/error_hooks.h"
-#include "core/storage/store_folder.h"
+#include "core/model/record_adapters.h"
+#include "core/storage/hive_helper.h"
+#include "platform/instance/single_instance.h"
 #include "view/common/app/guarded_application.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
@@ -10,6 +12,7 @@
 #include "view/desktop/home/main_window.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +54,36 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
 
-    const QString store = core::storeFolder();
-    (void)store;
+    core::HiveHelper::instance().initHive();
+    // Every record type is known before any service reads a box.
+    core::registerRecordAdapters();
+
+    // One Orvane per store folder: a second one would find every box locked
+    // and run with empty catalogues (and could upload them as a backup).
+    const QString storeFolder = core::HiveHelper::instance().folder();
+    platform::SingleInstance single(storeFolder);
+    QString instanceError;
+    switch (single.claim(&instanceError)) {
+    case platform::SingleInstance::Outcome::Primary:
+        break;
+    case platform::SingleInstance::Outcome::ActivatedOther:
+        std::printf("%s\n", QStringLiteral("Orvane is already running with the store folder %1; its window was brought forward.")
+                                 .arg(storeFolder).toUtf8().constData());
+        return 0;
+    case platform::SingleInstance::Outcome::InUse: {
+        const QString text = QStringLiteral("另一个 Orvane 正在使用存储目录 %1，请先关闭它。\n"
+                                            "Another Orvane is using the store folder %1; close it first.")
+                                 .arg(storeFolder);
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::warning(nullptr, QStringLiteral("Orvane"), text);
+        return 1;
+    }
+    case platform::SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "warning: cannot check for another Orvane on this store folder: %s\n",
+                     instanceError.toUtf8().constData());
+        break;
+    }
     core::AppObservables::instance();
 
     view::CustomAppTheme::install();
@@ -62,6 +93,12 @@ int main(int argc, char** argv)
     window.setPage(home);
     window.onCloseRequested = [home] { home->requestQuit(); };
     view::setToastHost(&window);
+    QObject::connect(&single, &platform::SingleInstance::activationRequested, &window, [&window]() {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     window.showCentred();
     return app.exec();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/model/code_param.h"
+
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+
+namespace orvane::core {
+
+/// A command snippet (box `commands`, key `id`).
+struct CommandModel {
+    QString id;
+    QString name;
+    /// The command text, possibly with "{[$name]}" placeholders.
+    QString code;
+    std::optional<QList<CodeParam>> codeParams;
+    /// `id` of a CommandGroupModel; "0" is the top level.
+    std::optional<QString> groupId = QStringLiteral("0");
+    /// "yyyy-MM-dd HH:mm:ss", local time.
+    QString createTime;
+    qint64 version = 1;
+    qint64 syncStatus = 0;
+    /// 1 when the snippet came from or went to the command market.
+    qint64 share = 0;
+
+    QString storeKey() const { return id; }
+
+    nlohmann::ordered_json toJson() const;
+    /// Throws RecordFormatError.
+    static CommandModel fromJson(const nlohmann::ordered_json& json);
+
+    bool operator==(const CommandModel&) const = default;
+};
+
+} // namespace orvane::core

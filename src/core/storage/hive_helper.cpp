@@ -1,0 +1,84 @@
+#include "core/storage/hive_helper.h"
+
+#include "core/storage/box_names.h"
+#include "core/storage/secret_codec.h"
+#include "core/storage/store.h"
+#include "core/storage/store_folder.h"
+#include "platform/protect/secret_protector.h"
+
+namespace orvane::core {
+
+HiveHelper::HiveHelper() = default;
+HiveHelper::~HiveHelper() = default;
+
+HiveHelper& HiveHelper::instance()
+{
+    static HiveHelper helper;
+    return helper;
+}
+
+void HiveHelper::initHive()
+{
+    initHive(storeFolder(), platform::SecretProtector::forCurrentUser());
+}
+
+void HiveHelper::initHive(const QString& folder, std::shared_ptr<platform::SecretProtector> protector)
+{
+    auto store = std::make_shared<Store>(folder, std::make_shared<const SecretCodec>(std::move(protector)));
+    QMutexLocker lock(&m_mutex);
+    m_store = std::move(store);
+}
+
+bool HiveHelper::isInitialised() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_store != nullptr;
+}
+
+QString HiveHelper::folder() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_store ? m_store->folder() : QString();
+}
+
+std::shared_ptr<Box> HiveHelper::openBox(const QString& name, QString* error)
+{
+    std::shared_ptr<Store> store;
+    {
+        QMutexLocker lock(&m_mutex);
+        store = m_store;
+    }
+    if (!store) {
+        if (error)
+            *error = QStringLiteral("The store is not set up yet (initHive has not run)");
+        return nullptr;
+    }
+    return store->openBox(name, error);
+}
+
+StoreStatus HiveHelper::put()
+{
+    QString error;
+    const std::shared_ptr<Box> box = openBox(QString::fromLatin1(BoxNames::settings), &error);
+    if (!box)
+        return StoreStatus::failure(error);
+    return box->put(QString::fromLatin1(newFeatureShownVersionKey), QString::fromLatin1(currentFeatureVersion));
+}
+
+std::optional<QString> HiveHelper::get()
+{
+    const std::shared_ptr<Box> box = openBox(QString::fromLatin1(BoxNames::settings));
+    if (!box)
+        return std::nullopt;
+    return box->getAs<QString>(QString::fromLatin1(newFeatureShownVersionKey));
+}
+
+void HiveHelper::resetForTesting()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_store)
+        m_store->closeAll();
+    m_store.reset();
+}
+
+} // namespace orvane::core
