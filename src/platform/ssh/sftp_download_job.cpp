@@ -10,16 +10,21 @@ namespace orvane::platform {
 
 void SftpDownloadJob::start()
 {
+    // Both requests are counted, so a cancel before their answers waits for them.
+    ++m_outstanding;
     m_session.request(
         [&](quint32 id) { return SftpRequest::open(id, m_spec.remotePath, sftp::OpenRead, {}); },
         [this](const SftpMessage& reply) {
+            --m_outstanding;
             const SftpError error = SftpSession::errorOf(reply, sftp::Handle);
-            if (!error.ok()) {
+            if (!error.ok())
                 stop(error);
+            else
+                m_handle = reply.handle;
+            if (m_stopping) {
                 finishWhenDrained();
                 return;
             }
-            m_handle = reply.handle;
             ++m_outstanding;
             m_session.request([&](quint32 id) { return SftpRequest::fstat(id, m_handle); },
                               [this](const SftpMessage& attrs) {
@@ -27,7 +32,8 @@ void SftpDownloadJob::start()
                                   if (attrs.type == sftp::Attrs && attrs.attributes.hasSize())
                                       m_size = qint64(attrs.attributes.size);
                                   m_total = m_size;
-                                  openLocal();
+                                  if (!m_stopping)
+                                      openLocal();
                                   pump();
                               });
         });

@@ -29,11 +29,7 @@ SftpSession::SftpSession(std::unique_ptr<SshIoChannel> channel) : m_channel(std:
         m_state = State::Greeting;
         m_channel->write(SftpRequest::init());
     };
-    m_channel->onFailed = [this](const QString& error) {
-        m_state = State::Closed;
-        if (onFailed)
-            onFailed(error);
-    };
+    m_channel->onFailed = [this](const QString& error) { terminate(sftp::NoConnection, error); };
     m_channel->onData = [this](const char* data, size_t size, bool isStderr) {
         if (isStderr || m_state == State::Closed)
             return;

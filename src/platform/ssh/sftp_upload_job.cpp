@@ -20,19 +20,21 @@ void SftpUploadJob::start()
     quint32 flags = sftp::OpenWrite | sftp::OpenCreate;
     if (m_spec.truncate)
         flags |= sftp::OpenTruncate;
+    // Counted like every request, so a cancel before the answer waits for it.
+    ++m_outstanding;
     m_session.request(
         [&](quint32 id) {
             return SftpRequest::open(id, m_spec.remotePath, flags, SftpAttributes::withPermissions(m_spec.permissions));
         },
         [this](const SftpMessage& reply) {
+            --m_outstanding;
             const SftpError error = SftpSession::errorOf(reply, sftp::Handle);
-            if (!error.ok()) {
+            if (error.ok())
+                m_handle = reply.handle;
+            else
                 stop(error);
-                finishWhenDrained();
-                return;
-            }
-            m_handle = reply.handle;
-            reportProgress(true);
+            if (!m_stopping)
+                reportProgress(true);
             pump();
         });
 }
