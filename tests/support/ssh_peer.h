@@ -36,7 +36,8 @@ public:
     SshPeer(const SshPeer&) = delete;
     SshPeer& operator=(const SshPeer&) = delete;
 
-    /// Starts the server; `extraConfig` lines are appended to sshd_config.
+    /// Starts the server; `extraConfig` lines are appended to sshd_config (a
+    /// "Subsystem ..." line replaces the default SFTP subsystem).
     bool start(const QStringList& extraConfig = {});
     void stop();
 

@@ -1,0 +1,123 @@
+#include "platform/ssh/known_hosts_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QtEndian>
+
+namespace orvane::platform {
+
+namespace {
+
+// One pattern of a line's comma-separated list against the wanted host text.
+bool patternMatches(const QByteArray& pattern, const QByteArray& wanted)
+{
+    if (pattern.startsWith("|1|")) {
+        const QList<QByteArray> parts = pattern.mid(3).split('|');
+        if (parts.size() != 2)
+            return false;
+        const QByteArray salt = QByteArray::fromBase64(parts.at(0));
+        const QByteArray mac = QMessageAuthenticationCode::hash(wanted, salt, QCryptographicHash::Sha1);
+        return mac == QByteArray::fromBase64(parts.at(1));
+    }
+    return pattern.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+bool hostMatches(const QByteArray& patterns, const QByteArray& wanted)
+{
+    for (const QByteArray& pattern : patterns.split(',')) {
+        if (pattern.startsWith('!') || pattern.contains('*') || pattern.contains('?'))
+            continue;
+        if (patternMatches(pattern, wanted))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString KnownHostsFile::hostPattern(const QString& host, quint16 port)
+{
+    return port == 22 ? host : QStringLiteral("[%1]:%2").arg(host).arg(port);
+}
+
+QString KnownHostsFile::fingerprint(const QByteArray& keyBlob)
+{
+    const QByteArray digest = QCryptographicHash::hash(keyBlob, QCryptographicHash::Sha256);
+    return QStringLiteral("SHA256:")
+        + QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
+}
+
+QByteArray KnownHostsFile::keyType(const QByteArray& keyBlob)
+{
+    if (keyBlob.size() < 4)
+        return {};
+    const quint32 length = qFromBigEndian<quint32>(keyBlob.constData());
+    if (length == 0 || length > quint32(keyBlob.size() - 4))
+        return {};
+    return keyBlob.mid(4, length);
+}
+
+QByteArray KnownHostsFile::entryLine(const QString& host, quint16 port, const QByteArray& keyBlob)
+{
+    return hostPattern(host, port).toUtf8() + ' ' + keyType(keyBlob) + ' ' + keyBlob.toBase64() + '\n';
+}
+
+KnownHostsFile::Lookup KnownHostsFile::lookupIn(const QByteArray& fileText, const QString& host, quint16 port,
+                                                const QByteArray& keyBlob)
+{
+    const QByteArray wanted = hostPattern(host, port).toUtf8();
+    Lookup result;
+    for (const QByteArray& rawLine : fileText.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith('@'))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3 || !hostMatches(fields.at(0), wanted))
+            continue;
+        const QByteArray recorded = QByteArray::fromBase64(fields.at(2));
+        if (recorded == keyBlob && fields.at(1) == keyType(keyBlob))
+            return {Match::Known, {}};
+        result.match = Match::Changed;
+        result.recordedFingerprints.append(fingerprint(recorded));
+    }
+    return result;
+}
+
+KnownHostsFile::Lookup KnownHostsFile::lookup(const QString& host, quint16 port, const QByteArray& keyBlob) const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return lookupIn(file.readAll(), host, port, keyBlob);
+}
+
+bool KnownHostsFile::record(const QString& host, quint16 port, const QByteArray& keyBlob, QString* error) const
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("Cannot create the folder of the host key file %1").arg(info.absolutePath());
+        return false;
+    }
+    QFile file(m_path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        *error = QStringLiteral("Cannot write the host key file %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray line = entryLine(host, port, keyBlob);
+    // Keep one entry per line even after a hand edit without a final line feed.
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+        line.prepend('\n');
+    if (file.write(line) != line.size() || !file.flush()) {
+        *error = QStringLiteral("Cannot write the host key file %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,129 @@
+#include "platform/ssh/sftp_download_job.h"
+
+#include "platform/ssh/sftp_protocol.h"
+#include "platform/ssh/sftp_request.h"
+#include "platform/ssh/sftp_session.h"
+
+#include <algorithm>
+
+namespace orvane::platform {
+
+void SftpDownloadJob::start()
+{
+    // Both requests are counted, so a cancel before their answers waits for them.
+    ++m_outstanding;
+    m_session.request(
+        [&](quint32 id) { return SftpRequest::open(id, m_spec.remotePath, sftp::OpenRead, {}); },
+        [this](const SftpMessage& reply) {
+            --m_outstanding;
+            const SftpError error = SftpSession::errorOf(reply, sftp::Handle);
+            if (!error.ok())
+                stop(error);
+            else
+                m_handle = reply.handle;
+            if (m_stopping) {
+                finishWhenDrained();
+                return;
+            }
+            ++m_outstanding;
+            m_session.request([&](quint32 id) { return SftpRequest::fstat(id, m_handle); },
+                              [this](const SftpMessage& attrs) {
+                                  --m_outstanding;
+                                  if (attrs.type == sftp::Attrs && attrs.attributes.hasSize())
+                                      m_size = qint64(attrs.attributes.size);
+                                  m_total = m_size;
+                                  if (!m_stopping)
+                                      openLocal();
+                                  pump();
+                              });
+        });
+}
+
+void SftpDownloadJob::openLocal()
+{
+    const bool resume = m_spec.offset > 0;
+    const QIODevice::OpenMode mode = resume ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!m_local.open(mode | QIODevice::Unbuffered) || (resume && !m_local.resize(m_spec.offset))) {
+        stop({SftpError::LocalFile,
+              QStringLiteral("Cannot write %1: %2").arg(m_spec.localPath, m_local.errorString())});
+        return;
+    }
+    m_next = quint64(m_spec.offset);
+    m_transferred = m_spec.offset;
+    reportProgress(true);
+}
+
+void SftpDownloadJob::pump()
+{
+    if (m_stopping || (m_eof && m_outstanding == 0)) {
+        finishWhenDrained();
+        return;
+    }
+    const quint32 chunk = m_session.readChunk();
+    const int limit = maxInFlight(chunk);
+    while (!m_eof && m_outstanding < limit) {
+        if (m_size >= 0 && m_next >= quint64(m_size)) {
+            // All of the known size is asked for: once it is in, one more read
+            // confirms the end (or finds that the file has grown).
+            if (m_outstanding > 0 || m_probed)
+                break;
+            m_probed = true;
+            readAt(m_next, chunk);
+            m_next += chunk;
+            break;
+        }
+        const quint32 length = m_size >= 0 ? quint32(std::min<quint64>(chunk, quint64(m_size) - m_next)) : chunk;
+        readAt(m_next, length);
+        m_next += length;
+    }
+}
+
+void SftpDownloadJob::readAt(quint64 offset, quint32 length)
+{
+    ++m_outstanding;
+    m_session.request([&](quint32 id) { return SftpRequest::read(id, m_handle, offset, length); },
+                      [this, offset, length](const SftpMessage& reply) {
+                          --m_outstanding;
+                          received(offset, length, reply);
+                          pump();
+                      });
+}
+
+void SftpDownloadJob::received(quint64 offset, quint32 length, const SftpMessage& reply)
+{
+    if (reply.type != sftp::Data) {
+        const SftpError error = SftpSession::errorOf(reply, sftp::Data);
+        if (error.isEof())
+            m_eof = true;
+        else
+            stop(error);
+        return;
+    }
+    const qsizetype count = reply.data.size();
+    if (quint64(count) > length) {
+        stop({sftp::BadMessage, QStringLiteral("The server sent more data than was asked for")});
+        return;
+    }
+    if (count == 0) {
+        // An empty piece would have us ask for the same bytes forever.
+        m_eof = true;
+        return;
+    }
+    if (m_stopping)
+        return;
+    if (!m_local.seek(qint64(offset)) || m_local.write(reply.data.data(), count) != count) {
+        stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_spec.localPath, m_local.errorString())});
+        return;
+    }
+    m_transferred += count;
+    if (m_probed && m_size >= 0) {
+        // The file grew after it was opened: read on to its new end.
+        m_size = -1;
+        m_total = -1;
+    }
+    reportProgress(false);
+    if (quint64(count) < length)
+        readAt(offset + quint64(count), length - quint32(count));
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ssh/sftp_transfer_job.h"
+
+namespace orvane::platform {
+
+struct SftpMessage;
+
+/// Downloads a remote file into a local one with many reads in flight. It
+/// reads to the end of the file (one read past the size seen at the start
+/// confirms it), asks again for the rest of short reads, and writes each
+/// piece at its offset.
+class SftpDownloadJob : public SftpTransferJob {
+public:
+    using SftpTransferJob::SftpTransferJob;
+    void start() override;
+
+protected:
+    void pump() override;
+
+private:
+    void openLocal();
+    void readAt(quint64 offset, quint32 length);
+    void received(quint64 offset, quint32 length, const SftpMessage& reply);
+
+    quint64 m_next = 0;   // next offset to ask for
+    qint64 m_size = -1;   // size seen at the start; -1 unknown or grown since
+    bool m_eof = false;
+    bool m_probed = false;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,41 @@
+#include "platform/ssh/sftp_transfer.h"
+
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_connection_worker.h"
+
+namespace orvane::platform {
+
+SftpTransfer::SftpTransfer(SshClient* client, quint64 id, SftpTransferSpec spec, QObject* parent)
+    : QObject(parent), m_client(client), m_id(id), m_spec(std::move(spec)), m_transferred(m_spec.offset)
+{
+}
+
+SftpTransfer::~SftpTransfer()
+{
+    if (m_client && !m_finished) {
+        m_client->m_transfers.remove(m_id);
+        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
+    }
+}
+
+void SftpTransfer::cancel()
+{
+    if (m_client && !m_finished)
+        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
+}
+
+void SftpTransfer::handleProgress(qint64 transferred, qint64 total)
+{
+    m_transferred = transferred;
+    m_total = total;
+    emit progress(transferred, total);
+}
+
+void SftpTransfer::handleFinished(const SftpError& error)
+{
+    m_finished = true;
+    m_error = error;
+    emit finished(error);
+}
+
+} // namespace orvane::platform

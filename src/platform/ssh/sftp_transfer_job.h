@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ssh/sftp_error.h"
+#include "platform/ssh/sftp_transfer_spec.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
+
+namespace orvane::platform {
+
+class SftpSession;
+
+/// A whole-file transfer on the I/O thread, with many requests in flight.
+/// It reports progress at most every 100 ms (and at the end), and finishes
+/// only when no request of it is outstanding, so its reply handlers never
+/// outlive it. Internal to the engine; see `SftpDownloadJob`, `SftpUploadJob`.
+class SftpTransferJob {
+public:
+    SftpTransferJob(SftpSession& session, SftpTransferSpec spec);
+    virtual ~SftpTransferJob();
+    SftpTransferJob(const SftpTransferJob&) = delete;
+    SftpTransferJob& operator=(const SftpTransferJob&) = delete;
+
+    virtual void start() = 0;
+    /// Stops issuing requests; finishes with Cancelled once the outstanding ones are answered.
+    void cancel();
+    bool finished() const { return m_finished; }
+
+    std::function<void(qint64 transferred, qint64 total)> onProgress;
+    std::function<void(const SftpError& error)> onFinished;
+
+protected:
+    /// Issues what the pipeline has room for (called after every reply).
+    virtual void pump() = 0;
+    /// Records the first error and stops the pipeline.
+    void stop(const SftpError& error);
+    /// Finishes once nothing is outstanding: closes the remote handle and reports.
+    void finishWhenDrained();
+    void reportProgress(bool force);
+    int maxInFlight(quint32 chunk) const;
+
+    SftpSession& m_session;
+    SftpTransferSpec m_spec;
+    QFile m_local;
+    QByteArray m_handle;
+    SftpError m_error;
+    bool m_stopping = false;
+    int m_outstanding = 0;
+    qint64 m_transferred = 0;  ///< includes the resumed part
+    qint64 m_total = -1;
+
+private:
+    void finish();
+
+    bool m_finished = false;
+    bool m_closing = false;
+    QElapsedTimer m_sinceProgress;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,234 @@
+#include "platform/ssh/ssh_client.h"
+
+#include "platform/ssh/sftp_client.h"
+#include "platform/ssh/sftp_transfer.h"
+#include "platform/ssh/ssh_channel.h"
+#include "platform/ssh/ssh_connection_worker.h"
+#include "platform/ssh/ssh_host_key_question.h"
+#include "platform/ssh/ssh_prompt_request.h"
+#include "platform/ssh/ssh_remote_forward.h"
+#include "platform/ssh/ssh_shell.h"
+#include "platform/ssh/ssh_tcp_channel.h"
+
+#include <QMetaMethod>
+#include <QThread>
+
+namespace orvane::platform {
+
+SshClient::SshClient(QObject* parent) : QObject(parent)
+{
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("ssh-io"));
+    m_worker = new SshConnectionWorker;
+    m_worker->moveToThread(m_thread);
+    // Deleted on its own thread once the loop has ended.
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    wireWorker();
+    m_thread->start();
+}
+
+SshClient::~SshClient()
+{
+    if (!m_worker)
+        return;
+    SshConnectionWorker* worker = std::exchange(m_worker, nullptr);
+    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
+    m_thread->wait();
+}
+
+void SshClient::post(std::function<void(SshConnectionWorker*)> call)
+{
+    if (!m_worker)
+        return;
+    SshConnectionWorker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, call = std::move(call)] { call(worker); }, Qt::QueuedConnection);
+}
+
+void SshClient::wireWorker()
+{
+    using W = SshConnectionWorker;
+    connect(m_worker, &W::hopConnecting, this, &SshClient::hopConnecting);
+    connect(m_worker, &W::hopConnected, this, &SshClient::hopConnected);
+    connect(m_worker, &W::targetConnecting, this, &SshClient::targetConnecting);
+    connect(m_worker, &W::connected, this, [this] {
+        m_state = State::Connected;
+        emit connected();
+    });
+    connect(m_worker, &W::failed, this, [this](const SshError& error) {
+        m_state = State::Closed;
+        m_error = error;
+        emit failed(error);
+    });
+    connect(m_worker, &W::closed, this, [this](const QString& reason) {
+        m_state = State::Closed;
+        m_closeReason = reason;
+        emit closed(reason);
+    });
+    connect(m_worker, &W::hostKeyQuestion, this, [this](quint64 id, const SshHostKeyInfo& info) {
+        auto* question = new SshHostKeyQuestion(this, id, info);
+        if (!isSignalConnected(QMetaMethod::fromSignal(&SshClient::hostKeyQuestion)))
+            question->reject();
+        else
+            emit hostKeyQuestion(question);
+    });
+    connect(m_worker, &W::promptRequested, this, [this](quint64 id, const SshPromptInfo& info) {
+        auto* request = new SshPromptRequest(this, id, info);
+        if (!isSignalConnected(QMetaMethod::fromSignal(&SshClient::promptRequested)))
+            request->decline();
+        else
+            emit promptRequested(request);
+    });
+
+    connect(m_worker, &W::channelOpened, this, [this](quint64 id) {
+        if (SshChannel* channel = m_channels.value(id))
+            channel->handleOpened();
+    });
+    connect(m_worker, &W::channelFailed, this, [this](quint64 id, const QString& error) {
+        if (SshChannel* channel = m_channels.take(id))
+            channel->handleFailed(error);
+    });
+    connect(m_worker, &W::channelData, this, [this](quint64 id, const QByteArray& data, bool isStderr) {
+        // Taken: the worker may read on (acknowledged even when nobody listens).
+        post([id, size = qint64(data.size())](W* worker) { worker->acknowledge(id, size); });
+        if (SshChannel* channel = m_channels.value(id))
+            channel->handleData(data, isStderr);
+    });
+    connect(m_worker, &W::channelEof, this, [this](quint64 id) {
+        if (SshChannel* channel = m_channels.value(id))
+            channel->handleEof();
+    });
+    connect(m_worker, &W::channelClosed, this, [this](quint64 id, int exitStatus) {
+        if (SshChannel* channel = m_channels.take(id))
+            channel->handleClosed(exitStatus);
+    });
+    connect(m_worker, &W::execFinished, this, &SshClient::routeExec);
+
+    connect(m_worker, &W::remoteListening, this, [this](quint64 id, quint16 port) {
+        if (SshRemoteForward* forward = m_forwards.value(id)) {
+            forward->m_state = SshRemoteForward::State::Listening;
+            forward->m_boundPort = port;
+            emit forward->listening(port);
+        }
+    });
+    connect(m_worker, &W::remoteFailed, this, [this](quint64 id, const QString& error) {
+        if (SshRemoteForward* forward = m_forwards.take(id)) {
+            forward->m_state = SshRemoteForward::State::Closed;
+            forward->m_error = error;
+            emit forward->failed(error);
+        }
+    });
+    connect(m_worker, &W::remoteClosed, this, [this](quint64 id) {
+        if (SshRemoteForward* forward = m_forwards.take(id)) {
+            forward->m_state = SshRemoteForward::State::Closed;
+            emit forward->closed();
+        }
+    });
+    connect(m_worker, &W::remoteIncoming, this, &SshClient::routeIncoming);
+
+    connect(m_worker, &W::sftpOpened, this, [this](quint64 id) {
+        if (SftpClient* sftp = m_sftp.value(id))
+            sftp->handleReady();
+    });
+    connect(m_worker, &W::sftpFailed, this, [this](quint64 id, const QString& error) {
+        if (SftpClient* sftp = m_sftp.value(id))
+            sftp->handleFailed(error);
+    });
+    connect(m_worker, &W::sftpClosed, this, [this](quint64 id, const QString& reason) {
+        if (SftpClient* sftp = m_sftp.value(id))
+            sftp->handleClosed(reason);
+    });
+    connect(m_worker, &W::sftpResult, this, [this](quint64 id, quint64 call, const SftpResult& result) {
+        if (SftpClient* sftp = m_sftp.value(id))
+            sftp->handleResult(call, result);
+    });
+    connect(m_worker, &W::transferProgress, this, [this](quint64 id, qint64 transferred, qint64 total) {
+        if (SftpTransfer* transfer = m_transfers.value(id))
+            transfer->handleProgress(transferred, total);
+    });
+    connect(m_worker, &W::transferFinished, this, [this](quint64 id, const SftpError& error) {
+        if (SftpTransfer* transfer = m_transfers.take(id))
+            transfer->handleFinished(error);
+    });
+}
+
+void SshClient::connectToHost(const SshConnectOptions& options)
+{
+    if (m_state != State::Idle)
+        return;
+    m_state = State::Connecting;
+    post([options](SshConnectionWorker* worker) { worker->start(options); });
+}
+
+void SshClient::close()
+{
+    post([](SshConnectionWorker* worker) { worker->close(); });
+}
+
+SshShell* SshClient::openShell(const QByteArray& term, int columns, int rows)
+{
+    const quint64 id = nextId();
+    auto* shell = new SshShell(this, id, this);
+    m_channels.insert(id, shell);
+    post([id, term, columns, rows](SshConnectionWorker* worker) { worker->openShell(id, term, columns, rows); });
+    return shell;
+}
+
+SshTcpChannel* SshClient::openDirectTcpip(const QString& host, quint16 port, const QString& originHost,
+                                          quint16 originPort)
+{
+    const quint64 id = nextId();
+    auto* channel = new SshTcpChannel(this, id, SshChannel::State::Opening, this);
+    m_channels.insert(id, channel);
+    post([id, host, port, originHost, originPort](SshConnectionWorker* worker) {
+        worker->openDirectTcpip(id, host, port, originHost, originPort);
+    });
+    return channel;
+}
+
+SshRemoteForward* SshClient::listenRemote(const QString& address, quint16 port)
+{
+    const quint64 id = nextId();
+    auto* forward = new SshRemoteForward(this, id, this);
+    m_forwards.insert(id, forward);
+    post([id, address, port](SshConnectionWorker* worker) { worker->listenRemote(id, address, port); });
+    return forward;
+}
+
+SftpClient* SshClient::openSftp()
+{
+    const quint64 id = nextId();
+    auto* sftp = new SftpClient(this, id, this);
+    m_sftp.insert(id, sftp);
+    post([id](SshConnectionWorker* worker) { worker->openSftp(id); });
+    return sftp;
+}
+
+void SshClient::exec(const QByteArray& command, QObject* context, ExecCallback done)
+{
+    const quint64 id = nextId();
+    m_execs.insert(id, {context, context != nullptr, std::move(done)});
+    post([id, command](SshConnectionWorker* worker) { worker->exec(id, command); });
+}
+
+void SshClient::routeExec(quint64 id, const SshExecResult& result)
+{
+    const PendingExec pending = m_execs.take(id);
+    if (!pending.done || (pending.bound && !pending.context))
+        return;
+    pending.done(result);
+}
+
+void SshClient::routeIncoming(quint64 forwardId, quint64 id, const QString& originHost, quint16 originPort)
+{
+    SshRemoteForward* forward = m_forwards.value(forwardId);
+    auto* channel = new SshTcpChannel(this, id, SshChannel::State::Open, forward ? static_cast<QObject*>(forward) : this);
+    channel->m_originHost = originHost;
+    channel->m_originPort = originPort;
+    m_channels.insert(id, channel);
+    if (forward)
+        emit forward->incoming(channel);
+    else
+        channel->close();
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,721 @@
+#include "platform/ssh/ssh_connection_worker.h"
+
+#include "platform/ssh/sftp_download_job.h"
+#include "platform/ssh/sftp_session.h"
+#include "platform/ssh/sftp_upload_job.h"
+#include "platform/ssh/ssh_hop.h"
+#include "platform/ssh/ssh_hop_bridge.h"
+#include "platform/ssh/ssh_io_channel.h"
+
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+namespace orvane::platform {
+
+namespace {
+
+// Output of a channel the interface thread has not taken yet: above the
+// first mark the channel stops reading (the peer's window closes), below
+// the second it reads again.
+constexpr qint64 kPauseAt = 1024 * 1024;
+constexpr qint64 kResumeAt = 256 * 1024;
+constexpr int kSftpGreetingTimeoutMs = 15000;
+// Passes of one pump while things keep moving, before the event loop gets a turn.
+constexpr int kPumpRounds = 8;
+
+QString notConnected()
+{
+    return QStringLiteral("The connection is closed");
+}
+
+// Timers and notifiers may be retired from inside their own signal: they go
+// by deleteLater, never on the spot.
+template <typename T>
+void retire(std::unique_ptr<T>& object)
+{
+    if (!object)
+        return;
+    if constexpr (std::is_same_v<T, QSocketNotifier>)
+        object->setEnabled(false);
+    else
+        object->stop();
+    object.release()->deleteLater();
+}
+
+} // namespace
+
+SshConnectionWorker::SshConnectionWorker(QObject* parent) : QObject(parent) {}
+
+SshConnectionWorker::~SshConnectionWorker()
+{
+    // Children before parents: transfers before their SFTP sessions, channels
+    // before their sessions, notifiers before the sockets close, inner hops first.
+    m_transfers.clear();
+    m_sftp.clear();
+    m_channels.clear();
+    m_bridges.clear();
+    m_watches.clear();
+    while (!m_hops.empty())
+        m_hops.pop_back();
+}
+
+int SshConnectionWorker::hopNumber(size_t index) const
+{
+    return index + 1 < size_t(m_endpoints.size()) ? int(index) + 1 : 0;
+}
+
+SshHop* SshConnectionWorker::target() const
+{
+    return m_state == State::Connected && !m_hops.empty() ? m_hops.back().get() : nullptr;
+}
+
+void SshConnectionWorker::start(const SshConnectOptions& options)
+{
+    if (m_state != State::Idle)
+        return;
+    m_options = options;
+    m_endpoints = options.jumpHosts;
+    m_endpoints.append(options.target);
+    m_state = State::Connecting;
+    m_keepAlive = std::make_unique<QTimer>();
+    m_keepAlive->setInterval(std::max(1, options.keepAliveSeconds) * 1000);
+    connect(m_keepAlive.get(), &QTimer::timeout, this, &SshConnectionWorker::sendKeepAlives);
+    startHop(0, -1);
+    pump();
+}
+
+void SshConnectionWorker::startHop(size_t index, int fd)
+{
+    auto hop = std::make_unique<SshHop>(hopNumber(index), m_endpoints.at(qsizetype(index)), m_options, fd);
+    hop->onHostKeyQuestion = [this, index](const SshHostKeyInfo& info) {
+        const quint64 question = ++m_nextQuestion;
+        m_questions.insert(question, index);
+        emit hostKeyQuestion(question, info);
+    };
+    hop->onPrompt = [this, index](const SshPromptInfo& info) {
+        const quint64 question = ++m_nextQuestion;
+        m_questions.insert(question, index);
+        emit promptRequested(question, info);
+    };
+    hop->onReady = [this, index] { hopReady(index); };
+    hop->onFailed = [this](const SshError& error) { failAttempt(error); };
+    SshHop* raw = hop.get();
+    m_hops.push_back(std::move(hop));
+    if (hopNumber(index) > 0)
+        emit hopConnecting(hopNumber(index));
+    else
+        emit targetConnecting();
+    raw->start();
+}
+
+void SshConnectionWorker::hopReady(size_t index)
+{
+    if (m_state != State::Connecting)
+        return;
+    if (index + 1 == size_t(m_endpoints.size())) {
+        m_state = State::Connected;
+        emit connected();
+        m_keepAlive->start();
+        for (auto& [action, refuse] : std::exchange(m_waiting, {}))
+            action();
+        return;
+    }
+    emit hopConnected(hopNumber(index));
+    const SshEndpoint& next = m_endpoints.at(qsizetype(index) + 1);
+    auto channel = std::make_unique<SshIoChannel>(m_hops.at(index)->session());
+    channel->openDirectTcpip(next.host.toUtf8(), next.port, "127.0.0.1", 0);
+    auto bridge = std::make_unique<SshHopBridge>(std::move(channel), [this] { pump(); });
+    SshHopBridge* raw = bridge.get();
+    raw->channel().onOpened = [this, raw, index] {
+        QString error;
+        const int fd = raw->createSocketPair(&error);
+        if (fd < 0)
+            failAttempt({SshError::Kind::Other, error, hopNumber(index)});
+        else
+            startHop(index + 1, fd);
+    };
+    raw->channel().onFailed = [this, index, next](const QString& error) {
+        failAttempt({SshError::Kind::Other,
+                     QStringLiteral("Jump host %1 cannot reach %2:%3: %4")
+                         .arg(hopNumber(index))
+                         .arg(next.host)
+                         .arg(next.port)
+                         .arg(error),
+                     hopNumber(index)});
+    };
+    m_bridges.push_back(std::move(bridge));
+}
+
+void SshConnectionWorker::failAttempt(const SshError& error)
+{
+    if (m_state != State::Connecting)
+        return;
+    m_state = State::Closed;
+    emit failed(error);
+    m_tearDownReason = error.message;
+    m_tearDownGraceful = true;
+    m_needTearDown = true;
+    schedulePump();
+}
+
+void SshConnectionWorker::connectionLost(const QString& reason)
+{
+    if (m_state != State::Connected)
+        return;
+    m_state = State::Closed;
+    m_wasConnected = true;
+    m_tearDownReason = reason;
+    m_tearDownGraceful = false;
+    m_needTearDown = true;
+    schedulePump();
+}
+
+void SshConnectionWorker::close()
+{
+    if (m_state == State::Connecting) {
+        failAttempt({SshError::Kind::Other, QStringLiteral("The connection attempt was cancelled"), 0});
+    } else if (m_state == State::Connected) {
+        m_state = State::Closed;
+        m_wasConnected = true;
+        m_tearDownReason = QStringLiteral("The connection was closed");
+        m_tearDownGraceful = true;
+        m_needTearDown = true;
+    }
+    pump();
+}
+
+void SshConnectionWorker::shutdown()
+{
+    close();
+    QThread::currentThread()->quit();
+}
+
+void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
+{
+    m_needTearDown = false;
+    retire(m_keepAlive);
+    for (auto& [action, refuse] : std::exchange(m_waiting, {}))
+        refuse(reason);
+    // SFTP sessions end first; their transfers finish on the way.
+    for (auto& [id, sftp] : m_sftp) {
+        retire(sftp.greetingTimer);
+        if (!sftp.done)
+            sftp.session->close(reason);
+    }
+    for (auto& [id, transfer] : m_transfers) {
+        if (!transfer.job->finished())
+            emit transferFinished(id, {sftp::ConnectionLost, reason});
+    }
+    m_transfers.clear();
+    m_sftp.clear();
+    for (auto& [id, channel] : m_channels) {
+        if (channel.done)
+            continue;
+        channel.done = true;
+        if (channel.kind == ChannelKind::Exec)
+            emit execFinished(id, {reason, {}, -1});
+        else if (channel.io->state() == SshIoChannel::State::Open)
+            emit channelClosed(id, channel.io->exitStatus());
+        else
+            emit channelFailed(id, reason);
+    }
+    m_channels.clear();
+    for (auto& [id, forward] : m_forwards) {
+        if (forward.state == RemoteForward::State::Requesting)
+            emit remoteFailed(id, reason);
+        else if (forward.state != RemoteForward::State::Done)
+            emit remoteClosed(id);
+    }
+    m_forwards.clear();
+    m_bridges.clear();
+    if (graceful) {
+        for (auto it = m_hops.rbegin(); it != m_hops.rend(); ++it)
+            (*it)->disconnect();
+    }
+    for (SocketWatch& watch : m_watches) {
+        retire(watch.read);
+        retire(watch.write);
+    }
+    m_watches.clear();
+    while (!m_hops.empty())
+        m_hops.pop_back();
+    m_questions.clear();
+    if (std::exchange(m_wasConnected, false))
+        emit closed(reason);
+}
+
+void SshConnectionWorker::whenReady(std::function<void()> action, std::function<void(const QString&)> refuse)
+{
+    if (m_state == State::Connected)
+        action();
+    else if (m_state == State::Closed)
+        refuse(notConnected());
+    else
+        m_waiting.emplace_back(std::move(action), std::move(refuse));
+}
+
+void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
+{
+    const auto it = m_questions.find(question);
+    if (it == m_questions.end())
+        return;
+    const size_t index = it.value();
+    m_questions.erase(it);
+    if (index < m_hops.size())
+        m_hops.at(index)->answerHostKey(accept);
+    pump();
+}
+
+void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
+{
+    const auto it = m_questions.find(question);
+    if (it == m_questions.end())
+        return;
+    const size_t index = it.value();
+    m_questions.erase(it);
+    if (index < m_hops.size())
+        m_hops.at(index)->answerPrompt(answers, declined);
+    pump();
+}
+
+void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io)
+{
+    Channel* channel = &m_channels[id];
+    channel->io = std::move(io);
+    channel->kind = kind;
+    SshIoChannel* raw = channel->io.get();
+    if (kind == ChannelKind::Exec) {
+        raw->onFailed = [this, id, channel](const QString& error) {
+            channel->done = true;
+            emit execFinished(id, {error, {}, -1});
+        };
+        raw->onData = [channel](const char* data, size_t size, bool isStderr) {
+            if (!isStderr)
+                channel->output.append(data, qsizetype(size));
+        };
+        raw->onClosed = [this, id, channel, raw] {
+            channel->done = true;
+            emit execFinished(id, {QString(), std::exchange(channel->output, {}), raw->exitStatus()});
+        };
+        return;
+    }
+    raw->onOpened = [this, id] { emit channelOpened(id); };
+    raw->onFailed = [this, id, channel](const QString& error) {
+        channel->done = true;
+        emit channelFailed(id, error);
+    };
+    raw->onData = [this, id, channel, raw](const char* data, size_t size, bool isStderr) {
+        emit channelData(id, QByteArray(data, qsizetype(size)), isStderr);
+        channel->unacknowledged += qint64(size);
+        if (channel->unacknowledged > kPauseAt)
+            raw->pause();
+    };
+    raw->onEof = [this, id] { emit channelEof(id); };
+    raw->onClosed = [this, id, channel, raw] {
+        channel->done = true;
+        emit channelClosed(id, raw->exitStatus());
+    };
+}
+
+void SshConnectionWorker::openShell(quint64 id, const QByteArray& term, int columns, int rows)
+{
+    whenReady(
+        [this, id, term, columns, rows] {
+            auto io = std::make_unique<SshIoChannel>(target()->session());
+            io->openSession();
+            io->requestPty(term, columns, rows);
+            io->requestShell();
+            addChannel(id, ChannelKind::Shell, std::move(io));
+            pump();
+        },
+        [this, id](const QString& reason) { emit channelFailed(id, reason); });
+}
+
+void SshConnectionWorker::openDirectTcpip(quint64 id, const QString& host, quint16 port, const QString& originHost,
+                                          quint16 originPort)
+{
+    whenReady(
+        [this, id, host, port, originHost, originPort] {
+            auto io = std::make_unique<SshIoChannel>(target()->session());
+            io->openDirectTcpip(host.toUtf8(), port, originHost.toUtf8(), originPort);
+            addChannel(id, ChannelKind::Tcp, std::move(io));
+            pump();
+        },
+        [this, id](const QString& reason) { emit channelFailed(id, reason); });
+}
+
+void SshConnectionWorker::exec(quint64 id, const QByteArray& command)
+{
+    whenReady(
+        [this, id, command] {
+            auto io = std::make_unique<SshIoChannel>(target()->session());
+            io->openSession();
+            io->requestExec(command);
+            addChannel(id, ChannelKind::Exec, std::move(io));
+            pump();
+        },
+        [this, id](const QString& reason) { emit execFinished(id, {reason, {}, -1}); });
+}
+
+void SshConnectionWorker::writeChannel(quint64 id, const QByteArray& data)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end() || it->second.done)
+        return;
+    it->second.io->write(data);
+    pump();
+}
+
+void SshConnectionWorker::endChannel(quint64 id)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end() || it->second.done)
+        return;
+    it->second.io->sendEof();
+    pump();
+}
+
+void SshConnectionWorker::closeChannel(quint64 id)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end() || it->second.done)
+        return;
+    it->second.io->close();
+    pump();
+}
+
+void SshConnectionWorker::resizeChannel(quint64 id, int columns, int rows)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end() || it->second.done)
+        return;
+    it->second.io->resizePty(columns, rows);
+    pump();
+}
+
+void SshConnectionWorker::acknowledge(quint64 id, qint64 bytes)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end())
+        return;
+    Channel& channel = it->second;
+    channel.unacknowledged = std::max<qint64>(0, channel.unacknowledged - bytes);
+    if (channel.unacknowledged < kResumeAt && !channel.done) {
+        channel.io->resume();
+        pump();
+    }
+}
+
+void SshConnectionWorker::listenRemote(quint64 id, const QString& address, quint16 port)
+{
+    whenReady(
+        [this, id, address, port] {
+            RemoteForward& forward = m_forwards[id];
+            forward.address = address.toUtf8();
+            forward.port = port;
+            pump();
+        },
+        [this, id](const QString& reason) { emit remoteFailed(id, reason); });
+}
+
+void SshConnectionWorker::cancelRemote(quint64 id)
+{
+    const auto it = m_forwards.find(id);
+    if (it == m_forwards.end())
+        return;
+    RemoteForward& forward = it->second;
+    if (forward.state == RemoteForward::State::Listening)
+        forward.state = RemoteForward::State::Cancelling;
+    else if (forward.state == RemoteForward::State::Requesting)
+        forward.cancelWanted = true;
+    pump();
+}
+
+bool SshConnectionWorker::driveRemoteForwards()
+{
+    // libssh keeps one global request at a time: finish the one in flight first.
+    auto it = m_forwards.find(m_globalRequest);
+    if (it == m_forwards.end()) {
+        it = std::find_if(m_forwards.begin(), m_forwards.end(), [](const auto& entry) {
+            return entry.second.state == RemoteForward::State::Requesting
+                   || entry.second.state == RemoteForward::State::Cancelling;
+        });
+        if (it == m_forwards.end())
+            return false;
+    }
+    const quint64 id = it->first;
+    RemoteForward& forward = it->second;
+    ssh_session session = target()->session();
+    const char* address = forward.address.isEmpty() ? nullptr : forward.address.constData();
+    m_globalRequest = id;
+    if (forward.state == RemoteForward::State::Requesting) {
+        int bound = 0;
+        const int rc = ssh_channel_listen_forward(session, address, forward.port, &bound);
+        if (rc == SSH_AGAIN)
+            return false;
+        m_globalRequest = 0;
+        if (rc != SSH_OK) {
+            forward.state = RemoteForward::State::Done;
+            emit remoteFailed(id, QStringLiteral("The server refused to listen on %1:%2")
+                                      .arg(QString::fromUtf8(forward.address))
+                                      .arg(forward.port));
+            return true;
+        }
+        forward.boundPort = forward.port != 0 ? forward.port : bound;
+        forward.state = forward.cancelWanted ? RemoteForward::State::Cancelling : RemoteForward::State::Listening;
+        emit remoteListening(id, quint16(forward.boundPort));
+        return true;
+    }
+    const int rc = ssh_channel_cancel_forward(session, address, forward.boundPort);
+    if (rc == SSH_AGAIN)
+        return false;
+    m_globalRequest = 0;
+    forward.state = RemoteForward::State::Done;
+    emit remoteClosed(id);
+    return true;
+}
+
+bool SshConnectionWorker::acceptIncoming()
+{
+    const bool listening = std::any_of(m_forwards.begin(), m_forwards.end(), [](const auto& entry) {
+        return entry.second.state == RemoteForward::State::Listening;
+    });
+    if (!listening)
+        return false;
+    ssh_session session = target()->session();
+    bool moved = false;
+    for (;;) {
+        int port = 0;
+        char* origin = nullptr;
+        int originPort = 0;
+        ssh_channel accepted = ssh_channel_open_forward_port(session, 0, &port, &origin, &originPort);
+        if (!accepted)
+            break;
+        moved = true;
+        const QString originHost = origin ? QString::fromUtf8(origin) : QString();
+        if (origin)
+            ssh_string_free_char(origin);
+        const auto forward = std::find_if(m_forwards.begin(), m_forwards.end(), [port](const auto& entry) {
+            return entry.second.state == RemoteForward::State::Listening && entry.second.boundPort == port;
+        });
+        if (forward == m_forwards.end()) {
+            // A connection to a forward we no longer listen on.
+            ssh_channel_close(accepted);
+            ssh_channel_free(accepted);
+            continue;
+        }
+        const quint64 id = m_nextIncoming++;
+        emit remoteIncoming(forward->first, id, originHost, quint16(originPort));
+        addChannel(id, ChannelKind::Tcp, std::make_unique<SshIoChannel>(session, accepted));
+    }
+    return moved;
+}
+
+void SshConnectionWorker::openSftp(quint64 id)
+{
+    whenReady(
+        [this, id] {
+            Sftp* sftp = &m_sftp[id];
+            sftp->session = std::make_unique<SftpSession>(std::make_unique<SshIoChannel>(target()->session()));
+            sftp->greetingTimer = std::make_unique<QTimer>();
+            sftp->greetingTimer->setSingleShot(true);
+            connect(sftp->greetingTimer.get(), &QTimer::timeout, this, [this, sftp] {
+                sftp->session->greetingTimedOut();
+                pump();
+            });
+            sftp->session->onReady = [this, id, sftp] {
+                if (sftp->greetingTimer)
+                    sftp->greetingTimer->stop();
+                emit sftpOpened(id);
+            };
+            sftp->session->onFailed = [this, id, sftp](const QString& error) {
+                if (sftp->greetingTimer)
+                    sftp->greetingTimer->stop();
+                sftp->done = true;
+                emit sftpFailed(id, error);
+            };
+            sftp->session->onClosed = [this, id, sftp](const QString& reason) {
+                sftp->done = true;
+                emit sftpClosed(id, reason);
+            };
+            sftp->greetingTimer->start(kSftpGreetingTimeoutMs);
+            sftp->session->start();
+            pump();
+        },
+        [this, id](const QString& reason) { emit sftpFailed(id, reason); });
+}
+
+void SshConnectionWorker::closeSftp(quint64 id)
+{
+    const auto it = m_sftp.find(id);
+    if (it == m_sftp.end() || it->second.done)
+        return;
+    it->second.session->close(QStringLiteral("The SFTP session was closed"));
+    pump();
+}
+
+void SshConnectionWorker::sftpCall(quint64 sftp, quint64 call, const SftpCall& request)
+{
+    const auto it = m_sftp.find(sftp);
+    if (it == m_sftp.end() || it->second.done) {
+        SftpResult result;
+        result.error = {sftp::NoConnection, QStringLiteral("The SFTP session is not open")};
+        emit sftpResult(sftp, call, result);
+        return;
+    }
+    it->second.session->run(request, [this, sftp, call](const SftpResult& result) { emit sftpResult(sftp, call, result); });
+    pump();
+}
+
+void SshConnectionWorker::startTransfer(quint64 sftp, quint64 transfer, const SftpTransferSpec& spec)
+{
+    const auto it = m_sftp.find(sftp);
+    if (it == m_sftp.end() || it->second.done) {
+        emit transferFinished(transfer, {sftp::NoConnection, QStringLiteral("The SFTP session is not open")});
+        return;
+    }
+    SftpSession& session = *it->second.session;
+    Transfer& entry = m_transfers[transfer];
+    entry.sftp = sftp;
+    if (spec.direction == SftpTransferSpec::Direction::Download)
+        entry.job = std::make_unique<SftpDownloadJob>(session, spec);
+    else
+        entry.job = std::make_unique<SftpUploadJob>(session, spec);
+    entry.job->onProgress = [this, transfer](qint64 done, qint64 total) { emit transferProgress(transfer, done, total); };
+    entry.job->onFinished = [this, transfer](const SftpError& error) { emit transferFinished(transfer, error); };
+    entry.job->start();
+    pump();
+}
+
+void SshConnectionWorker::cancelTransfer(quint64 transfer)
+{
+    const auto it = m_transfers.find(transfer);
+    if (it == m_transfers.end())
+        return;
+    it->second.job->cancel();
+    pump();
+}
+
+void SshConnectionWorker::checkHops()
+{
+    for (const auto& hop : m_hops) {
+        const SshHop::State state = hop->state();
+        if (state == SshHop::State::Created || state == SshHop::State::Connecting || state == SshHop::State::Failed
+            || !hop->isDead())
+            continue;
+        const QString reason = hop->hop() > 0
+                                   ? QStringLiteral("Jump host %1: %2").arg(hop->hop()).arg(hop->errorText())
+                                   : hop->errorText();
+        if (m_state == State::Connecting)
+            failAttempt({SshError::Kind::Socket, reason, hop->hop()});
+        else
+            connectionLost(reason);
+        return;
+    }
+}
+
+void SshConnectionWorker::removeFinished()
+{
+    for (auto it = m_transfers.begin(); it != m_transfers.end();)
+        it = it->second.job->finished() ? m_transfers.erase(it) : std::next(it);
+    for (auto it = m_sftp.begin(); it != m_sftp.end();) {
+        const quint64 id = it->first;
+        const bool inUse = std::any_of(m_transfers.begin(), m_transfers.end(),
+                                       [id](const auto& entry) { return entry.second.sftp == id; });
+        if (it->second.done && !inUse) {
+            retire(it->second.greetingTimer);
+            it = m_sftp.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_channels.begin(); it != m_channels.end();)
+        it = it->second.done ? m_channels.erase(it) : std::next(it);
+    for (auto it = m_forwards.begin(); it != m_forwards.end();)
+        it = it->second.state == RemoteForward::State::Done ? m_forwards.erase(it) : std::next(it);
+}
+
+void SshConnectionWorker::updateWatches()
+{
+    m_watches.resize(m_hops.size());
+    for (size_t i = 0; i < m_hops.size(); ++i) {
+        SocketWatch& watch = m_watches[i];
+        const int fd = m_hops[i]->state() == SshHop::State::Failed ? -1 : m_hops[i]->socket();
+        if (fd != watch.fd) {
+            retire(watch.read);
+            retire(watch.write);
+            watch.fd = fd;
+            if (fd >= 0) {
+                watch.read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+                watch.write = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+                connect(watch.read.get(), &QSocketNotifier::activated, this, &SshConnectionWorker::pump);
+                connect(watch.write.get(), &QSocketNotifier::activated, this, &SshConnectionWorker::pump);
+            }
+        }
+        if (watch.write)
+            watch.write->setEnabled(m_hops[i]->wantsWrite());
+    }
+}
+
+void SshConnectionWorker::sendKeepAlives()
+{
+    for (const auto& hop : m_hops)
+        hop->sendKeepAlive();
+    pump();
+}
+
+void SshConnectionWorker::schedulePump()
+{
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpQueued = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void SshConnectionWorker::pump()
+{
+    if (m_pumping) {
+        m_pumpAgain = true;
+        return;
+    }
+    m_pumping = true;
+    for (int round = 0; round < kPumpRounds && !m_needTearDown; ++round) {
+        m_pumpAgain = false;
+        bool moved = false;
+        for (size_t i = 0; i < m_hops.size() && !m_needTearDown; ++i)
+            moved |= m_hops[i]->drive();
+        if (m_state == State::Connected) {
+            moved |= driveRemoteForwards();
+            moved |= acceptIncoming();
+        }
+        for (auto& [id, channel] : m_channels) {
+            if (!channel.done)
+                moved |= channel.io->drive();
+        }
+        for (size_t i = 0; i < m_bridges.size(); ++i)
+            moved |= m_bridges[i]->drive();
+        for (auto& [id, sftp] : m_sftp) {
+            if (!sftp.done)
+                moved |= sftp.session->drive();
+        }
+        checkHops();
+        if (!moved && !m_pumpAgain)
+            break;
+    }
+    if (m_pumpAgain)
+        schedulePump();
+    m_pumping = false;
+    if (m_needTearDown)
+        tearDown(m_tearDownReason, m_tearDownGraceful);
+    removeFinished();
+    updateWatches();
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/ssh/sftp_call.h"
+#include "platform/ssh/sftp_error.h"
+#include "platform/ssh/sftp_result.h"
+#include "platform/ssh/sftp_transfer_spec.h"
+#include "platform/ssh/ssh_connect_options.h"
+#include "platform/ssh/ssh_error.h"
+#include "platform/ssh/ssh_exec_result.h"
+#include "platform/ssh/ssh_host_key_info.h"
+#include "platform/ssh/ssh_prompt_info.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace orvane::platform {
+
+class SftpSession;
+class SftpTransferJob;
+class SshHop;
+class SshHopBridge;
+class SshIoChannel;
+
+/// The I/O side of one `SshClient`: every libssh session of the connection
+/// (jump hosts and target), their channels, bridges, SFTP sessions and
+/// transfers, driven by one event loop on the connection's own thread.
+/// Sockets wake it through notifiers; the interface thread reaches it only
+/// through queued calls, and hears from it only through its signals.
+/// Internal to the engine.
+class SshConnectionWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit SshConnectionWorker(QObject* parent = nullptr);
+    ~SshConnectionWorker() override;
+
+    // Commands, each run on the I/O thread (queued by `SshClient`).
+    void start(const SshConnectOptions& options);
+    void answerHostKey(quint64 question, bool accept);
+    void answerPrompt(quint64 question, const QStringList& answers, bool declined);
+    void openShell(quint64 id, const QByteArray& term, int columns, int rows);
+    void openDirectTcpip(quint64 id, const QString& host, quint16 port, const QString& originHost, quint16 originPort);
+    void exec(quint64 id, const QByteArray& command);
+    void writeChannel(quint64 id, const QByteArray& data);
+    void endChannel(quint64 id);
+    void closeChannel(quint64 id);
+    void resizeChannel(quint64 id, int columns, int rows);
+    /// The interface thread has taken `bytes` of a channel's output.
+    void acknowledge(quint64 id, qint64 bytes);
+    void listenRemote(quint64 id, const QString& address, quint16 port);
+    void cancelRemote(quint64 id);
+    void openSftp(quint64 id);
+    void closeSftp(quint64 id);
+    void sftpCall(quint64 sftp, quint64 call, const SftpCall& request);
+    void startTransfer(quint64 sftp, quint64 transfer, const SftpTransferSpec& spec);
+    void cancelTransfer(quint64 transfer);
+    /// Closes the connection (or cancels the attempt) and everything on it.
+    void close();
+    /// `close`, then ends the thread's event loop.
+    void shutdown();
+
+    /// Ids the worker gives to incoming channels, apart from the client's.
+    static constexpr quint64 kIncomingIdBase = quint64(1) << 62;
+
+signals:
+    void hopConnecting(int hop);
+    void hopConnected(int hop);
+    void targetConnecting();
+    void connected();
+    void failed(const orvane::platform::SshError& error);
+    void closed(const QString& reason);
+    void hostKeyQuestion(quint64 question, const orvane::platform::SshHostKeyInfo& info);
+    void promptRequested(quint64 question, const orvane::platform::SshPromptInfo& info);
+
+    void channelOpened(quint64 id);
+    void channelFailed(quint64 id, const QString& error);
+    void channelData(quint64 id, const QByteArray& data, bool isStderr);
+    void channelEof(quint64 id);
+    void channelClosed(quint64 id, int exitStatus);
+    void execFinished(quint64 id, const orvane::platform::SshExecResult& result);
+
+    void remoteListening(quint64 id, quint16 boundPort);
+    void remoteFailed(quint64 id, const QString& error);
+    void remoteIncoming(quint64 forward, quint64 channel, const QString& originHost, quint16 originPort);
+    void remoteClosed(quint64 id);
+
+    void sftpOpened(quint64 id);
+    void sftpFailed(quint64 id, const QString& error);
+    void sftpClosed(quint64 id, const QString& reason);
+    void sftpResult(quint64 sftp, quint64 call, const orvane::platform::SftpResult& result);
+    void transferProgress(quint64 transfer, qint64 transferred, qint64 total);
+    void transferFinished(quint64 transfer, const orvane::platform::SftpError& error);
+
+private:
+    enum class State { Idle, Connecting, Connected, Closed };
+    enum class ChannelKind { Shell, Exec, Tcp };
+    struct Channel {
+        std::unique_ptr<SshIoChannel> io;
+        ChannelKind kind = ChannelKind::Tcp;
+        qint64 unacknowledged = 0;
+        QByteArray output;  // exec: standard output so far
+        bool done = false;
+    };
+    struct RemoteForward {
+        enum class State { Requesting, Listening, Cancelling, Done };
+        State state = State::Requesting;
+        QByteArray address;
+        int port = 0;
+        int boundPort = 0;
+        bool cancelWanted = false;
+    };
+    struct Sftp {
+        std::unique_ptr<SftpSession> session;
+        std::unique_ptr<QTimer> greetingTimer;
+        bool done = false;
+    };
+    struct Transfer {
+        quint64 sftp = 0;
+        std::unique_ptr<SftpTransferJob> job;
+    };
+    struct SocketWatch {
+        int fd = -1;
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    void startHop(size_t index, int fd);
+    void hopReady(size_t index);
+    int hopNumber(size_t index) const;
+    void failAttempt(const SshError& error);
+    void connectionLost(const QString& reason);
+    void tearDown(const QString& reason, bool graceful);
+    /// Runs `action` once the target is authenticated (at once when it is).
+    void whenReady(std::function<void()> action, std::function<void(const QString&)> refuse);
+    SshHop* target() const;
+    void addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io);
+    bool driveRemoteForwards();
+    bool acceptIncoming();
+    void checkHops();
+    void removeFinished();
+    void updateWatches();
+    void sendKeepAlives();
+
+    void pump();
+    void schedulePump();
+
+    State m_state = State::Idle;
+    SshConnectOptions m_options;
+    QList<SshEndpoint> m_endpoints;  // jump hosts, then the target
+    std::vector<std::unique_ptr<SshHop>> m_hops;
+    std::vector<std::unique_ptr<SshHopBridge>> m_bridges;
+    std::vector<SocketWatch> m_watches;
+    QHash<quint64, size_t> m_questions;  // host key and prompt questions → hop index
+    quint64 m_nextQuestion = 0;
+    std::map<quint64, Channel> m_channels;
+    quint64 m_nextIncoming = kIncomingIdBase;
+    std::map<quint64, RemoteForward> m_forwards;
+    std::map<quint64, Sftp> m_sftp;
+    std::map<quint64, Transfer> m_transfers;
+    std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;
+    quint64 m_globalRequest = 0;  // the forward whose global request is in flight
+    std::unique_ptr<QTimer> m_keepAlive;
+    bool m_needTearDown = false;
+    bool m_tearDownGraceful = false;
+    bool m_wasConnected = false;
+    QString m_tearDownReason;
+    bool m_pumping = false;
+    bool m_pumpAgain = false;
+    bool m_pumpQueued = false;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace orvane::platform {
+
+/// How to log in to one host. Secret members are never printed or logged.
+struct SshCredentials {
+    /// A private key as stored: its text (OpenSSH or PEM) and pass phrase
+    /// (empty when it has none).
+    struct PrivateKey {
+        QByteArray text;
+        QByteArray passphrase;
+    };
+
+    QString user;
+    QString password;          ///< tried after the keys when not empty
+    QList<PrivateKey> keys;    ///< tried in order
+    /// Try keyboard-interactive first; its prompts go up as requests the
+    /// caller answers (`SshClient::promptRequested`).
+    bool keyboardInteractive = true;
+};
+
+} // namespace orvane::platform

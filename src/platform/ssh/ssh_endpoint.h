@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ssh/ssh_credentials.h"
+
+#include <QString>
+
+namespace orvane::platform {
+
+/// One host of a connection: a jump host or the target.
+struct SshEndpoint {
+    QString host;  ///< name or address, as recorded in the host key file
+    quint16 port = 22;
+    SshCredentials credentials;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,330 @@
+#include "platform/ssh/ssh_hop.h"
+
+#include "platform/ssh/known_hosts_file.h"
+#include "platform/ssh/ssh_algorithms.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvane::platform {
+
+namespace {
+
+// Dead peers: a keep-alive left unacknowledged this long fails the socket.
+constexpr int kUnackedTimeoutMs = 30000;
+// libssh reads 4 KiB per poll; this many polls per drive keep up with a fast
+// link without starving the other sessions of the thread.
+constexpr int kPollsPerDrive = 64;
+
+QString hostAndPort(const SshEndpoint& endpoint)
+{
+    return QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
+}
+
+} // namespace
+
+SshHop::SshHop(int hop, SshEndpoint endpoint, const SshConnectOptions& options, int fd)
+    : m_hop(hop),
+      m_endpoint(std::move(endpoint)),
+      m_knownHostsPath(options.knownHostsPath),
+      m_policy(options.hostKeyPolicy),
+      m_fd(fd)
+{
+}
+
+SshHop::~SshHop()
+{
+    if (m_event) {
+        ssh_event_remove_session(m_event, m_session);
+        ssh_event_free(m_event);
+    }
+    if (m_session)
+        ssh_free(m_session);
+    // A bridged socket is the session's once it has started connecting.
+    if (m_fd >= 0 && m_state == State::Created)
+        ::close(m_fd);
+}
+
+void SshHop::start()
+{
+    for (const SshCredentials::PrivateKey& stored : m_endpoint.credentials.keys) {
+        QString error;
+        SshPrivateKey key = SshPrivateKey::parse(stored.text, stored.passphrase, &error);
+        if (key.isNull()) {
+            fail(SshError::Kind::Other, error);
+            return;
+        }
+        m_keys.push_back(std::move(key));
+    }
+    const SshCredentials& credentials = m_endpoint.credentials;
+    if (credentials.keyboardInteractive)
+        m_attempts.append({Method::KeyboardInteractive});
+    for (int i = 0; i < int(m_keys.size()); ++i)
+        m_attempts.append({Method::PublicKey, i});
+    if (!credentials.password.isEmpty())
+        m_attempts.append({Method::Password});
+    m_attempts.append({Method::None});
+
+    m_session = ssh_new();
+    if (!m_session) {
+        fail(SshError::Kind::Other, QStringLiteral("Cannot create an SSH session"));
+        return;
+    }
+    const QByteArray host = m_endpoint.host.toUtf8();
+    const unsigned int port = m_endpoint.port;
+    const QByteArray user = credentials.user.toUtf8();
+    const QByteArray knownHosts = m_knownHostsPath.toLocal8Bit();
+    const QByteArray ciphers = SshAlgorithms::ciphers();
+    const bool no = false;
+    const int yes = 1;
+    const int quiet = SSH_LOG_NOLOG;
+    // The user's ~/.ssh/config is not ours to follow (it may name proxies,
+    // ciphers or identities the host record does not).
+    ssh_options_set(m_session, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    ssh_options_set(m_session, SSH_OPTIONS_LOG_VERBOSITY, &quiet);
+    ssh_options_set(m_session, SSH_OPTIONS_HOST, host.constData());
+    ssh_options_set(m_session, SSH_OPTIONS_PORT, &port);
+    if (!user.isEmpty())
+        ssh_options_set(m_session, SSH_OPTIONS_USER, user.constData());
+    // libssh orders host key algorithms by the keys this file records.
+    if (!knownHosts.isEmpty())
+        ssh_options_set(m_session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
+    ssh_options_set(m_session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    ssh_options_set(m_session, SSH_OPTIONS_CIPHERS_C_S, ciphers.constData());
+    ssh_options_set(m_session, SSH_OPTIONS_CIPHERS_S_C, ciphers.constData());
+    if (m_fd >= 0) {
+        ssh_options_set(m_session, SSH_OPTIONS_FD, &m_fd);
+    } else {
+        // Without it a 32 KiB SFTP write waits on delayed ACKs, and so do keystrokes.
+        ssh_options_set(m_session, SSH_OPTIONS_NODELAY, &yes);
+    }
+    ssh_set_blocking(m_session, 0);
+    m_state = State::Connecting;
+}
+
+int SshHop::socket() const
+{
+    return m_session ? ssh_get_fd(m_session) : -1;
+}
+
+bool SshHop::wantsWrite() const
+{
+    return m_session && (ssh_get_poll_flags(m_session) & SSH_WRITE_PENDING);
+}
+
+bool SshHop::isDead() const
+{
+    return m_session && (ssh_get_status(m_session) & (SSH_CLOSED | SSH_CLOSED_ERROR));
+}
+
+QString SshHop::errorText() const
+{
+    return m_session ? QString::fromUtf8(ssh_get_error(m_session)) : QString();
+}
+
+void SshHop::fail(SshError::Kind kind, const QString& message)
+{
+    m_state = State::Failed;
+    if (onFailed)
+        onFailed({kind, message, m_hop});
+}
+
+void SshHop::setUpSocket()
+{
+    if (m_fd >= 0)
+        return;
+    const int fd = ssh_get_fd(m_session);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+#ifdef TCP_USER_TIMEOUT
+    const unsigned int timeout = kUnackedTimeoutMs;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
+#endif
+}
+
+bool SshHop::driveConnect()
+{
+    const int rc = ssh_connect(m_session);
+    if (rc == SSH_AGAIN)
+        return false;
+    if (rc != SSH_OK) {
+        fail(SshError::Kind::Socket, errorText());
+        return true;
+    }
+    setUpSocket();
+    m_event = ssh_event_new();
+    if (!m_event || ssh_event_add_session(m_event, m_session) != SSH_OK) {
+        fail(SshError::Kind::Other, QStringLiteral("Cannot watch the SSH session"));
+        return true;
+    }
+    checkHostKey();
+    return true;
+}
+
+void SshHop::checkHostKey()
+{
+    ssh_key key = nullptr;
+    char* base64 = nullptr;
+    if (ssh_get_server_publickey(m_session, &key) != SSH_OK || ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK) {
+        if (key)
+            ssh_key_free(key);
+        fail(SshError::Kind::Other, QStringLiteral("The server at %1 sent no usable host key").arg(hostAndPort(m_endpoint)));
+        return;
+    }
+    const QByteArray blob = QByteArray::fromBase64(QByteArray(base64));
+    ssh_string_free_char(base64);
+    ssh_key_free(key);
+
+    const KnownHostsFile file(m_knownHostsPath);
+    const KnownHostsFile::Lookup found = file.lookup(m_endpoint.host, m_endpoint.port, blob);
+    if (found.match == KnownHostsFile::Match::Known) {
+        m_state = State::Authenticating;
+        return;
+    }
+    const QString fingerprint = KnownHostsFile::fingerprint(blob);
+    if (found.match == KnownHostsFile::Match::Changed) {
+        fail(SshError::Kind::Other,
+             QStringLiteral("The host key of %1 has changed: recorded %2, offered %3. "
+                            "The connection was refused; if the change is expected, remove the old key from %4.")
+                 .arg(hostAndPort(m_endpoint), found.recordedFingerprints.join(QStringLiteral(", ")), fingerprint,
+                      m_knownHostsPath));
+        return;
+    }
+    m_pendingKeyBlob = blob;
+    if (m_policy == SshHostKeyPolicy::AcceptNew) {
+        answerHostKey(true);
+        return;
+    }
+    m_state = State::AwaitingHostKeyAnswer;
+    if (onHostKeyQuestion)
+        onHostKeyQuestion({m_hop, m_endpoint.host, m_endpoint.port, QString::fromLatin1(KnownHostsFile::keyType(blob)),
+                           fingerprint});
+}
+
+void SshHop::answerHostKey(bool accept)
+{
+    if (m_pendingKeyBlob.isEmpty() || m_state == State::Failed)
+        return;
+    const QByteArray blob = std::exchange(m_pendingKeyBlob, QByteArray());
+    if (!accept) {
+        fail(SshError::Kind::Other,
+             QStringLiteral("The host key of %1 (%2) was not accepted")
+                 .arg(hostAndPort(m_endpoint), KnownHostsFile::fingerprint(blob)));
+        return;
+    }
+    QString error;
+    if (!KnownHostsFile(m_knownHostsPath).record(m_endpoint.host, m_endpoint.port, blob, &error)) {
+        fail(SshError::Kind::Other, error);
+        return;
+    }
+    m_state = State::Authenticating;
+}
+
+void SshHop::answerPrompt(const QStringList& answers, bool declined)
+{
+    if (m_state != State::AwaitingPromptAnswer)
+        return;
+    if (declined) {
+        ++m_attempt;
+    } else {
+        const int count = ssh_userauth_kbdint_getnprompts(m_session);
+        for (int i = 0; i < count; ++i)
+            ssh_userauth_kbdint_setanswer(m_session, unsigned(i), answers.value(i).toUtf8().constData());
+    }
+    m_state = State::Authenticating;
+}
+
+bool SshHop::driveAuthentication()
+{
+    bool moved = false;
+    const SshCredentials& credentials = m_endpoint.credentials;
+    while (m_attempt < m_attempts.size()) {
+        const Attempt attempt = m_attempts.at(m_attempt);
+        int rc = SSH_AUTH_ERROR;
+        switch (attempt.method) {
+        case Method::KeyboardInteractive:
+            rc = ssh_userauth_kbdint(m_session, nullptr, nullptr);
+            if (rc == SSH_AUTH_INFO) {
+                const int count = ssh_userauth_kbdint_getnprompts(m_session);
+                // PAM often ends with a round without questions: answer it at once.
+                if (count <= 0)
+                    continue;
+                SshPromptInfo info;
+                info.hop = m_hop;
+                info.name = QString::fromUtf8(ssh_userauth_kbdint_getname(m_session));
+                info.instruction = QString::fromUtf8(ssh_userauth_kbdint_getinstruction(m_session));
+                for (int i = 0; i < count; ++i) {
+                    char echo = 0;
+                    const char* text = ssh_userauth_kbdint_getprompt(m_session, unsigned(i), &echo);
+                    info.prompts.append({QString::fromUtf8(text), echo != 0});
+                }
+                m_state = State::AwaitingPromptAnswer;
+                if (onPrompt)
+                    onPrompt(info);
+                return true;
+            }
+            break;
+        case Method::PublicKey:
+            rc = ssh_userauth_publickey(m_session, nullptr, m_keys.at(size_t(attempt.key)).handle());
+            break;
+        case Method::Password:
+            rc = ssh_userauth_password(m_session, nullptr, credentials.password.toUtf8().constData());
+            break;
+        case Method::None:
+            rc = ssh_userauth_none(m_session, nullptr);
+            break;
+        }
+        if (rc == SSH_AUTH_AGAIN)
+            return moved;
+        if (rc == SSH_AUTH_SUCCESS) {
+            m_state = State::Ready;
+            if (onReady)
+                onReady();
+            return true;
+        }
+        if (rc == SSH_AUTH_ERROR) {
+            fail(isDead() ? SshError::Kind::Socket : SshError::Kind::Other, errorText());
+            return true;
+        }
+        // Denied, or accepted as one step of several: go on with the next method.
+        ++m_attempt;
+        moved = true;
+    }
+    fail(SshError::Kind::Authentication, QStringLiteral("All authentication methods failed"));
+    return true;
+}
+
+bool SshHop::drive()
+{
+    switch (m_state) {
+    case State::Created:
+    case State::Failed:
+        return false;
+    case State::Connecting:
+        return driveConnect();
+    default:
+        break;
+    }
+    bool moved = false;
+    for (int i = 0; i < kPollsPerDrive && ssh_event_dopoll(m_event, 0) == SSH_OK; ++i)
+        moved = true;
+    if (m_state == State::Authenticating)
+        moved |= driveAuthentication();
+    return moved;
+}
+
+void SshHop::sendKeepAlive()
+{
+    if (m_state == State::Ready && !isDead())
+        ssh_send_ignore(m_session, "");
+}
+
+void SshHop::disconnect()
+{
+    if (m_session && m_state != State::Created && !isDead())
+        ssh_disconnect(m_session);
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/ssh/ssh_connect_options.h"
+#include "platform/ssh/ssh_endpoint.h"
+#include "platform/ssh/ssh_error.h"
+#include "platform/ssh/ssh_host_key_info.h"
+#include "platform/ssh/ssh_private_key.h"
+#include "platform/ssh/ssh_prompt_info.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <libssh/libssh.h>
+
+#include <functional>
+#include <vector>
+
+namespace orvane::platform {
+
+/// One libssh session of a connection (a jump host or the target) on the
+/// connection's I/O thread: TCP or bridged transport, key exchange, host key
+/// check, authentication in the order keyboard-interactive, each key, the
+/// password, "none". Everything is non-blocking; `drive` advances it when
+/// its socket is ready. Internal to the SSH engine.
+class SshHop {
+public:
+    enum class State {
+        Created,
+        Connecting,
+        AwaitingHostKeyAnswer,
+        Authenticating,
+        AwaitingPromptAnswer,
+        Ready,
+        Failed,
+    };
+
+    /// `hop` is the 1-based jump host number, 0 for the target. `fd` is the
+    /// bridged transport (a socket the session takes over), -1 for TCP.
+    SshHop(int hop, SshEndpoint endpoint, const SshConnectOptions& options, int fd);
+    ~SshHop();
+    SshHop(const SshHop&) = delete;
+    SshHop& operator=(const SshHop&) = delete;
+
+    /// Parses the keys, creates the session and starts connecting.
+    void start();
+    /// Advances connecting and authentication and lets libssh read and write.
+    /// Returns true when anything moved.
+    bool drive();
+
+    void answerHostKey(bool accept);
+    /// Answers the current keyboard-interactive round; `declined` skips the method.
+    void answerPrompt(const QStringList& answers, bool declined);
+
+    /// Sends a keep-alive message (an SSH "ignore" message, which needs no
+    /// reply; unacknowledged, it makes a dead peer's socket fail).
+    void sendKeepAlive();
+    /// True once a ready session has lost its connection.
+    bool isDead() const;
+    QString errorText() const;
+    void disconnect();
+
+    int hop() const { return m_hop; }
+    const SshEndpoint& endpoint() const { return m_endpoint; }
+    State state() const { return m_state; }
+    ssh_session session() const { return m_session; }
+    /// The socket libssh reads and writes, -1 before it exists.
+    int socket() const;
+    /// True when libssh has output waiting for the socket.
+    bool wantsWrite() const;
+
+    std::function<void(const SshHostKeyInfo&)> onHostKeyQuestion;
+    std::function<void(const SshPromptInfo&)> onPrompt;
+    std::function<void()> onReady;
+    std::function<void(const SshError&)> onFailed;
+
+private:
+    enum class Method { KeyboardInteractive, PublicKey, Password, None };
+    struct Attempt {
+        Method method;
+        int key = -1;
+    };
+
+    bool driveConnect();
+    bool driveAuthentication();
+    void checkHostKey();
+    void fail(SshError::Kind kind, const QString& message);
+    void setUpSocket();
+
+    int m_hop;
+    SshEndpoint m_endpoint;
+    QString m_knownHostsPath;
+    SshHostKeyPolicy m_policy;
+    int m_fd;
+    ssh_session m_session = nullptr;
+    ssh_event m_event = nullptr;
+    State m_state = State::Created;
+
+    std::vector<SshPrivateKey> m_keys;
+    QList<Attempt> m_attempts;
+    qsizetype m_attempt = 0;
+    QByteArray m_pendingKeyBlob;
+};
+
+} // namespace orvane::platform

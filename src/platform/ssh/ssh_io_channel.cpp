@@ -1,0 +1,322 @@
+#include "platform/ssh/ssh_io_channel.h"
+
+#include <algorithm>
+
+namespace orvane::platform {
+
+namespace {
+// Output handed to libssh per call; libssh cuts it into packets anyway.
+constexpr qsizetype kWriteSlice = 256 * 1024;
+// Held input is taken back in pieces of this size.
+constexpr uint32_t kReadSlice = 64 * 1024;
+} // namespace
+
+SshIoChannel::SshIoChannel(ssh_session session) : m_session(session), m_channel(ssh_channel_new(session))
+{
+    installCallbacks();
+}
+
+SshIoChannel::SshIoChannel(ssh_session session, ssh_channel accepted)
+    : m_session(session), m_channel(accepted), m_state(State::Open)
+{
+    installCallbacks();
+}
+
+SshIoChannel::~SshIoChannel()
+{
+    if (!m_channel)
+        return;
+    ssh_remove_channel_callbacks(m_channel, &m_callbacks);
+    // libssh sends the close if still open and frees the channel once the
+    // peer has closed its side too.
+    ssh_channel_free(m_channel);
+}
+
+void SshIoChannel::installCallbacks()
+{
+    if (!m_channel)
+        return;
+    ssh_callbacks_init(&m_callbacks);
+    m_callbacks.userdata = this;
+    m_callbacks.channel_data_function = &SshIoChannel::dataCallback;
+    m_callbacks.channel_eof_function = &SshIoChannel::eofCallback;
+    m_callbacks.channel_close_function = &SshIoChannel::closeCallback;
+    m_callbacks.channel_exit_status_function = &SshIoChannel::exitStatusCallback;
+    ssh_set_channel_callbacks(m_channel, &m_callbacks);
+}
+
+void SshIoChannel::openSession()
+{
+    m_forward = false;
+    m_state = State::Opening;
+}
+
+void SshIoChannel::openDirectTcpip(const QByteArray& host, int port, const QByteArray& originHost, int originPort)
+{
+    m_forward = true;
+    m_forwardHost = host;
+    m_forwardPort = port;
+    m_originHost = originHost;
+    m_originPort = originPort;
+    m_state = State::Opening;
+}
+
+void SshIoChannel::requestPty(const QByteArray& term, int columns, int rows)
+{
+    m_requests.append({RequestKind::Pty, term, columns, rows});
+}
+
+void SshIoChannel::requestShell()
+{
+    m_requests.append({RequestKind::Shell, {}});
+}
+
+void SshIoChannel::requestExec(const QByteArray& command)
+{
+    m_requests.append({RequestKind::Exec, command});
+}
+
+void SshIoChannel::requestSubsystem(const QByteArray& name)
+{
+    m_requests.append({RequestKind::Subsystem, name});
+}
+
+void SshIoChannel::write(QByteArray data)
+{
+    if (data.isEmpty() || m_eofWanted || m_closeWanted || m_state == State::Closed)
+        return;
+    m_outSize += data.size();
+    m_out.push_back(std::move(data));
+}
+
+void SshIoChannel::sendEof()
+{
+    m_eofWanted = true;
+}
+
+void SshIoChannel::close()
+{
+    m_closeWanted = true;
+}
+
+void SshIoChannel::resizePty(int columns, int rows)
+{
+    if (m_state == State::Open) {
+        ssh_channel_change_pty_size(m_channel, columns, rows);
+        return;
+    }
+    // Not open yet: the pty request still to be sent takes the new size.
+    for (Request& request : m_requests) {
+        if (request.kind == RequestKind::Pty) {
+            request.columns = columns;
+            request.rows = rows;
+        }
+    }
+}
+
+void SshIoChannel::pause()
+{
+    m_paused = true;
+}
+
+void SshIoChannel::resume()
+{
+    m_paused = false;
+}
+
+void SshIoChannel::abandon(const QString& reason)
+{
+    if (m_state == State::Opening || m_state == State::Idle)
+        fail(reason);
+    else
+        markClosed();
+}
+
+int SshIoChannel::dataCallback(ssh_session, ssh_channel, void* data, uint32_t len, int isStderr, void* self)
+{
+    auto* channel = static_cast<SshIoChannel*>(self);
+    if (channel->m_state != State::Open || channel->m_paused || !channel->onData) {
+        channel->m_holding = true;
+        return 0;
+    }
+    channel->onData(static_cast<const char*>(data), len, isStderr != 0);
+    return int(len);
+}
+
+void SshIoChannel::eofCallback(ssh_session, ssh_channel, void* self)
+{
+    static_cast<SshIoChannel*>(self)->m_remoteEof = true;
+}
+
+void SshIoChannel::closeCallback(ssh_session, ssh_channel, void* self)
+{
+    static_cast<SshIoChannel*>(self)->m_remoteClosed = true;
+}
+
+void SshIoChannel::exitStatusCallback(ssh_session, ssh_channel, int status, void* self)
+{
+    static_cast<SshIoChannel*>(self)->m_exitStatus = status;
+}
+
+void SshIoChannel::fail(const QString& error)
+{
+    m_state = State::Closed;
+    m_closeReported = true;
+    if (onFailed)
+        onFailed(error);
+}
+
+void SshIoChannel::markClosed()
+{
+    m_state = State::Closed;
+    if (m_closeReported)
+        return;
+    m_closeReported = true;
+    if (onClosed)
+        onClosed();
+}
+
+bool SshIoChannel::driveOpening()
+{
+    if (!m_channel) {
+        fail(QString::fromUtf8(ssh_get_error(m_session)));
+        return true;
+    }
+    if (m_remoteClosed) {
+        fail(QStringLiteral("The channel was closed while opening"));
+        return true;
+    }
+    if (ssh_channel_is_open(m_channel) == 0) {
+        const int rc = m_forward ? ssh_channel_open_forward(m_channel, m_forwardHost.constData(), m_forwardPort,
+                                                            m_originHost.constData(), m_originPort)
+                                 : ssh_channel_open_session(m_channel);
+        if (rc == SSH_AGAIN)
+            return false;
+        if (rc != SSH_OK) {
+            fail(QString::fromUtf8(ssh_get_error(m_session)));
+            return true;
+        }
+    }
+    while (m_nextRequest < m_requests.size()) {
+        const Request& request = m_requests.at(m_nextRequest);
+        int rc = SSH_ERROR;
+        QString what;
+        switch (request.kind) {
+        case RequestKind::Pty:
+            rc = ssh_channel_request_pty_size(m_channel, request.text.constData(), request.columns, request.rows);
+            what = QStringLiteral("The server refused the pseudo-terminal");
+            break;
+        case RequestKind::Shell:
+            rc = ssh_channel_request_shell(m_channel);
+            what = QStringLiteral("The server refused the shell");
+            break;
+        case RequestKind::Exec:
+            rc = ssh_channel_request_exec(m_channel, request.text.constData());
+            what = QStringLiteral("The server refused to run the command");
+            break;
+        case RequestKind::Subsystem:
+            rc = ssh_channel_request_subsystem(m_channel, request.text.constData());
+            what = QStringLiteral("The server offers no \"%1\" subsystem").arg(QString::fromUtf8(request.text));
+            break;
+        }
+        if (rc == SSH_AGAIN)
+            return false;
+        if (rc != SSH_OK) {
+            fail(what);
+            return true;
+        }
+        ++m_nextRequest;
+    }
+    m_state = State::Open;
+    if (onOpened)
+        onOpened();
+    return true;
+}
+
+bool SshIoChannel::flushOutput()
+{
+    bool moved = false;
+    while (!m_out.empty()) {
+        const uint32_t window = ssh_channel_window_size(m_channel);
+        if (window == 0)
+            break;
+        const QByteArray& front = m_out.front();
+        const qsizetype length = std::min({front.size() - m_outHead, qsizetype(window), kWriteSlice});
+        const int written = ssh_channel_write(m_channel, front.constData() + m_outHead, uint32_t(length));
+        if (written < 0) {
+            // The peer or the session is gone; what was queued cannot go anywhere.
+            m_out.clear();
+            m_outHead = 0;
+            m_outSize = 0;
+            m_remoteClosed = true;
+            return true;
+        }
+        if (written == 0)
+            break;
+        moved = true;
+        m_outHead += written;
+        m_outSize -= written;
+        if (m_outHead == front.size()) {
+            m_out.pop_front();
+            m_outHead = 0;
+        }
+    }
+    return moved;
+}
+
+bool SshIoChannel::deliverHeld()
+{
+    if (!m_holding || m_paused || !onData)
+        return false;
+    bool moved = false;
+    char buffer[kReadSlice];
+    for (const int stream : {0, 1}) {
+        while (!m_paused) {
+            const int count = ssh_channel_read_nonblocking(m_channel, buffer, kReadSlice, stream);
+            if (count <= 0)
+                break;
+            moved = true;
+            onData(buffer, size_t(count), stream != 0);
+        }
+    }
+    if (!m_paused)
+        m_holding = false;
+    return moved;
+}
+
+bool SshIoChannel::drive()
+{
+    if (m_state == State::Idle || m_state == State::Closed)
+        return false;
+    bool moved = false;
+    if (m_state == State::Opening) {
+        moved = driveOpening();
+        if (m_state != State::Open)
+            return moved;
+    }
+    moved |= deliverHeld();
+    moved |= flushOutput();
+    if (m_eofWanted && !m_eofSent && m_outSize == 0 && !m_remoteClosed) {
+        ssh_channel_send_eof(m_channel);
+        m_eofSent = true;
+        moved = true;
+    }
+    if (m_remoteEof && !m_eofReported && !m_holding) {
+        m_eofReported = true;
+        moved = true;
+        if (onEof)
+            onEof();
+    }
+    if (m_closeWanted && m_outSize == 0 && !m_remoteClosed) {
+        ssh_channel_close(m_channel);
+        markClosed();
+        return true;
+    }
+    if ((m_remoteClosed || m_closeWanted) && !m_holding) {
+        markClosed();
+        return true;
+    }
+    return moved;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,18 @@
+#include "platform/ssh/ssh_shell.h"
+
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_connection_worker.h"
+
+namespace orvane::platform {
+
+SshShell::SshShell(SshClient* client, quint64 id, QObject* parent) : SshChannel(client, id, State::Opening, parent) {}
+
+void SshShell::resize(int columns, int rows)
+{
+    if (m_client && state() != State::Closed)
+        m_client->post([id = m_id, columns, rows](SshConnectionWorker* worker) {
+            worker->resizeChannel(id, columns, rows);
+        });
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,245 @@
+// Logging in to a real sshd: each method of the engine's order, and the failures.
+#include "ssh_test_support.h"
+
+#include "platform/ssh/ssh_prompt_request.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvane::platform;
+using namespace orvane::test;
+
+namespace {
+
+// A key as a user may have pasted it: Windows line ends, blank lines around.
+QByteArray pastedOnWindows(QByteArray text)
+{
+    text.replace("\n", "\r\n");
+    return "\r\n  \r\n" + text + "\r\n\r\n  ";
+}
+
+} // namespace
+
+TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshClient client;
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, passwordOptions(peer, dir.filePath("known_hosts")), &error))
+        << error.message.toStdString();
+
+    const SshExecResult result = execAndWait(client, "echo out-$(whoami); echo noise >&2; exit 7");
+    EXPECT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.output, "out-" + SshTestUser::get().name.toUtf8() + "\n");
+    EXPECT_EQ(result.exitStatus, 7);
+}
+
+TEST(SshLogin, EveryKindOfStoredKeyLogsIn)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    const SshTestUser& user = SshTestUser::get();
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray passphrase;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"ed25519 (OpenSSH format)", user.keyEd25519, {}, false},
+        {"ed25519 with pass phrase", user.keyEd25519Passphrase, user.passphrase.toUtf8(), false},
+        {"ed25519 with pass phrase, pasted on Windows", user.keyEd25519Passphrase, user.passphrase.toUtf8(), true},
+        {"RSA in PEM format", user.keyRsaPem, {}, false},
+        {"ECDSA (OpenSSH format)", user.keyEcdsa, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SshConnectOptions options;
+        options.knownHostsPath = dir.filePath("known_hosts");
+        options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+        options.target = keyEndpoint(peer, c.file, c.passphrase);
+        if (c.pasted)
+            options.target.credentials.keys.first().text = pastedOnWindows(readFile(c.file));
+        SshClient client;
+        SshError error;
+        ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+        EXPECT_EQ(execAndWait(client, "whoami").output, user.name.toUtf8() + "\n");
+    }
+    // Only public-key logins happened: no password went to the server.
+    EXPECT_FALSE(peer.readLog().contains("Accepted password"));
+}
+
+TEST(SshLogin, AWrongOrMissingPassPhraseIsAClearErrorBeforeAnyConnection)
+{
+    const SshTestUser& user = SshTestUser::get();
+    if (user.name.isEmpty())
+        GTEST_SKIP() << "no test user";
+    struct Case {
+        const char* name;
+        QByteArray passphrase;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wrong", "not the pass phrase", "pass phrase of the private key is wrong"},
+        {"missing", {}, "protected by a pass phrase, and none was given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SshConnectOptions options;
+        options.knownHostsPath = QStringLiteral("/nonexistent/known_hosts");
+        options.target.host = QStringLiteral("127.0.0.1");
+        options.target.port = 1;  // never reached: the key fails first
+        options.target.credentials.user = user.name;
+        options.target.credentials.keys.append({readFile(user.keyEd25519Passphrase), c.passphrase});
+        SshClient client;
+        SshError error;
+        EXPECT_FALSE(connectAndWait(client, options, &error));
+        EXPECT_EQ(error.kind, SshError::Kind::Other);
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.expected))) << error.message.toStdString();
+    }
+}
+
+TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredByTheCaller)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.credentials.keyboardInteractive = true;  // and a password is stored too
+
+    SshClient client;
+    QList<SshPromptInfo> rounds;
+    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+        rounds.append(request->info());
+        QStringList answers;
+        for (qsizetype i = 0; i < request->info().prompts.size(); ++i)
+            answers.append(SshTestUser::get().password);
+        request->answer(answers);
+        request->deleteLater();
+    });
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    ASSERT_EQ(rounds.size(), 1);
+    ASSERT_EQ(rounds.first().prompts.size(), 1);
+    EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
+    EXPECT_FALSE(rounds.first().prompts.first().echo);
+    // The keyboard-interactive answer let us in, not the stored password.
+    EXPECT_TRUE(peer.readLog().contains("Accepted keyboard-interactive/pam"));
+}
+
+TEST(SshLogin, ADeclinedPromptMovesOnToTheNextMethod)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.credentials.keyboardInteractive = true;
+    SshClient client;
+    int asked = 0;
+    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+        ++asked;
+        request->decline();
+    });
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(peer.readLog().contains("Accepted password"));
+}
+
+TEST(SshLogin, AWrongPasswordFailsWithAllMethodsRejected)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.credentials.password = QStringLiteral("certainly-not-it");
+    SshClient client;
+    SshError error;
+    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_EQ(error.kind, SshError::Kind::Authentication);
+    EXPECT_EQ(error.message, QStringLiteral("All authentication methods failed"));
+    EXPECT_TRUE(client.isClosed());
+}
+
+TEST(SshLogin, AClosedPortIsASocketError)
+{
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    SshConnectOptions options;
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = quint16(port);
+    options.target.credentials.user = QStringLiteral("nobody");
+    QTemporaryDir dir;
+    options.knownHostsPath = dir.filePath("known_hosts");
+    SshClient client;
+    SshError error;
+    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_EQ(error.kind, SshError::Kind::Socket);
+    EXPECT_TRUE(error.message.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << error.message.toStdString();
+}
+
+TEST(SshLogin, GarbageInsteadOfABannerFailsPromptly)
+{
+    // Bytes without a line end (a binary service), and a text service that
+    // answers with lines that are no SSH banner and hangs up.
+    QByteArray binary(1024, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = char(0x80 | (i * 37 % 128));
+    const QList<QPair<const char*, QByteArray>> cases = {
+        {"binary", binary},
+        {"text, then closed", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
+    };
+    for (const auto& [name, garbage] : cases) {
+        SCOPED_TRACE(name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        const bool hangUp = garbage.contains('\n');
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, garbage, hangUp] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            socket->write(garbage);
+            if (hangUp)
+                socket->disconnectFromHost();
+        });
+        SshConnectOptions options;
+        options.target.host = QStringLiteral("127.0.0.1");
+        options.target.port = server.serverPort();
+        options.target.credentials.user = QStringLiteral("nobody");
+        QTemporaryDir dir;
+        options.knownHostsPath = dir.filePath("known_hosts");
+        SshClient client;
+        SshError error;
+        EXPECT_FALSE(connectAndWait(client, options, &error));
+        EXPECT_NE(error.kind, SshError::Kind::None);
+        EXPECT_NE(error.message, QStringLiteral("timed out"));
+        EXPECT_FALSE(error.message.isEmpty());
+    }
+}
+
+TEST(SshLogin, AnAttemptThatIsClosedFailsAsCancelled)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshClient client;
+    bool failed = false;
+    SshError error;
+    QObject::connect(&client, &SshClient::failed, &client, [&](const SshError& e) {
+        failed = true;
+        error = e;
+    });
+    client.connectToHost(passwordOptions(peer, dir.filePath("known_hosts")));
+    client.close();
+    ASSERT_TRUE(waitUntil([&] { return failed; }));
+    EXPECT_TRUE(error.message.contains(QLatin1String("cancelled")));
+}
