@@ -12,14 +12,7 @@ ordered_json CommandModel::toJson() const
     j["id"] = JsonFields::of(id);
     j["name"] = JsonFields::of(name);
     j["code"] = JsonFields::of(code);
-    if (codeParams) {
-        ordered_json params = ordered_json::array();
-        for (const CodeParam& p : *codeParams)
-            params.push_back(p.toJson());
-        j["codeParams"] = params;
-    } else {
-        j["codeParams"] = nullptr;
-    }
+    j["codeParams"] = JsonFields::ofRecords(codeParams);
     j["groupId"] = JsonFields::of(groupId);
     j["createTime"] = JsonFields::of(createTime);
     j["version"] = version;
@@ -35,14 +28,7 @@ CommandModel CommandModel::fromJson(const ordered_json& json)
     c.id = f.text("id");
     c.name = f.text("name");
     c.code = f.text("code");
-    if (const ordered_json* params = f.raw("codeParams")) {
-        if (!params->is_array())
-            f.fail("codeParams", "must be an array of objects");
-        QList<CodeParam> list;
-        for (const ordered_json& p : *params)
-            list.append(CodeParam::fromJson(p));
-        c.codeParams = list;
-    }
+    c.codeParams = f.optionalRecords<CodeParam>("codeParams");
     c.groupId = f.optionalText("groupId");
     c.createTime = f.text("createTime");
     c.version = f.integer("version");

@@ -19,14 +19,7 @@ ordered_json ConfigItem::toJson() const
         else
             j["value"] = v;
     }, value);
-    if (options) {
-        ordered_json list = ordered_json::array();
-        for (const ConfigOption& option : *options)
-            list.push_back(option.toJson());
-        j["options"] = list;
-    } else {
-        j["options"] = nullptr;
-    }
+    j["options"] = JsonFields::ofRecords(options);
     j["group"] = JsonFields::of(group);
     return j;
 }
@@ -49,14 +42,7 @@ ConfigItem ConfigItem::fromJson(const ordered_json& json)
         c.value = f.integer("value");
     else
         f.fail("value", "must be text, true or false, or an integer");
-    if (const ordered_json* options = f.raw("options")) {
-        if (!options->is_array())
-            f.fail("options", "must be an array of option objects");
-        QList<ConfigOption> list;
-        for (const ordered_json& option : *options)
-            list.append(ConfigOption::fromJson(option));
-        c.options = list;
-    }
+    c.options = f.optionalRecords<ConfigOption>("options");
     c.group = f.text("group");
     return c;
 }

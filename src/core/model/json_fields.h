@@ -2,6 +2,7 @@
 
 #include "core/common/date_time.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,21 @@ public:
 
     std::optional<QStringList> optionalTextList(const char* key) const;
 
+    /// An array of objects read with `T::fromJson`; nothing when missing or null.
+    template <class T>
+    std::optional<QList<T>> optionalRecords(const char* key) const
+    {
+        const nlohmann::ordered_json* value = raw(key);
+        if (!value)
+            return std::nullopt;
+        if (!value->is_array())
+            fail(key, "must be an array of objects");
+        QList<T> list;
+        for (const nlohmann::ordered_json& element : *value)
+            list.append(T::fromJson(element));
+        return list;
+    }
+
     /// The value of `key`, or nullptr when it is missing or null.
     const nlohmann::ordered_json* raw(const char* key) const;
 
@@ -54,6 +70,17 @@ public:
     static nlohmann::ordered_json of(const DateTime& time);
     static nlohmann::ordered_json of(const std::optional<DateTime>& time);
     static nlohmann::ordered_json of(const std::optional<QStringList>& texts);
+    /// An array of the records' `toJson`, or null.
+    template <class T>
+    static nlohmann::ordered_json ofRecords(const std::optional<QList<T>>& records)
+    {
+        if (!records)
+            return nlohmann::ordered_json();
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const T& record : *records)
+            array.push_back(record.toJson());
+        return array;
+    }
     static std::string utf8(const QString& text);
     static QString fromUtf8(const std::string& text);
 
