@@ -102,10 +102,12 @@ void SshConnectionWorker::startHop(size_t index, int fd)
     hop->onFailed = [this](const SshError& error) { failAttempt(error); };
     SshHop* raw = hop.get();
     m_hops.push_back(std::move(hop));
+    // A jump host is announced before its transport opens, the target once
+    // its transport is open (so a refused port never reads "authenticating").
     if (hopNumber(index) > 0)
         emit hopConnecting(hopNumber(index));
     else
-        emit targetConnecting();
+        raw->onTransportOpen = [this] { emit targetConnecting(); };
     raw->start();
 }
 

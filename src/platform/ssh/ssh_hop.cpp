@@ -154,6 +154,8 @@ bool SshHop::driveConnect()
         return true;
     }
     setUpSocket();
+    if (onTransportOpen)
+        onTransportOpen();
     m_event = ssh_event_new();
     if (!m_event || ssh_event_add_session(m_event, m_session) != SSH_OK) {
         fail(SshError::Kind::Other, QStringLiteral("Cannot watch the SSH session"));

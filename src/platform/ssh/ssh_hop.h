@@ -72,6 +72,9 @@ public:
 
     std::function<void(const SshHostKeyInfo&)> onHostKeyQuestion;
     std::function<void(const SshPromptInfo&)> onPrompt;
+    /// Called once the transport is open and the keys are exchanged, before
+    /// the host key check and the login.
+    std::function<void()> onTransportOpen;
     std::function<void()> onReady;
     std::function<void(const SshError&)> onFailed;
 

@@ -1,0 +1,372 @@
+#include "core/model/term_model.h"
+
+#include "platform/codec/encoding_table.h"
+#include "platform/codec/text_codec.h"
+#include "platform/ssh/sftp_client.h"
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_error.h"
+#include "platform/ssh/ssh_exec_result.h"
+#include "platform/ssh/ssh_shell.h"
+
+namespace orvane::core {
+
+using platform::SshClient;
+
+namespace {
+
+const QByteArray kTerminalType = QByteArrayLiteral("xterm-256color");
+
+QString decodeStrictUtf8(const QByteArray& bytes, QString* error)
+{
+    const auto result = platform::decodeBytes(QByteArrayLiteral("UTF-8"), bytes);
+    if (!result.ok())
+        *error = result.error;
+    return result.value;
+}
+
+} // namespace
+
+TermModel::TermModel(HostModel host, QString key, Environment environment, QObject* parent)
+    : QObject(parent), m_host(std::move(host)), m_key(std::move(key)), m_env(std::move(environment))
+{
+    m_infoTimer.setInterval(infoIntervalMs);
+    connect(&m_infoTimer, &QTimer::timeout, this, &TermModel::onInfoTick);
+}
+
+TermModel::~TermModel()
+{
+    closeAttempt();
+}
+
+QString TermModel::shellQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QStringList TermModel::historyFromOutput(const QString& output)
+{
+    QStringList lines;
+    for (const QString& raw : output.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            lines.append(line);
+    }
+    // Keep each line at its last occurrence, oldest first.
+    QStringList result;
+    QSet<QString> seen;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (seen.contains(*it))
+            continue;
+        seen.insert(*it);
+        result.prepend(*it);
+    }
+    return result;
+}
+
+platform::SshCredentials TermModel::credentialsFor(const HostModel& host, QString* error) const
+{
+    platform::SshCredentials credentials;
+    credentials.user = host.username;
+    credentials.password = host.password.value_or(QString());
+    credentials.keyboardInteractive = true;
+    if (host.certificateId && !host.certificateId->isEmpty() && m_env.findCertificate) {
+        if (const auto certificate = m_env.findCertificate(*host.certificateId)) {
+            QString text = certificate->privateKey.trimmed();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            platform::SshCredentials::PrivateKey key;
+            key.text = text.toUtf8();
+            key.passphrase = certificate->privateKeyPassword.value_or(QString()).trimmed().toUtf8();
+            credentials.keys.append(key);
+        }
+    }
+    (void)error;
+    return credentials;
+}
+
+void TermModel::closeAttempt()
+{
+    ++m_attempt;
+    m_infoTimer.stop();
+    disconnect(m_inputConnection);
+    disconnect(m_resizeConnection);
+    if (m_shell)
+        m_shell->close();
+    if (m_sftp)
+        m_sftp->close();
+    if (m_client) {
+        m_client->disconnect(this);
+        m_client->close();
+        m_client->deleteLater();
+    }
+    m_client = nullptr;
+    m_shell = nullptr;
+    m_sftp = nullptr;
+}
+
+void TermModel::close()
+{
+    closeAttempt();
+}
+
+void TermModel::fail(const QString& prefix, const QString& message)
+{
+    m_terminal.writeText(prefix + message);
+    status.set(2);
+    closeAttempt();
+}
+
+void TermModel::reConnect()
+{
+    // One attempt at a time: whatever the previous one opened goes first.
+    closeAttempt();
+    const quint64 attempt = m_attempt;
+    m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
+    status.set(1);
+
+    platform::SshConnectOptions options;
+    options.knownHostsPath = m_env.knownHostsPath;
+    options.keepAliveSeconds = m_env.keepAliveSeconds;
+    options.hostKeyPolicy = platform::SshHostKeyPolicy::Ask;
+    m_hops.clear();
+    const QStringList hopIds = m_host.jumpHostIds.value_or(QStringList());
+    if (!hopIds.isEmpty()) {
+        m_terminal.writeText(QStringLiteral("\x1b[36m\u26D3\uFE0F  Establishing connection via %1 jump host(s)...\x1b[0m\r\n")
+                                 .arg(hopIds.size()));
+        for (const QString& id : hopIds) {
+            const std::optional<HostModel> hop = m_env.findHost ? m_env.findHost(id) : std::nullopt;
+            if (!hop) {
+                fail(QStringLiteral("Connection Failed: "), QStringLiteral("Jump host %1 does not exist").arg(id));
+                return;
+            }
+            m_hops.append(*hop);
+            QString error;
+            platform::SshEndpoint endpoint;
+            endpoint.host = hop->ipAddress;
+            endpoint.port = quint16(hop->port);
+            endpoint.credentials = credentialsFor(*hop, &error);
+            options.jumpHosts.append(endpoint);
+        }
+    }
+    QString error;
+    options.target.host = m_host.ipAddress;
+    options.target.port = quint16(m_host.port);
+    options.target.credentials = credentialsFor(m_host, &error);
+
+    auto* client = new SshClient(this);
+    m_client = client;
+    connect(client, &SshClient::hopConnecting, this, [this](int hop) {
+        const HostModel& h = m_hops.value(hop - 1);
+        m_terminal.writeText(QStringLiteral("\x1b[33m\U0001F501 Connecting to jump host %1: %2 (%3)...\x1b[0m\r\n")
+                                 .arg(hop)
+                                 .arg(h.name, h.ipAddress));
+    });
+    connect(client, &SshClient::hopConnected, this,
+            [this](int hop) { m_terminal.writeText(QStringLiteral("Connected to jump host %1\r\n").arg(hop)); });
+    connect(client, &SshClient::targetConnecting, this, [this] {
+        status.set(1);
+        m_terminal.writeText(QStringLiteral("Connected,Authenticating...\r\n"));
+    });
+    connect(client, &SshClient::promptRequested, this, &TermModel::promptRequested);
+    connect(client, &SshClient::hostKeyQuestion, this, &TermModel::hostKeyQuestion);
+    connect(client, &SshClient::failed, this, [this, attempt](const platform::SshError& e) {
+        if (attempt != m_attempt)
+            return;
+        const QString prefix = e.kind == platform::SshError::Kind::Authentication
+            ? QStringLiteral("Authentication Failed: ")
+            : QStringLiteral("Connection Failed: ");
+        fail(prefix, e.message);
+    });
+    connect(client, &SshClient::connected, this, [this, attempt] {
+        if (attempt == m_attempt)
+            onConnected();
+    });
+    connect(client, &SshClient::closed, this, [this, attempt] {
+        if (attempt == m_attempt)
+            onConnectionLost();
+    });
+    client->connectToHost(options);
+}
+
+void TermModel::onConnected()
+{
+    const quint64 attempt = m_attempt;
+    m_shell = m_client->openShell(kTerminalType, m_terminal.cols(), m_terminal.rows());
+    connect(m_shell, &platform::SshChannel::failed, this, [this, attempt](const QString& error) {
+        if (attempt == m_attempt)
+            fail(QStringLiteral("Connection Failed: "), error);
+    });
+    connect(m_shell, &platform::SshChannel::opened, this, [this, attempt] {
+        if (attempt == m_attempt)
+            onShellOpened();
+    });
+}
+
+void TermModel::onShellOpened()
+{
+    const quint64 attempt = m_attempt;
+    // The SFTP client opens beside the shell; a server without SFTP still
+    // gets a working shell (the SFTP browser says why it is empty).
+    m_sftp = m_client->openSftp();
+    auto proceed = [this, attempt] {
+        if (attempt == m_attempt && status.value() == 1)
+            finishConnect();
+    };
+    connect(m_sftp, &platform::SftpClient::ready, this, proceed);
+    connect(m_sftp, &platform::SftpClient::failed, this, proceed);
+}
+
+void TermModel::finishConnect()
+{
+    m_terminal.clearAndHome();
+    m_resizeConnection = connect(&m_terminal, &platform::TerminalEmulator::resized, this, [this](int cols, int rows) {
+        if (m_shell)
+            m_shell->resize(cols, rows);
+    });
+    m_shell->resize(m_terminal.cols(), m_terminal.rows());
+
+    m_utf8 = m_host.encoding == QLatin1String("utf-8");
+    m_codec = platform::EncodingTable::codecFor(m_host.encoding);
+    if (m_utf8) {
+        connect(m_shell, &platform::SshChannel::dataReceived, this, [this](const QByteArray& bytes) {
+            m_terminal.write(bytes);
+            emit dataWritten(m_key, QString());
+        });
+    } else {
+        // Malformed bytes never stop the stream: they show as U+FFFD.
+        m_outDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
+        m_errDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
+        auto customWrite = [this](platform::StreamDecoder* decoder, const QByteArray& bytes) {
+            const QString piece = decoder->decode(bytes).value;
+            if (piece.isEmpty())
+                return;
+            m_terminal.writeText(piece);
+            emit dataWritten(m_key, piece);
+        };
+        connect(m_shell, &platform::SshChannel::dataReceived, this,
+                [this, customWrite](const QByteArray& b) { customWrite(m_outDecoder.get(), b); });
+        connect(m_shell, &platform::SshChannel::errorDataReceived, this,
+                [this, customWrite](const QByteArray& b) { customWrite(m_errDecoder.get(), b); });
+    }
+    m_inputConnection = connect(&m_terminal, &platform::TerminalEmulator::output, this, &TermModel::sendInput);
+    // A shell that ends (exit, server gone) ends the session.
+    connect(m_shell, &platform::SshChannel::closed, this, &TermModel::onConnectionLost);
+    status.set(0);
+    if (m_utf8)
+        startInfoTimer();
+    // The home folder gives "~" its meaning in directory tracking.
+    exec(QStringLiteral("printf '%s' \"$HOME\""), [this](const QString& error, const QString& output) {
+        if (error.isEmpty())
+            m_homeDir = output.trimmed();
+    });
+}
+
+void TermModel::sendInput(const QByteArray& utf8)
+{
+    if (!m_shell)
+        return;
+    if (m_utf8) {
+        m_shell->write(utf8);
+        return;
+    }
+    const auto encoded = platform::encodeText(m_codec, QString::fromUtf8(utf8));
+    if (!encoded.ok()) {
+        emit inputRejected(encoded.error);
+        return;
+    }
+    m_shell->write(encoded.value);
+}
+
+void TermModel::onConnectionLost()
+{
+    if (status.value() == 2)
+        return;
+    m_infoTimer.stop();
+    status.set(2);
+}
+
+void TermModel::startInfoTimer()
+{
+    getUname();
+    getDefaultPath();
+    emit infoTimerStarted();
+    getHistory();
+    m_infoTimer.stop();
+    m_infoTimer.start();
+}
+
+void TermModel::onInfoTick()
+{
+    if (!m_client || m_client->isClosed()) {
+        m_infoTimer.stop();
+        status.set(2);
+        return;
+    }
+    emit infoTicked(m_infoTick);
+    ++m_infoTick;
+}
+
+void TermModel::exec(const QString& command, ExecDone done)
+{
+    if (!m_client) {
+        done(QStringLiteral("not connected"), QString());
+        return;
+    }
+    m_client->exec(command.toUtf8(), this, [done](const platform::SshExecResult& result) {
+        if (!result.ok()) {
+            done(result.error, QString());
+            return;
+        }
+        QString error;
+        const QString text = decodeStrictUtf8(result.output, &error);
+        done(error, text);
+    });
+}
+
+void TermModel::getUname()
+{
+    exec(QStringLiteral("uname -a"), [this](const QString& error, const QString& output) {
+        if (error.isEmpty())
+            unameText.set(output);
+    });
+}
+
+void TermModel::getDefaultPath()
+{
+    exec(QStringLiteral("pwd"), [this](const QString& error, const QString& output) {
+        if (error.isEmpty())
+            currentPath.set(output.trimmed());
+    });
+}
+
+void TermModel::getLatestHistory()
+{
+    const QString command = QStringLiteral(
+        "for f in ~/.bash_history ~/.zsh_history ~/.ash_history; do "
+        "if [ -f \"$f\" ]; then tail -n 100 \"$f\"; exit 0; fi; done; echo \"No history file found.\"");
+    exec(command, [this](const QString& error, const QString& output) {
+        const QString text = output.trimmed();
+        if (!error.isEmpty() || text.isEmpty() || text.contains(QStringLiteral("No history file")))
+            return;
+        history.assign(historyFromOutput(text));
+    });
+}
+
+void TermModel::checkServerPathExist(const QString& path, std::function<void(bool)> done)
+{
+    exec(QStringLiteral("test -d ") + shellQuote(path) + QStringLiteral(" && echo \"0\" || echo \"1\""),
+         [done](const QString& error, const QString& output) { done(error.isEmpty() && output.trimmed() == QLatin1String("0")); });
+}
+
+void TermModel::killProcess(qint64 pid, ExecDone done)
+{
+    exec(QStringLiteral("kill -9 %1").arg(pid), std::move(done));
+}
+
+bool TermModel::changeTextColorExp(const QString& pattern, quint32 foreground, quint32 background)
+{
+    return m_terminal.changeTextColorExp(pattern, foreground, background);
+}
+
+} // namespace orvane::core

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/model/certificate_model.h"
+#include "core/model/host_model.h"
+#include "platform/registry/observable.h"
+#include "platform/codec/text_codec.h"
+#include "platform/ssh/sftp_client.h"
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_credentials.h"
+#include "platform/ssh/ssh_host_key_question.h"
+#include "platform/ssh/ssh_prompt_request.h"
+#include "platform/ssh/ssh_shell.h"
+#include "platform/terminal/terminal_emulator.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+namespace orvane::core {
+
+/// One terminal session: the SSH connection to a host (directly or through
+/// its jump hosts), the shell on a pseudo-terminal, the SFTP client on the
+/// same connection, the terminal it draws into and the per-session figures
+/// other screens observe.
+///
+/// `reConnect` runs an attempt without blocking; what happens is written
+/// into the terminal as the server would, and `status` follows it (0
+/// connected, 1 connecting, 2 disconnected or failed). Questions for the
+/// user (keyboard-interactive prompts, a host key seen for the first time)
+/// go up as signals carrying a reply object; nobody answering refuses them.
+class TermModel : public QObject {
+    Q_OBJECT
+public:
+    /// What the session needs from the rest of the program.
+    struct Environment {
+        /// A host of the catalogue by id (jump hosts).
+        std::function<std::optional<HostModel>(const QString& id)> findHost;
+        /// A stored key by id.
+        std::function<std::optional<CertificateModel>(const QString& id)> findCertificate;
+        /// The known_hosts file host keys are checked against.
+        QString knownHostsPath;
+        /// Seconds between keep-alives.
+        int keepAliveSeconds = 10;
+    };
+
+    static constexpr int infoIntervalMs = 1000;
+
+    TermModel(HostModel host, QString key, Environment environment, QObject* parent = nullptr);
+    ~TermModel() override;
+
+    const QString& key() const { return m_key; }
+    const HostModel& host() const { return m_host; }
+    platform::TerminalEmulator& terminal() { return m_terminal; }
+    platform::SshClient* client() const { return m_client; }
+    platform::SftpClient* sftp() const { return m_sftp; }
+    bool utf8Path() const { return m_utf8; }
+
+    platform::Observable<int> status{0};
+    platform::ObservableList<QString> history;
+    platform::Observable<QString> unameText{QStringLiteral("-")};
+    platform::Observable<QString> currentPath{QStringLiteral("/")};
+    platform::Observable<bool> recording{false};
+    int infoTick() const { return m_infoTick; }
+    /// The remote user's home folder, read once after connecting ("" until then).
+    QString homeDir() const { return m_homeDir; }
+
+    /// Starts a new attempt. A running attempt or connection of this session
+    /// is closed first, with everything it opened.
+    void reConnect();
+    /// Closes the connection and everything on it (closing the tab).
+    void close();
+
+    using ExecDone = std::function<void(const QString& error, const QString& output)>;
+    /// Runs a command (standard error discarded); the output is decoded as
+    /// strict UTF-8. `done` is not called once this session is gone.
+    void exec(const QString& command, ExecDone done);
+    /// True (through `done`) when `path` is a directory on the server; the
+    /// path travels as one single-quoted shell word.
+    void checkServerPathExist(const QString& path, std::function<void(bool)> done);
+    /// Sends "kill -9 PID"; `done` gets the command's output.
+    void killProcess(qint64 pid, ExecDone done);
+    void getUname();
+    void getDefaultPath();
+    void getHistory() { getLatestHistory(); }
+    void getLatestHistory();
+    /// Recolours the terminal's cells in matches of `pattern`.
+    bool changeTextColorExp(const QString& pattern, quint32 foreground, quint32 background);
+
+    /// `text` as one single-quoted shell word.
+    static QString shellQuote(const QString& text);
+    /// The history lines of a history file's tail: trimmed, without empty
+    /// lines and comments, each line once at its last position.
+    static QStringList historyFromOutput(const QString& output);
+
+signals:
+    /// Emitted after output went into the terminal; `piece` is the decoded
+    /// text on the legacy-encoding path, empty on the UTF-8 path.
+    void dataWritten(const QString& key, const QString& piece);
+    /// Emitted for a keyboard-interactive round; answer or decline it.
+    void promptRequested(orvane::platform::SshPromptRequest* request);
+    /// Emitted for a host key seen for the first time; accept or reject it.
+    void hostKeyQuestion(orvane::platform::SshHostKeyQuestion* question);
+    /// Emitted when typed text could not be sent (a character the host's
+    /// encoding cannot represent).
+    void inputRejected(const QString& reason);
+    /// Emitted once per second while connected on the UTF-8 path, with the
+    /// tick number (the monitor probes and tunnels plug in here).
+    void infoTicked(int tick);
+    /// Emitted when the post-connect work starts (tunnels plug in here).
+    void infoTimerStarted();
+
+private:
+    void fail(const QString& prefix, const QString& message);
+    void onConnected();
+    void onShellOpened();
+    void finishConnect();
+    void startInfoTimer();
+    void onInfoTick();
+    void onConnectionLost();
+    void sendInput(const QByteArray& utf8);
+    void closeAttempt();
+    platform::SshCredentials credentialsFor(const HostModel& host, QString* error) const;
+
+    HostModel m_host;
+    QString m_key;
+    Environment m_env;
+    platform::TerminalEmulator m_terminal;
+    QPointer<platform::SshClient> m_client;
+    QPointer<platform::SshShell> m_shell;
+    QPointer<platform::SftpClient> m_sftp;
+    QTimer m_infoTimer;
+    int m_infoTick = 0;
+    bool m_utf8 = true;
+    QByteArray m_codec;
+    std::unique_ptr<platform::StreamDecoder> m_outDecoder;
+    std::unique_ptr<platform::StreamDecoder> m_errDecoder;
+    QString m_homeDir;
+    quint64 m_attempt = 0;
+    QList<HostModel> m_hops;
+    QMetaObject::Connection m_inputConnection;
+    QMetaObject::Connection m_resizeConnection;
+};
+
+} // namespace orvane::core

@@ -1,0 +1,240 @@
+// The session against real OpenSSH servers: what it writes, its status, its
+// jump chains, its encodings and its helpers.
+#include "core/model/term_model.h"
+#include "integration/ssh/ssh_test_support.h"
+#include "platform/codec/text_codec.h"
+#include "support/ssh_peer.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using orvane::test::SshPeer;
+using orvane::test::SshTestUser;
+using orvane::test::waitUntil;
+
+namespace {
+
+core::HostModel hostFor(const SshPeer& peer, const QString& id, const QString& name)
+{
+    const SshTestUser& user = SshTestUser::get();
+    core::HostModel host;
+    host.id = id;
+    host.name = name;
+    host.ipAddress = QStringLiteral("127.0.0.1");
+    host.port = peer.port();
+    host.username = user.name;
+    host.password = user.password;
+    host.encoding = QStringLiteral("utf-8");
+    return host;
+}
+
+// A session whose questions are answered as a user would: host keys
+// accepted, keyboard-interactive prompts answered with the password.
+struct Session {
+    QTemporaryDir dir;
+    QList<core::HostModel> catalogue;
+    std::unique_ptr<core::TermModel> model;
+    int prompts = 0;
+    QString password; // what the user types at a prompt
+    QStringList lines; // every line the terminal showed, in order of appearance
+
+    explicit Session(const core::HostModel& host, QList<core::HostModel> others = {})
+        : catalogue(std::move(others)), password(host.password.value_or(QString()))
+    {
+        core::TermModel::Environment env;
+        env.findHost = [this](const QString& id) -> std::optional<core::HostModel> {
+            for (const auto& h : catalogue) {
+                if (h.id == id)
+                    return h;
+            }
+            return std::nullopt;
+        };
+        env.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));
+        model = std::make_unique<core::TermModel>(host, QStringLiteral("k&&") + host.id, env);
+        model->terminal().resize(100, 30);
+        QObject::connect(&model->terminal(), &platform::TerminalEmulator::contentChanged, [this] {
+            for (const QString& line : screen().split(QLatin1Char('\n'))) {
+                if (!line.trimmed().isEmpty() && !lines.contains(line))
+                    lines << line;
+            }
+        });
+        QObject::connect(model.get(), &core::TermModel::hostKeyQuestion,
+                         [](platform::SshHostKeyQuestion* q) { q->accept(); });
+        QObject::connect(model.get(), &core::TermModel::promptRequested, [this](platform::SshPromptRequest* r) {
+            ++prompts;
+            QStringList answers;
+            for (int i = 0; i < r->info().prompts.size(); ++i)
+                answers << password;
+            r->answer(answers);
+        });
+    }
+
+    QString screen() { return model->terminal().bufferText(); }
+    bool waitFor(const QString& text, int ms = 20000)
+    {
+        return waitUntil([&] { return screen().contains(text); }, ms);
+    }
+};
+
+} // namespace
+
+TEST(TermModel, ConnectsClearsTheScreenAndRunsAShellWithKeyboardInteractiveFirst)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    Session s(hostFor(peer, QStringLiteral("h1"), QStringLiteral("one")));
+    QList<int> statuses;
+    QObject::connect(&s.model->status, &platform::ObservableBase::changed,
+                     [&] { statuses << s.model->status.value(); });
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0 && statuses.contains(1); }))
+        << s.screen().toStdString();
+    EXPECT_GE(s.prompts, 1); // PAM asked through keyboard-interactive
+    EXPECT_FALSE(s.screen().contains(QStringLiteral("Connecting..."))); // cleared after the shell opened
+    s.model->terminal().sendText(QStringLiteral("echo orvane-$((6*7))\r"));
+    EXPECT_TRUE(s.waitFor(QStringLiteral("orvane-42"))) << s.screen().toStdString();
+    // Post-connect work on the UTF-8 path.
+    EXPECT_TRUE(waitUntil([&] { return s.model->unameText.value().startsWith(QStringLiteral("Linux")); }));
+    EXPECT_TRUE(waitUntil([&] { return s.model->currentPath.value() == SshTestUser::get().home; }));
+    EXPECT_TRUE(waitUntil([&] { return s.model->homeDir() == SshTestUser::get().home; }));
+}
+
+TEST(TermModel, AWrongPasswordFailsWithTheAuthenticationText)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    core::HostModel host = hostFor(peer, QStringLiteral("h1"), QStringLiteral("one"));
+    host.password = QStringLiteral("not-the-password");
+    Session s(host);
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; })) << s.screen().toStdString();
+    EXPECT_TRUE(s.screen().contains(QStringLiteral("Authentication Failed: "))) << s.screen().toStdString();
+}
+
+TEST(TermModel, AClosedPortFailsWithTheConnectionText)
+{
+    core::HostModel host;
+    host.id = QStringLiteral("x");
+    host.ipAddress = QStringLiteral("127.0.0.1");
+    host.port = 1; // nothing listens there
+    host.username = QStringLiteral("nobody");
+    Session s(host);
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; }));
+    EXPECT_TRUE(s.screen().startsWith(QStringLiteral("Connecting...\nConnection Failed: "))) << s.screen().toStdString();
+}
+
+TEST(TermModel, TwoJumpHostsAreAnnouncedInOrderAndAMissingOneFails)
+{
+    SshPeer first, second, target;
+    ORVANE_START_PEER(first);
+    ORVANE_START_PEER(second);
+    ORVANE_START_PEER(target);
+    core::HostModel hop1 = hostFor(first, QStringLiteral("j1"), QStringLiteral("edge"));
+    core::HostModel hop2 = hostFor(second, QStringLiteral("j2"), QStringLiteral("inner"));
+    core::HostModel host = hostFor(target, QStringLiteral("t"), QStringLiteral("db"));
+    host.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("j2")};
+    QStringList seen;
+    {
+        Session s(host, {hop1, hop2});
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() != 1 && s.model->status.value() == 0; }, 30000))
+            << s.screen().toStdString();
+        seen = s.lines;
+    }
+    const QString log = seen.join(QLatin1Char('\n'));
+    const QStringList expected{
+        QStringLiteral("Connecting..."),
+        QStringLiteral("\u26D3\uFE0F  Establishing connection via 2 jump host(s)..."),
+        QStringLiteral("\U0001F501 Connecting to jump host 1: edge (127.0.0.1)..."),
+        QStringLiteral("Connected to jump host 1"),
+        QStringLiteral("\U0001F501 Connecting to jump host 2: inner (127.0.0.1)..."),
+        QStringLiteral("Connected to jump host 2"),
+        QStringLiteral("Connected,Authenticating..."),
+    };
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        at = log.indexOf(line, at);
+        ASSERT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\n" << log.toStdString();
+    }
+    // The target was reached through the second hop: its log shows the forward.
+    EXPECT_TRUE(second.readLog().contains(QStringLiteral("direct-tcpip"))) ;
+
+    host.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("gone")};
+    Session missing(host, {hop1});
+    missing.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return missing.model->status.value() == 2; }));
+    EXPECT_TRUE(missing.screen().contains(QStringLiteral("Connection Failed: Jump host gone does not exist")))
+        << missing.screen().toStdString();
+}
+
+TEST(TermModel, ALostConnectionIsNoticedOnEveryEncoding)
+{
+    for (const QString& encoding : {QStringLiteral("utf-8"), QStringLiteral("gbk (compatible with GB-2312)")}) {
+        SshPeer peer;
+        ORVANE_START_PEER(peer);
+        core::HostModel host = hostFor(peer, QStringLiteral("h"), QStringLiteral("h"));
+        host.encoding = encoding;
+        Session s(host);
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; })) << s.screen().toStdString();
+        peer.kill();
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; }, 5000)) << encoding.toStdString();
+        EXPECT_LT(timer.elapsed(), 2500) << encoding.toStdString();
+    }
+}
+
+TEST(TermModel, ALegacyEncodingDecodesOutputAndEncodesInput)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    core::HostModel host = hostFor(peer, QStringLiteral("h"), QStringLiteral("h"));
+    host.encoding = QStringLiteral("gbk (compatible with GB-2312)");
+    Session s(host);
+    QStringList pieces;
+    QObject::connect(s.model.get(), &core::TermModel::dataWritten,
+                     [&](const QString&, const QString& piece) { pieces << piece; });
+    QString rejected;
+    QObject::connect(s.model.get(), &core::TermModel::inputRejected, [&](const QString& r) { rejected = r; });
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; }));
+    // Typed Chinese goes out as GBK: the server sees the GBK bytes (d6 d0 ce c4).
+    s.model->terminal().sendText(QStringLiteral("printf '%s' '中文' | od -An -tx1 | tr -d ' \\n'; echo\r"));
+    EXPECT_TRUE(s.waitFor(QStringLiteral("d6d0cec4"))) << s.screen().toStdString();
+    // GBK output comes back as text.
+    s.model->terminal().sendText(QStringLiteral("printf '\\326\\320\\316\\304-ok\\n'\r"));
+    EXPECT_TRUE(s.waitFor(QStringLiteral("中文-ok"))) << s.screen().toStdString();
+    EXPECT_FALSE(pieces.isEmpty());
+    // A character GBK cannot write is not sent, and the user is told.
+    s.model->terminal().sendText(QStringLiteral("echo \U0001F600\r"));
+    EXPECT_TRUE(waitUntil([&] { return !rejected.isEmpty(); }));
+    // No post-connect work on this path.
+    EXPECT_EQ(s.model->unameText.value(), QStringLiteral("-"));
+}
+
+TEST(TermModel, PathChecksTakeThePathAsOneWordAndHistoryKeepsLastOccurrences)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    Session s(hostFor(peer, QStringLiteral("h"), QStringLiteral("h")));
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; }));
+    s.model->exec(QStringLiteral("mkdir -p \"/tmp/orvane dir 'q'\""), [](const QString&, const QString&) {});
+    std::optional<bool> odd, injected, missing;
+    QTest::qWait(300);
+    s.model->checkServerPathExist(QStringLiteral("/tmp/orvane dir 'q'"), [&](bool e) { odd = e; });
+    s.model->checkServerPathExist(QStringLiteral("/nonexistent' || echo '0"), [&](bool e) { injected = e; });
+    s.model->checkServerPathExist(QStringLiteral("/nonexistent"), [&](bool e) { missing = e; });
+    ASSERT_TRUE(waitUntil([&] { return odd && injected && missing; }));
+    EXPECT_TRUE(*odd);
+    EXPECT_FALSE(*injected);
+    EXPECT_FALSE(*missing);
+    EXPECT_EQ(core::TermModel::historyFromOutput(QStringLiteral("ls\ncd /\n# comment\n\nls\n")),
+              (QStringList{QStringLiteral("cd /"), QStringLiteral("ls")}));
+}
