@@ -1,0 +1,73 @@
+#include "view/desktop/term/shortcut_model.h"
+
+#include <QJsonDocument>
+
+namespace orvane::view {
+
+QJsonObject ShortcutModel::toJson() const
+{
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("description"), description},
+                       {QStringLiteral("isCtrlEnabled"), isCtrlEnabled},
+                       {QStringLiteral("isShiftEnabled"), isShiftEnabled},
+                       {QStringLiteral("isAltEnabled"), isAltEnabled},
+                       {QStringLiteral("targetKey"), targetKey}};
+}
+
+ShortcutModel ShortcutModel::fromJson(const QJsonObject& o)
+{
+    ShortcutModel m;
+    m.name = o.value(QStringLiteral("name")).toString();
+    m.description = o.value(QStringLiteral("description")).toString();
+    m.isCtrlEnabled = o.value(QStringLiteral("isCtrlEnabled")).toBool(false);
+    m.isShiftEnabled = o.value(QStringLiteral("isShiftEnabled")).toBool(false);
+    m.isAltEnabled = o.value(QStringLiteral("isAltEnabled")).toBool(false);
+    m.targetKey = o.value(QStringLiteral("targetKey")).toString();
+    return m;
+}
+
+QList<ShortcutModel> ShortcutModel::defaults()
+{
+    auto s = [](const char* name, const char* description, bool ctrl, bool shift, bool alt, const char* key) {
+        return ShortcutModel{QString::fromUtf8(name), QString::fromUtf8(description), ctrl, shift, alt,
+                             QString::fromUtf8(key)};
+    };
+    return {
+        s("open_help", "打开快捷键说明", true, false, false, "F1"),
+        s("copy", "复制终端内容", true, true, false, "C"),
+        s("paste", "粘贴内容到终端", true, true, false, "V"),
+        s("all_select", "全选终端内容", true, true, false, "A"),
+        s("ai", "打开Ai助手", true, false, false, "R"),
+        s("copy_term", "复制当前终端", true, false, false, "N"),
+        s("next_term", "切换到下一个标签", false, false, true, "TAB"),
+        s("previous_term", "切换到上一个标签", false, false, true, "Q"),
+        s("close_term", "关闭当前标签", true, false, false, "W"),
+        s("font_add_term", "增大字体", true, false, false, "="),
+        s("font_miniSh_term", "减小字体", true, false, false, "-"),
+    };
+}
+
+QString ShortcutModel::listToJson(const QList<ShortcutModel>& list)
+{
+    QJsonArray array;
+    for (const ShortcutModel& m : list)
+        array.append(m.toJson());
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QList<ShortcutModel>> ShortcutModel::listFromJson(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    QList<ShortcutModel> list;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isObject())
+            return std::nullopt;
+        list.append(fromJson(v.toObject()));
+    }
+    return list;
+}
+
+} // namespace orvane::view

@@ -1,0 +1,407 @@
+#include "view/desktop/term/widget/term_widget.h"
+
+#include "core/logic/command_hints/term_hints.h"
+#include "core/model/term_model.h"
+#include "view/common/icons/icons.h"
+#include "view/desktop/term/term_logic.h"
+#include "view/desktop/term/widget/hint_popup.h"
+#include "view/desktop/term/widget/terminal_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+namespace {
+
+int clampFont(double size)
+{
+    return int(std::clamp(size, 6.0, 72.0));
+}
+
+} // namespace
+
+TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new TerminalView(this);
+    layout->addWidget(m_view);
+    m_popup = new HintPopup(this);
+
+    // The lost-connection notice: a breathing broken-link icon and its text.
+    m_notice = new QWidget(this);
+    m_notice->setObjectName(QStringLiteral("DisconnectedNotice"));
+    m_notice->setAttribute(Qt::WA_StyledBackground);
+    m_notice->setStyleSheet(QStringLiteral("#DisconnectedNotice { background: rgba(30,30,30,0.85); border-radius: 16px; }"
+                                           " QLabel { color: white; }"));
+    auto* noticeLayout = new QVBoxLayout(m_notice);
+    auto* icon = new QLabel(m_notice);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), QColor(0xE5, 0x48, 0x4D), 56, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    auto* effect = new QGraphicsOpacityEffect(icon);
+    icon->setGraphicsEffect(effect);
+    auto* breath = new QPropertyAnimation(effect, "opacity", icon);
+    breath->setDuration(1000);
+    breath->setKeyValueAt(0, 0.1);
+    breath->setKeyValueAt(0.5, 1.0);
+    breath->setKeyValueAt(1, 0.1);
+    breath->setLoopCount(-1);
+    breath->start();
+    auto* text = new QLabel(QStringLiteral("连接已断开,按回车键或点击最下方重连按钮重连"), m_notice);
+    text->setAlignment(Qt::AlignCenter);
+    noticeLayout->addWidget(icon);
+    noticeLayout->addWidget(text);
+    m_notice->hide();
+
+    TermLogic& logic = TermLogic::instance();
+    m_view->keyHandler = [this](QKeyEvent* e) { return handleKeyEvent(e); };
+    m_view->textInserted = [this](const QString& text, const QRect& cursor) { onTextInserted(text, cursor); };
+    connect(m_view, &TerminalView::secondaryButtonPressed, this, &TermWidget::showContextMenu);
+    connect(m_view, &TerminalView::selectionFinished, this, [this](const QString& text) {
+        if (!text.isEmpty() && setting(QStringLiteral("select_copy")))
+            QGuiApplication::clipboard()->setText(text);
+    });
+    auto& current = pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey;
+    connect(&current, &platform::ObservableBase::changed, this, &TermWidget::bindSession);
+    connect(&logic, &TermLogic::onDataWritten, this, [this](const QString& key) {
+        if (m_session && m_session->key() == key && isVisible())
+            runHighlights(false);
+    });
+    connect(&logic, &TermLogic::highlightRulesChanged, this, [this] { runHighlights(true); });
+    connect(&logic, &TermLogic::schemeChanged, this, [this] {
+        if (TermLogic::instance().environment.currentScheme)
+            m_view->setColorScheme(TermLogic::instance().environment.currentScheme());
+    });
+    connect(&logic.state.fontFamilyTerm, &platform::ObservableBase::changed, this,
+            [this] { m_view->setTerminalFont(TermLogic::instance().state.fontFamilyTerm.value(), m_view->fontSize()); });
+    if (logic.environment.currentScheme)
+        m_view->setColorScheme(logic.environment.currentScheme());
+    double size = 16;
+    if (logic.environment.readSetting) {
+        if (const auto stored = logic.environment.readSetting(QStringLiteral("term_font_size")))
+            size = clampFont(stored->toDouble());
+    }
+    m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), size);
+    bindSession();
+}
+
+bool TermWidget::setting(const QString& key) const
+{
+    const auto& read = readSetting ? readSetting : TermLogic::instance().environment.readSetting;
+    if (!read)
+        return false;
+    const auto value = read(key);
+    return value && value->toBool();
+}
+
+void TermWidget::bindSession()
+{
+    for (const auto& c : m_sessionConnections)
+        disconnect(c);
+    m_sessionConnections.clear();
+    m_session = TermLogic::instance().currentSession(m_pane);
+    m_view->setEmulator(m_session ? &m_session->terminal() : nullptr);
+    if (m_session) {
+        m_sessionConnections << connect(&m_session->status, &platform::ObservableBase::changed, this,
+                                        &TermWidget::updateNotice);
+        runHighlights(true);
+        m_view->setFocus();
+    }
+    updateNotice();
+}
+
+void TermWidget::updateNotice()
+{
+    const bool lost = m_session && m_session->status.value() == 2;
+    m_notice->setVisible(lost);
+    if (lost) {
+        m_notice->adjustSize();
+        m_notice->move((width() - m_notice->width()) / 2, (height() - m_notice->height()) / 2);
+        m_notice->raise();
+    }
+}
+
+void TermWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateNotice();
+}
+
+void TermWidget::runHighlights(bool all)
+{
+    if (!m_session)
+        return;
+    const TermLogic& logic = TermLogic::instance();
+    if (all) {
+        m_highlights.setRules(logic.environment.highlightRules ? logic.environment.highlightRules()
+                                                                : std::vector<std::pair<QString, QString>>());
+    }
+    m_highlights.run(m_session->terminal());
+}
+
+QString TermWidget::keyLabel(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QStringLiteral("Tab");
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("Enter");
+    case Qt::Key_Escape: return QStringLiteral("Escape");
+    case Qt::Key_Backspace: return QStringLiteral("Backspace");
+    case Qt::Key_Delete: return QStringLiteral("Delete");
+    case Qt::Key_Space: return QStringLiteral(" ");
+    case Qt::Key_Up: return QStringLiteral("Arrow Up");
+    case Qt::Key_Down: return QStringLiteral("Arrow Down");
+    case Qt::Key_Left: return QStringLiteral("Arrow Left");
+    case Qt::Key_Right: return QStringLiteral("Arrow Right");
+    default: break;
+    }
+    if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35)
+        return QStringLiteral("F%1").arg(event->key() - Qt::Key_F1 + 1);
+    // Printable keys by the key itself, not the (Ctrl-altered) text.
+    if (event->key() >= 0x20 && event->key() < 0x7F)
+        return QString(QChar(event->key()));
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return text;
+    return QString::number(event->key(), 16).toUpper();
+}
+
+bool TermWidget::isShortcutPressed(const ShortcutModel& shortcut, const QKeyEvent* event)
+{
+    if (shortcut.targetKey.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    return shortcut.targetKey.toLower() == keyLabel(event).toLower()
+        && bool(mods & Qt::ControlModifier) == shortcut.isCtrlEnabled
+        && bool(mods & Qt::ShiftModifier) == shortcut.isShiftEnabled
+        && bool(mods & Qt::AltModifier) == shortcut.isAltEnabled;
+}
+
+bool TermWidget::handleKeyEvent(QKeyEvent* event)
+{
+    // 1. Shortcuts: the first match wins; its action runs after this event.
+    for (const ShortcutModel& shortcut : TermLogic::instance().state.shortcutList) {
+        if (isShortcutPressed(shortcut, event)) {
+            const QString name = shortcut.name;
+            QTimer::singleShot(0, this, [this, name] { runShortcut(name); });
+            return true;
+        }
+    }
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter) {
+        if (key == Qt::Key_Backspace) {
+            if (!m_inputText.isEmpty()) {
+                m_inputText.chop(1);
+                filterCommands(m_inputText);
+                refreshPopup();
+            }
+            return false;
+        }
+        const bool showing = !m_inputText.isEmpty() || m_hints.size() > 1;
+        if (showing) {
+            if (key == Qt::Key_Escape) {
+                resetCommand();
+                return true;
+            }
+            if (key == Qt::Key_Space)
+                return false;
+            if (key == Qt::Key_Up) {
+                if (m_selectedHint >= 1 && !m_hints.isEmpty())
+                    --m_selectedHint;
+                refreshPopup();
+                return true;
+            }
+            if (key == Qt::Key_Down) {
+                if (m_selectedHint + 1 < m_hints.size())
+                    ++m_selectedHint;
+                refreshPopup();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Enter.
+    if (m_session && m_session->status.value() == 2)
+        m_session->reConnect();
+    if (m_session) {
+        const QString buffer = m_session->terminal().bufferText().trimmed();
+        processCommand(buffer.section(QLatin1Char('\n'), -1));
+    }
+    if (m_selectedHint >= 0 && m_selectedHint < m_hints.size()) {
+        insertCommand(m_hints[m_selectedHint]);
+        return true;
+    }
+    resetCommand();
+    return false;
+}
+
+void TermWidget::onTextInserted(const QString& text, const QRect& cursor)
+{
+    if (!setting(QStringLiteral("term_command_tips")))
+        return;
+    if (!m_session || m_session->terminal().altScreen() || m_session->status.value() != 0)
+        return;
+    if (!text.isEmpty())
+        m_inputText += text;
+    filterCommands(m_inputText);
+    showHints(cursor);
+}
+
+void TermWidget::filterCommands(const QString& text)
+{
+    const auto& read = readSetting ? readSetting : TermLogic::instance().environment.readSetting;
+    if (read) {
+        const auto tips = read(QStringLiteral("term_command_tips"));
+        if (tips && !tips->toBool())
+            return;
+    }
+    const QStringList history = m_session ? m_session->history.items() : QStringList();
+    m_hints = core::TermHints::filterCommands(text, history, core::ShortcutSearchService::instance());
+    m_selectedHint = -1;
+}
+
+void TermWidget::showHints(const QRect& cursor)
+{
+    m_lastCursor = cursor;
+    refreshPopup();
+}
+
+void TermWidget::refreshPopup()
+{
+    const bool visible = !m_hints.isEmpty() && !m_inputText.isEmpty();
+    m_popup->setVisible(visible);
+    if (!visible)
+        return;
+    m_popup->setHints(m_hints, m_selectedHint, m_aiLoading);
+    const QRect cursor = m_lastCursor.translated(m_view->pos());
+    m_popup->move(core::TermHints::placePopup(cursor, size(), int(m_hints.size())));
+    m_popup->raise();
+}
+
+void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
+{
+    if (!m_session)
+        return;
+    platform::TerminalEmulator& terminal = m_session->terminal();
+    switch (hint->type) {
+    case core::CommandType::aiRes: {
+        for (qsizetype i = 0; i < m_inputText.size(); ++i)
+            terminal.keyPress(VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+        // Text from outside goes in as one line without control characters.
+        QString line = hint->command.section(QLatin1Char('\n'), 0, 0);
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        terminal.paste(line);
+        resetCommand();
+        return;
+    }
+    case core::CommandType::ai:
+        // The assistant's command endpoint arrives with the cloud client.
+        emit askAssistant(m_inputText);
+        return;
+    case core::CommandType::builtIn:
+    case core::CommandType::history:
+        hint->updateUsage();
+        terminal.paste(core::TermHints::completion(hint->command, m_inputText));
+        resetCommand();
+        return;
+    }
+}
+
+void TermWidget::resetCommand()
+{
+    m_inputText.clear();
+    m_hints.clear();
+    m_selectedHint = -1;
+    m_popup->hide();
+}
+
+void TermWidget::processCommand(const QString& line)
+{
+    if (const auto argument = core::TermHints::cdArgument(line))
+        updateCurrentDirectory(*argument);
+}
+
+void TermWidget::updateCurrentDirectory(const QString& argument)
+{
+    if (!m_session)
+        return;
+    const QString target =
+        core::TermHints::resolveDirectory(m_session->currentPath.value(), argument, m_session->homeDir());
+    QPointer<core::TermModel> session = m_session;
+    m_session->checkServerPathExist(target, [session, target](bool exists) {
+        if (session && exists)
+            session->currentPath.set(target);
+    });
+}
+
+void TermWidget::pasteClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        m_view->pasteText(text);
+}
+
+void TermWidget::runShortcut(const QString& name)
+{
+    TermLogic& logic = TermLogic::instance();
+    platform::TerminalEmulator* terminal = m_session ? &m_session->terminal() : nullptr;
+    if (name == QLatin1String("copy") && terminal) {
+        QGuiApplication::clipboard()->setText(terminal->hasSelection() ? terminal->selectedText()
+                                                                        : terminal->bufferText());
+    } else if (name == QLatin1String("paste")) {
+        pasteClipboard();
+    } else if (name == QLatin1String("open_help")) {
+        emit logic.shortcutOverlayRequested();
+    } else if (name == QLatin1String("all_select")) {
+        m_view->selectAll();
+    } else if (name == QLatin1String("ai")) {
+        emit askAssistant(terminal && terminal->hasSelection() ? terminal->selectedText() : QString());
+    } else if (name == QLatin1String("copy_term") && m_session) {
+        logic.createTerm(m_session->host(), 0);
+    } else if (name == QLatin1String("next_term")) {
+        logic.switchToNextTerm();
+    } else if (name == QLatin1String("previous_term")) {
+        logic.switchToPreviousTerm();
+    } else if (name == QLatin1String("close_term") && m_session) {
+        logic.closeTerm(m_session->key());
+    } else if (name == QLatin1String("font_add_term") || name == QLatin1String("font_miniSh_term")) {
+        if (!logic.environment.readSetting || !logic.environment.writeSetting)
+            return;
+        const auto stored = logic.environment.readSetting(QStringLiteral("term_font_size"));
+        if (!stored)
+            return;
+        const int delta = name == QLatin1String("font_add_term") ? 1 : -1;
+        logic.environment.writeSetting(QStringLiteral("term_font_size"), clampFont(stored->toDouble() + delta));
+    }
+}
+
+void TermWidget::showContextMenu(const QPoint& globalPos)
+{
+    resetCommand();
+    platform::TerminalEmulator* terminal = m_session ? &m_session->terminal() : nullptr;
+    const QString text = terminal && terminal->hasSelection() ? terminal->selectedText() : QStringLiteral("你好");
+    const auto& read = TermLogic::instance().environment.readSetting;
+    const auto func = read ? read(QStringLiteral("right_click_func")) : std::nullopt;
+    if (func && func->toInt() == 1) {
+        pasteClipboard();
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("复制"), this, [text] { QGuiApplication::clipboard()->setText(text); });
+    menu.addAction(QStringLiteral("粘贴"), this, [this] { pasteClipboard(); });
+    menu.addAction(QStringLiteral("全选"), this, [this] { m_view->selectAll(); });
+    menu.addAction(QStringLiteral("问问小O助手"), this, [this, text] { emit askAssistant(text); });
+    menu.exec(globalPos);
+}
+
+} // namespace orvane::view

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/logic/command_hints/shortcut_command.h"
+#include "platform/terminal/highlight_pass.h"
+#include "view/desktop/term/shortcut_model.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace orvane::core {
+class TermModel;
+}
+
+namespace orvane::view {
+
+class HintPopup;
+class TerminalView;
+
+/// The terminal of one pane: draws the pane's current session, applies the
+/// highlight rules to its output, offers command hints while the user types,
+/// runs the terminal page's keyboard shortcuts, follows "cd" commands, and
+/// shows a notice over a lost connection.
+class TermWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TermWidget(int pane, QWidget* parent = nullptr);
+
+    int pane() const { return m_pane; }
+    TerminalView* view() const { return m_view; }
+    core::TermModel* session() const { return m_session; }
+
+    /// Reads a setting for the view (term_command_tips, select_copy …).
+    std::function<std::optional<QVariant>(const QString&)> readSetting;
+
+    // The view's operations (public so the rules can be exercised headless).
+    bool handleKeyEvent(QKeyEvent* event);
+    static bool isShortcutPressed(const ShortcutModel& shortcut, const QKeyEvent* event);
+    static QString keyLabel(const QKeyEvent* event);
+    void filterCommands(const QString& text);
+    void insertCommand(const core::ShortcutCommandPtr& hint);
+    void resetCommand();
+    void processCommand(const QString& line);
+    void updateCurrentDirectory(const QString& argument);
+    void runShortcut(const QString& name);
+
+    QString inputText() const { return m_inputText; }
+    const QList<core::ShortcutCommandPtr>& hints() const { return m_hints; }
+    int selectedHint() const { return m_selectedHint; }
+
+signals:
+    /// Emitted with a text for the assistant (menu entry or shortcut with a selection).
+    void askAssistant(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void bindSession();
+    void onTextInserted(const QString& text, const QRect& cursor);
+    void showHints(const QRect& cursor);
+    void refreshPopup();
+    void runHighlights(bool all);
+    void showContextMenu(const QPoint& globalPos);
+    void pasteClipboard();
+    void updateNotice();
+    bool setting(const QString& key) const;
+
+    int m_pane;
+    TerminalView* m_view = nullptr;
+    HintPopup* m_popup = nullptr;
+    QWidget* m_notice = nullptr;
+    QPointer<core::TermModel> m_session;
+    QList<QMetaObject::Connection> m_sessionConnections;
+    QString m_inputText;
+    QList<core::ShortcutCommandPtr> m_hints;
+    int m_selectedHint = -1;
+    bool m_aiLoading = false;
+    QRect m_lastCursor;
+    platform::HighlightPass m_highlights;
+};
+
+} // namespace orvane::view
