@@ -14,6 +14,8 @@ struct AppObservables {
     platform::Observable<int> backGroundOpa{0};
     /// 1 selects the dark-style caption buttons and dark partner logos.
     platform::Observable<int> mainThemeModel{1};
+    /// The interface font family ("Alibaba" is the built-in one).
+    platform::Observable<QString> fontFamily{QStringLiteral("Alibaba")};
 
     /// The registered instance (created on first use).
     static AppObservables& instance();

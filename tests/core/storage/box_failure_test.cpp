@@ -2,40 +2,15 @@
 // would) must leave the file and the box exactly as they were.
 #include "store_fixture.h"
 
-#include <QFileInfo>
+#include "support/file_size_limit.h"
 
-#include <csignal>
-#include <sys/resource.h>
+#include <QFileInfo>
 
 using namespace orvane;
 using core::StoreKey;
 using core::StoreValue;
 
 namespace {
-
-/// Limits the size of files this process writes to `bytes` while alive.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // fail with EFBIG instead of dying
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 using BoxFailureTest = test::StoreFixture;
 
@@ -63,7 +38,7 @@ TEST_F(BoxFailureTest, AFailedAppendRestoresTheFileTheIndexAndTheCounts)
     for (const Case& c : cases) {
         core::StoreStatus status = core::StoreStatus::success();
         {
-            FileSizeLimit limit(rlim_t(end + 40)); // room for part of the write only
+            test::FileSizeLimit limit(rlim_t(end + 40)); // room for part of the write only
             ASSERT_TRUE(limit.ok());
             status = box->putAll(c.entries);
         }

@@ -12,14 +12,12 @@
 
 namespace orvane::core {
 
-namespace {
-void console(const QString& text)
+void printConsole(const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
-} // namespace
 
 QColor adjustColorBrightness(const QColor& color, double factor)
 {
@@ -42,7 +40,7 @@ QString getCurrentFormattedDate()
 QString formatDate(const QDateTime& dateTime, const QString& format)
 {
     if (!dateTime.isValid()) {
-        console(QStringLiteral("日期格式化出错: invalid date-time"));
+        printConsole(QStringLiteral("日期格式化出错: invalid date-time"));
         return {};
     }
     return dateTime.toString(format);
@@ -51,25 +49,25 @@ QString formatDate(const QDateTime& dateTime, const QString& format)
 void copyFile(const QString& source, const QString& target)
 {
     if (!QFileInfo::exists(source)) {
-        console(QStringLiteral("源文件不存在: ") + source);
+        printConsole(QStringLiteral("源文件不存在: ") + source);
         return;
     }
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        console(QStringLiteral("复制文件时发生错误: cannot replace ") + target);
+        printConsole(QStringLiteral("复制文件时发生错误: cannot replace ") + target);
         return;
     }
     QFile file(source);
     if (!file.copy(target)) {
-        console(QStringLiteral("复制文件时发生错误: ") + file.errorString());
+        printConsole(QStringLiteral("复制文件时发生错误: ") + file.errorString());
         return;
     }
-    console(QStringLiteral("文件已成功复制到: ") + target);
+    printConsole(QStringLiteral("文件已成功复制到: ") + target);
 }
 
 void ensureDirectoryExists(const QString& path)
 {
     if (QDir(path).exists()) {
-        console(QStringLiteral("Directory already exists: ") + path);
+        printConsole(QStringLiteral("Directory already exists: ") + path);
         return;
     }
     QDir().mkpath(path);
@@ -104,7 +102,7 @@ QString openUrl(const QString& url)
 void startExternalApp(const QString& program)
 {
     const QString error = platform::DesktopLauncher::startProgram(program);
-    console(error.isEmpty() ? QStringLiteral("External app started") : QStringLiteral("Error: ") + error);
+    printConsole(error.isEmpty() ? QStringLiteral("External app started") : QStringLiteral("Error: ") + error);
 }
 
 } // namespace orvane::core

@@ -6,6 +6,10 @@
 
 namespace orvane::core {
 
+/// Prints one line on the console (standard output): the diagnostics a
+/// user does not see.
+void printConsole(const QString& text);
+
 /// The colour with its HSL lightness multiplied by `factor` (clamped to
 /// 0..1); hue, saturation and alpha unchanged.
 QColor adjustColorBrightness(const QColor& color, double factor);
@@ -32,5 +36,11 @@ QString openWithDefaultProgram(const QString& path);
 QString openUrl(const QString& url);
 /// Starts a program without arguments or waiting; prints the outcome.
 void startExternalApp(const QString& program);
+
+/// The automatic cloud sync check that ends each change of a catalogue:
+/// when the setting `sync_time` is 2 ("on change"), starts the backup upload
+/// through `CloudClientHooks` without waiting for it. True when an upload was
+/// started. Never fails its caller.
+bool autoSyncCloud();
 
 } // namespace orvane::core

@@ -1,5 +1,7 @@
 #include "core/common/util/error_log.h"
 
+#include "core/common/util/common_util.h"
+
 #include "platform/paths/standard_dirs.h"
 
 #include <QDateTime>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QMutex>
 
-#include <cstdio>
 #include <exception>
 
 namespace orvane::core {
@@ -18,13 +19,6 @@ QMutex& logMutex()
 {
     static QMutex mutex;
     return mutex;
-}
-
-void printLine(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 } // namespace
 
@@ -66,11 +60,11 @@ void logErrorToFile(const QString& message)
         if (file.write(entry) != entry.size())
             throw std::runtime_error(file.errorString().toStdString());
         file.close();
-        printLine(QStringLiteral("日志已写入: ") + path);
+        printConsole(QStringLiteral("日志已写入: ") + path);
     } catch (const std::exception& e) {
-        printLine(QStringLiteral("写入日志时出错: ") + QString::fromUtf8(e.what()));
+        printConsole(QStringLiteral("写入日志时出错: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        printLine(QStringLiteral("写入日志时出错: unknown error"));
+        printConsole(QStringLiteral("写入日志时出错: unknown error"));
     }
 }
 

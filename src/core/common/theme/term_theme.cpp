@@ -1,0 +1,70 @@
+#include "core/common/theme/term_theme.h"
+
+#include "core/common/theme/term_schemes.h"
+#include "core/common/theme/theme_color_controller.h"
+#include "core/common/util/common_util.h"
+#include "core/logic/config/config_keys.h"
+#include "core/logic/config/config_service_logic.h"
+#include "platform/registry/registry.h"
+
+namespace orvane::core {
+
+TermTheme& TermTheme::instance()
+{
+    return platform::Registry::instance().get<TermTheme>();
+}
+
+QList<QPair<QString, TerminalColorScheme>> TermTheme::getAllThemes()
+{
+    return TermSchemes::darkSchemes() + TermSchemes::lightSchemes();
+}
+
+std::optional<TerminalColorScheme> TermTheme::getThemeByName(const QString& name)
+{
+    return TermSchemes::byName(name);
+}
+
+TerminalColorScheme TermTheme::currentTheme() const
+{
+    if (std::optional<TerminalColorScheme> scheme = getThemeByName(currentThemeName.value()))
+        return *scheme;
+    return *getThemeByName(QStringLiteral("Dracula"));
+}
+
+void TermTheme::initTheme()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+
+    const QString key = QString::fromLatin1(ConfigKeys::termTheme);
+    if (const std::optional<QString> stored = ConfigServiceLogic::instance().loadText(key)) {
+        if (getThemeByName(*stored))
+            currentThemeName.set(*stored);
+        ThemeColorController::instance().setDarkMode(TermSchemes::isDark(*stored));
+    }
+    ThemeColorController::instance().applySchemeBackground(currentTheme().background);
+    QObject::connect(&currentThemeName, &platform::ObservableBase::changed, &currentThemeName,
+                     [this] { followChange(); });
+}
+
+void TermTheme::followChange()
+{
+    const QString name = currentThemeName.value();
+    StoreStatus status =
+        ConfigServiceLogic::instance().updateConfig(QString::fromLatin1(ConfigKeys::termTheme), name);
+    if (!status)
+        printConsole(QStringLiteral("The terminal scheme was not saved: ") + status.error());
+    ThemeColorController::instance().setDarkMode(TermSchemes::isDark(name));
+    ThemeColorController::instance().applySchemeBackground(currentTheme().background);
+}
+
+QMetaObject::Connection TermTheme::bindOnThemeChanged(std::function<void(const TerminalColorScheme&)> callback,
+                                                      QObject* context)
+{
+    return QObject::connect(&currentThemeName, &platform::ObservableBase::changed,
+                            context ? context : &currentThemeName,
+                            [this, callback = std::move(callback)] { callback(currentTheme()); });
+}
+
+} // namespace orvane::core

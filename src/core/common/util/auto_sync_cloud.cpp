@@ -1,0 +1,31 @@
+#include "core/common/util/cloud_client_hooks.h"
+#include "core/common/util/common_util.h"
+#include "core/common/util/error_log.h"
+#include "core/logic/config/config_keys.h"
+#include "core/logic/config/config_service_logic.h"
+
+#include <exception>
+
+namespace orvane::core {
+
+bool autoSyncCloud()
+{
+    const std::optional<qint64> syncTime =
+        ConfigServiceLogic::instance().loadInteger(QString::fromLatin1(ConfigKeys::syncTime));
+    if (syncTime != ConfigKeys::syncOnChange)
+        return false;
+    const std::function<void()>& upload = CloudClientHooks::instance().startAutoUpload;
+    if (!upload)
+        return false;
+    // The change that triggered the check is already stored: whatever the
+    // upload does, it must not fail that operation.
+    try {
+        upload();
+    } catch (const std::exception& e) {
+        logErrorToFile(QStringLiteral("Automatic cloud sync Error: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvane::core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace orvane::core {
+
+/// Where the catalogue services hand over to the cloud client.
+///
+/// The cloud client fills these in when it is created, before it asks for
+/// the services; until then each is empty and the service skips the call.
+/// The services never see the client itself, so wiring it changes none of
+/// them.
+class CloudClientHooks {
+public:
+    /// Handles one reply of a cloud request: the envelope (`success`,
+    /// `code`, `message`, `data`), or null when the request failed.
+    using ReplyHandler = std::function<void(const nlohmann::ordered_json& reply)>;
+
+    /// Starts the encrypted backup upload without waiting for it. Its
+    /// outcome is the client's business (toasts, logs), never the caller's.
+    /// Called by the automatic sync check (`autoSyncCloud`).
+    std::function<void()> startAutoUpload;
+
+    /// Sends the account request (GET /user) and calls the handler with the
+    /// reply when it arrives. Called by `UserServiceLogic::fetchUser`.
+    std::function<void(ReplyHandler)> requestUser;
+
+    /// The registered instance (created on first use).
+    static CloudClientHooks& instance();
+};
+
+} // namespace orvane::core

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/logic/common/catalogue_box.h"
+#include "core/model/note_group_model.h"
+#include "core/storage/store_status.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orvane::core {
+
+class NoteGroupsState;
+
+/// Owns the note groups (box `note_groups`). Writes go to the box first;
+/// the list is reloaded only after a successful write.
+///
+/// Created by the first asker; creating it registers `NoteGroupsState` and
+/// loads the groups.
+class NoteGroupsServiceLogic {
+public:
+    NoteGroupsServiceLogic();
+    NoteGroupsServiceLogic(const NoteGroupsServiceLogic&) = delete;
+    NoteGroupsServiceLogic& operator=(const NoteGroupsServiceLogic&) = delete;
+
+    static NoteGroupsServiceLogic& instance();
+
+    NoteGroupsState& state() { return m_state; }
+
+    /// The first group of the list with `id`, or nothing.
+    std::optional<NoteGroupModel> getGroupById(const QString& id) const;
+    /// Stores the group, reloads, runs the sync check.
+    StoreStatus addGroup(const NoteGroupModel& group);
+    /// Stores an edited group; when the list holds its id, `group` gets that
+    /// group's version + 1. Reloads, runs the sync check.
+    StoreStatus updateGroup(NoteGroupModel& group);
+    /// Removes the group; its notes keep its id.
+    StoreStatus deleteGroup(const QString& id);
+
+private:
+    void reload();
+    void reloadAndSync();
+
+    NoteGroupsState& m_state;
+    CatalogueBox m_box;
+};
+
+} // namespace orvane::core

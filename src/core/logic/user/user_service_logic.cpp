@@ -1,0 +1,72 @@
+#include "core/logic/user/user_service_logic.h"
+
+#include "core/common/util/cloud_client_hooks.h"
+#include "core/common/util/common_util.h"
+#include "core/logic/user/user_state.h"
+#include "core/model/record_format_error.h"
+#include "core/storage/box_names.h"
+#include "platform/registry/registry.h"
+
+namespace orvane::core {
+
+UserServiceLogic::UserServiceLogic()
+    : m_state(platform::Registry::instance().get<UserState>()),
+      m_box(QString::fromLatin1(BoxNames::user))
+{
+    const QList<UserModel> stored = m_box.values<UserModel>();
+    if (stored.isEmpty())
+        return;
+    m_state.currentUser.set(stored.first());
+    fetchUser();
+}
+
+UserServiceLogic& UserServiceLogic::instance()
+{
+    return platform::Registry::instance().get<UserServiceLogic>();
+}
+
+bool UserServiceLogic::isLogin() const
+{
+    return m_state.currentUser.value().has_value();
+}
+
+StoreStatus UserServiceLogic::addUser(const UserModel& user)
+{
+    return whenStored(m_box.save(user), [this, &user] { m_state.currentUser.set(user); });
+}
+
+StoreStatus UserServiceLogic::deleteUser(const UserModel& user)
+{
+    return whenStored(m_box.remove(user.storeKey()), [this] { m_state.currentUser.set(std::nullopt); });
+}
+
+void UserServiceLogic::fetchUser()
+{
+    const auto& request = CloudClientHooks::instance().requestUser;
+    if (!request)
+        return;
+    request([this](const nlohmann::ordered_json& reply) { applyUserReply(reply); });
+}
+
+bool UserServiceLogic::applyUserReply(const nlohmann::ordered_json& reply)
+{
+    if (!reply.is_object())
+        return false;
+    const auto success = reply.find("success");
+    const auto data = reply.find("data");
+    if (success == reply.end() || !success->is_boolean() || !success->get<bool>() || data == reply.end())
+        return false;
+    UserModel user;
+    try {
+        user = UserModel::fromJson(*data);
+    } catch (const RecordFormatError& e) {
+        printConsole(QStringLiteral("The account reply cannot be read: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    StoreStatus status = addUser(user);
+    if (!status)
+        printConsole(QStringLiteral("The refreshed account was not stored: ") + status.error());
+    return status.ok();
+}
+
+} // namespace orvane::core

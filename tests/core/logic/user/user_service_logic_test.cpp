@@ -1,0 +1,100 @@
+#include "../service_fixture.h"
+
+#include "core/logic/user/user_service_logic.h"
+#include "core/logic/user/user_state.h"
+
+using namespace orvane;
+using core::UserModel;
+using core::UserServiceLogic;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+UserModel account(const QString& id, const QString& name)
+{
+    UserModel u;
+    u.id = id;
+    u.name = name;
+    u.email = QStringLiteral("ops@example.com");
+    u.token = QStringLiteral("session-token");
+    u.status = 1;
+    return u;
+}
+
+class UserServiceTest : public test::ServiceFixture {
+protected:
+    /// Answers every account request with `reply` at once, counting them.
+    void answerWith(json reply)
+    {
+        core::CloudClientHooks::instance().requestUser = [this, reply](const core::CloudClientHooks::ReplyHandler& handler) {
+            ++m_requests;
+            handler(reply);
+        };
+    }
+    int m_requests = 0;
+};
+
+} // namespace
+
+TEST_F(UserServiceTest, SigningInAndOutPersistsAcrossRestarts)
+{
+    EXPECT_FALSE(UserServiceLogic::instance().isLogin());
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    EXPECT_TRUE(UserServiceLogic::instance().isLogin());
+
+    restart();
+    answerWith(json()); // the refresh at start fails: the stored account stays
+    UserServiceLogic& service = UserServiceLogic::instance();
+    EXPECT_EQ(m_requests, 1) << "a stored account is refreshed at start";
+    ASSERT_TRUE(service.isLogin());
+    EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice"));
+    EXPECT_EQ(service.state().currentUser.value()->token, QStringLiteral("session-token"));
+
+    ASSERT_TRUE(service.deleteUser(*service.state().currentUser.value()));
+    EXPECT_FALSE(service.isLogin());
+    restart();
+    EXPECT_FALSE(UserServiceLogic::instance().isLogin());
+    EXPECT_EQ(m_requests, 1) << "nobody to refresh";
+}
+
+TEST_F(UserServiceTest, OnlyASuccessfulReplyReplacesTheAccount)
+{
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    UserServiceLogic& service = UserServiceLogic::instance();
+
+    struct Case {
+        const char* what;
+        json reply;
+    };
+    const Case refused[] = {
+        {"request failed", json()},
+        {"not successful", json{{"success", false}, {"code", 401}, {"message", "expired"}, {"data", json::object()}}},
+        {"no data", json{{"success", true}}},
+        {"data without the required status", json{{"success", true}, {"data", json{{"id", "u1"}, {"name", "mallory"}}}}},
+        {"success given as text", json{{"success", "true"}, {"data", json{{"id", "u1"}, {"status", 1}}}}},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(service.applyUserReply(c.reply)) << c.what;
+        EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice")) << c.what;
+    }
+
+    answerWith(json{{"success", true}, {"code", 200}, {"message", "ok"},
+                    {"data", json{{"id", "u1"}, {"name", "alice2"}, {"status", 2}}}});
+    service.fetchUser();
+    EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice2"));
+    restart();
+    EXPECT_EQ(UserServiceLogic::instance().state().currentUser.value()->status, 2);
+}
+
+TEST_F(UserServiceTest, AnAccountWithAnotherIdIsKeptBesideTheOldOneAndTheFirstIdWinsAtStart)
+{
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u2"), QStringLiteral("second"))));
+    EXPECT_TRUE(UserServiceLogic::instance().applyUserReply(
+        json{{"success", true}, {"data", json{{"id", "u1"}, {"name", "first"}, {"status", 1}}}}));
+    EXPECT_EQ(UserServiceLogic::instance().state().currentUser.value()->name, QStringLiteral("first"));
+    EXPECT_EQ(box("user")->length(), 2);
+
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u2"), QStringLiteral("second"))));
+    restart();
+    EXPECT_EQ(UserServiceLogic::instance().state().currentUser.value()->id, QStringLiteral("u1"));
+}
