@@ -13,10 +13,32 @@
 #include <QMetaMethod>
 #include <QThread>
 
+#include <libssh/libssh.h>
+#include <openssl/crypto.h>
+
 namespace orvane::platform {
+
+namespace {
+
+// OpenSSL keeps per-thread state from its first initialisation: done on an
+// I/O thread, that state would be lost (and reported as a leak) when the
+// thread ends. Initialised once on the thread that makes clients, it lives
+// as long as that thread.
+void initialiseCryptoOnce()
+{
+    static const bool done = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+        ssh_init();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
 
 SshClient::SshClient(QObject* parent) : QObject(parent)
 {
+    initialiseCryptoOnce();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("ssh-io"));
     m_worker = new SshConnectionWorker;

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <openssl/crypto.h>
+
 namespace orvane::platform {
 
 namespace {
@@ -58,6 +60,10 @@ SshConnectionWorker::~SshConnectionWorker()
     m_watches.clear();
     while (!m_hops.empty())
         m_hops.pop_back();
+    // The worker goes as its thread ends: OpenSSL's state for the thread
+    // (random generators, error queue) goes with it.
+    if (thread() == QThread::currentThread())
+        OPENSSL_thread_stop();
 }
 
 int SshConnectionWorker::hopNumber(size_t index) const

@@ -60,12 +60,14 @@ TEST(SshConnection, ATwoHopChainReachesTheTargetThroughEachHopWithItsOwnCredenti
     EXPECT_EQ(execAndWait(client, "echo through").output, "through\n");
 
     // Each hop carried the next one; the target saw only the last hop.
+    EXPECT_TRUE(logShows(first, QStringLiteral("request_direct_tcpip")));
+    EXPECT_TRUE(logShows(second, QStringLiteral("request_direct_tcpip")));
     EXPECT_TRUE(forwardedTo(first.readLog(), second.port())) << first.readLog().toStdString();
     EXPECT_TRUE(forwardedTo(second.readLog(), target.port()));
     EXPECT_FALSE(forwardedTo(first.readLog(), target.port()));
-    EXPECT_TRUE(first.readLog().contains("Accepted password"));
-    EXPECT_TRUE(second.readLog().contains("Accepted publickey"));
-    EXPECT_TRUE(target.readLog().contains("Accepted publickey"));
+    EXPECT_TRUE(logShows(first, QStringLiteral("Accepted password")));
+    EXPECT_TRUE(logShows(second, QStringLiteral("Accepted publickey")));
+    EXPECT_TRUE(logShows(target, QStringLiteral("Accepted publickey")));
     // Every hop's key was recorded under its own address.
     const QByteArray knownHosts = readFile(options.knownHostsPath);
     for (const SshPeer* peer : {&first, &second, &target})

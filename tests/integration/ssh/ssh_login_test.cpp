@@ -131,7 +131,7 @@ TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredByTheCaller)
     EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
     EXPECT_FALSE(rounds.first().prompts.first().echo);
     // The keyboard-interactive answer let us in, not the stored password.
-    EXPECT_TRUE(peer.readLog().contains("Accepted keyboard-interactive/pam"));
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
 }
 
 TEST(SshLogin, ADeclinedPromptMovesOnToTheNextMethod)
@@ -150,7 +150,7 @@ TEST(SshLogin, ADeclinedPromptMovesOnToTheNextMethod)
     SshError error;
     ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(peer.readLog().contains("Accepted password"));
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted password")));
 }
 
 TEST(SshLogin, AWrongPasswordFailsWithAllMethodsRejected)

@@ -21,6 +21,11 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+bool logShows(const SshPeer& peer, const QString& text)
+{
+    return waitUntil([&] { return peer.readLog().contains(text); }, 5000);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

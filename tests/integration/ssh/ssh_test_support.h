@@ -15,6 +15,10 @@ namespace orvane::test {
 /// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
+/// True once the peer's log shows `text` (sshd writes it a moment after
+/// the client hears the outcome); waits up to five seconds.
+bool logShows(const SshPeer& peer, const QString& text);
+
 /// Reads a whole file (a key of the test user …); empty when unreadable.
 QByteArray readFile(const QString& path);
 

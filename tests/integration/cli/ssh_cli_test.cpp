@@ -1,0 +1,135 @@
+// orvane-cli exec and sftp against a real sshd, as a script would run them.
+#include "integration/ssh/ssh_test_support.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace orvane::test;
+
+namespace {
+
+QString cliPath()
+{
+    const QString fromCtest = qEnvironmentVariable("ORVANE_CLI");
+    return fromCtest.isEmpty() ? QStringLiteral(ORVANE_BINARY_DIR "/src/cli/orvane-cli") : fromCtest;
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun runCli(const QStringList& args, const QString& password = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_TEST_SECRET"), password.isEmpty() ? SshTestUser::get().password : password);
+    process.setProcessEnvironment(env);
+    process.start(cliPath(), args);
+    CliRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList target(const SshPeer& peer, const QString& knownHosts)
+{
+    return {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(peer.port()),
+            QStringLiteral("--user"), SshTestUser::get().name, QStringLiteral("--password-env"),
+            QStringLiteral("ORVANE_TEST_SECRET"), QStringLiteral("--known-hosts"), knownHosts};
+}
+
+} // namespace
+
+TEST(OrvaneCli, ExecPrintsTheRemoteOutputAndExitsWithTheRemoteStatus)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    const CliRun run = runCli(QStringList{"exec"} + target(peer, dir.filePath("known_hosts"))
+                              + QStringList{"--", "printf", "'%s\\n'", "out", ";", "echo", "err", ">&2", ";", "exit", "4"});
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_EQ(run.out, "out\n");
+    EXPECT_FALSE(run.err.contains("err"));
+    // The first key was recorded silently.
+    EXPECT_TRUE(readFile(dir.filePath("known_hosts")).contains(QByteArray::number(peer.port())));
+}
+
+TEST(OrvaneCli, ExecReachesTheTargetThroughJumpHostsWithTheirOwnCredentials)
+{
+    SshPeer hop;
+    SshPeer peer;
+    ORVANE_START_PEER(hop);
+    ORVANE_START_PEER(peer);
+    const SshTestUser& user = SshTestUser::get();
+    QTemporaryDir dir;
+    const QStringList jump{"--jump", QStringLiteral("%1@127.0.0.1:%2").arg(user.name).arg(hop.port()),
+                           "--jump-key", user.keyEd25519Passphrase, "--jump-passphrase-env", "ORVANE_TEST_PASSPHRASE"};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    qputenv("ORVANE_TEST_PASSPHRASE", user.passphrase.toUtf8());
+    const CliRun run = runCli(QStringList{"exec"} + target(peer, dir.filePath("known_hosts")) + jump
+                              + QStringList{"--", "echo", "hopped"});
+    qunsetenv("ORVANE_TEST_PASSPHRASE");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "hopped\n");
+    EXPECT_TRUE(logShows(hop, QStringLiteral("port %1").arg(peer.port())));
+    EXPECT_TRUE(logShows(hop, QStringLiteral("Accepted publickey")));
+}
+
+TEST(OrvaneCli, FailuresAreReportedOnStandardErrorWithTheirExitStatus)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    const CliRun wrong = runCli(QStringList{"exec"} + target(peer, dir.filePath("known_hosts")) + QStringList{"--", "true"},
+                                QStringLiteral("wrong password"));
+    EXPECT_EQ(wrong.exitCode, 255);
+    EXPECT_TRUE(wrong.err.contains("Authentication Failed: All authentication methods failed")) << wrong.err.toStdString();
+
+    const CliRun unset = runCli({"exec", "--host", "127.0.0.1", "--password-env", "ORVANE_NO_SUCH_VARIABLE", "--", "true"});
+    EXPECT_EQ(unset.exitCode, 2);
+    EXPECT_TRUE(unset.err.contains("ORVANE_NO_SUCH_VARIABLE is not set"));
+}
+
+TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWays)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.bin");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes(5 * 1000 * 1000 + 3, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    file.write(bytes);
+    file.close();
+    // Into the home folder: a folder as the target keeps the file's name.
+    const QString remoteName = QStringLiteral("orvane-cli-%1.bin").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QFile::rename(source, dir.filePath(remoteName));
+    const QStringList connection = target(peer, dir.filePath("known_hosts"));
+
+    const CliRun put = runCli(QStringList{"sftp", "put"} + connection + QStringList{dir.filePath(remoteName), SshTestUser::get().home});
+    ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+    EXPECT_TRUE(put.err.isEmpty());  // no progress line without a terminal
+    const CliRun get = runCli(QStringList{"sftp", "get"} + connection
+                              + QStringList{SshTestUser::get().home + "/" + remoteName, dir.filePath("back.bin")});
+    ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("back.bin")), bytes);
+    runCli(QStringList{"exec"} + connection + QStringList{"--", "rm", "-f", remoteName});
+
+    const CliRun missing = runCli(QStringList{"sftp", "get"} + connection + QStringList{"/nonexistent/file", dir.filePath("x")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();
+}
