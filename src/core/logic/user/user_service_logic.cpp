@@ -5,24 +5,17 @@
 #include "core/logic/user/user_state.h"
 #include "core/model/record_format_error.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 UserServiceLogic::UserServiceLogic()
-    : m_state(platform::Registry::instance().get<UserState>()),
-      m_box(QString::fromLatin1(BoxNames::user))
+    : m_box(QString::fromLatin1(BoxNames::user))
 {
     const QList<UserModel> stored = m_box.values<UserModel>();
     if (stored.isEmpty())
         return;
     m_state.currentUser.set(stored.first());
     fetchUser();
-}
-
-UserServiceLogic& UserServiceLogic::instance()
-{
-    return platform::Registry::instance().get<UserServiceLogic>();
 }
 
 bool UserServiceLogic::isLogin() const

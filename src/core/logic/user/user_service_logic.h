@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/user_model.h"
 #include "core/storage/store_status.h"
 
@@ -19,15 +20,9 @@ class UserState;
 ///
 /// The cloud client answers through `CloudClientHooks::requestUser`; until
 /// it is set, a refresh does nothing.
-class UserServiceLogic {
+class UserServiceLogic : public CatalogueService<UserServiceLogic, UserState> {
 public:
     UserServiceLogic();
-    UserServiceLogic(const UserServiceLogic&) = delete;
-    UserServiceLogic& operator=(const UserServiceLogic&) = delete;
-
-    static UserServiceLogic& instance();
-
-    UserState& state() { return m_state; }
 
     /// True when an account is signed in.
     bool isLogin() const;
@@ -44,7 +39,6 @@ public:
     bool applyUserReply(const nlohmann::ordered_json& reply);
 
 private:
-    UserState& m_state;
     CatalogueBox m_box;
 };
 
