@@ -28,8 +28,9 @@ public:
     bool isLogin() const;
     /// Stores the account under its id and signs it in.
     StoreStatus addUser(const UserModel& user);
-    /// Removes the account with the user's id and signs out. When the store
-    /// refuses, the account stays signed in and the error is returned.
+    /// Signs out: removes the account with the user's id, and any other
+    /// stored account, so that the next start is signed out too. When the
+    /// store refuses, the account stays signed in and the error is returned.
     StoreStatus deleteUser(const UserModel& user);
     /// Asks the cloud service for the account (not awaited); a successful
     /// reply is stored and signed in, anything else changes nothing.
