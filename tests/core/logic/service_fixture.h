@@ -12,11 +12,22 @@
 #include "platform/registry/registry.h"
 #include "support/file_size_limit.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
 
 namespace orvane::test {
+
+/// The text field `member` of each record, e.g. `fieldOf(hosts, &HostModel::id)`.
+template <class T>
+QStringList fieldOf(const QList<T>& records, QString T::*member)
+{
+    QStringList result;
+    for (const T& record : records)
+        result << record.*member;
+    return result;
+}
 
 class ServiceFixture : public StoreFixture {
 protected:

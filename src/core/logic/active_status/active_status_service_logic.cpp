@@ -3,13 +3,11 @@
 #include "core/common/util/common_util.h"
 #include "core/logic/active_status/active_status_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 ActiveStatusServiceLogic::ActiveStatusServiceLogic()
-    : m_state(platform::Registry::instance().get<ActiveStatusState>()),
-      m_box(QString::fromLatin1(BoxNames::activeStatus))
+    : m_box(QString::fromLatin1(BoxNames::activeStatus))
 {
     const ActiveStatusModel record = current();
     if (m_box.box() && m_box.isEmpty()) {
@@ -19,11 +17,6 @@ ActiveStatusServiceLogic::ActiveStatusServiceLogic()
     }
     if (!m_state.status.value())
         m_state.status.set(record);
-}
-
-ActiveStatusServiceLogic& ActiveStatusServiceLogic::instance()
-{
-    return platform::Registry::instance().get<ActiveStatusServiceLogic>();
 }
 
 ActiveStatusModel ActiveStatusServiceLogic::current()

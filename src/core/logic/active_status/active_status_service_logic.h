@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/active_status_model.h"
 #include "core/storage/store_status.h"
 
@@ -17,15 +18,9 @@ class ActiveStatusState;
 /// a fresh record {id "1", noticeRead "", no skipVersion} when the box is
 /// empty, and publishes the record. Both operations work on the first
 /// record of the box, whatever its key.
-class ActiveStatusServiceLogic {
+class ActiveStatusServiceLogic : public CatalogueService<ActiveStatusServiceLogic, ActiveStatusState> {
 public:
     ActiveStatusServiceLogic();
-    ActiveStatusServiceLogic(const ActiveStatusServiceLogic&) = delete;
-    ActiveStatusServiceLogic& operator=(const ActiveStatusServiceLogic&) = delete;
-
-    static ActiveStatusServiceLogic& instance();
-
-    ActiveStatusState& state() { return m_state; }
 
     /// Remembers `noticeId` as the last dismissed notice.
     StoreStatus noticeRead(const QString& noticeId);
@@ -37,7 +32,6 @@ private:
     ActiveStatusModel current();
     StoreStatus store(const ActiveStatusModel& record);
 
-    ActiveStatusState& m_state;
     CatalogueBox m_box;
 };
 

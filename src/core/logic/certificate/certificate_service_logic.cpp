@@ -4,20 +4,13 @@
 #include "core/logic/certificate/certificate_state.h"
 #include "core/logic/common/record_lookup.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 CertificateServiceLogic::CertificateServiceLogic()
-    : m_state(platform::Registry::instance().get<CertificateState>()),
-      m_box(QString::fromLatin1(BoxNames::certificates))
+    : m_box(QString::fromLatin1(BoxNames::certificates))
 {
     reload();
-}
-
-CertificateServiceLogic& CertificateServiceLogic::instance()
-{
-    return platform::Registry::instance().get<CertificateServiceLogic>();
 }
 
 void CertificateServiceLogic::reload()

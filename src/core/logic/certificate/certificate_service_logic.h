@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/certificate_model.h"
 #include "core/storage/store_status.h"
 
@@ -20,15 +21,9 @@ class CertificateState;
 /// Created by the first asker; creating it registers `CertificateState`.
 /// The host editor builds its rows from `certificates` and rebuilds them on
 /// its `changed` signal.
-class CertificateServiceLogic {
+class CertificateServiceLogic : public CatalogueService<CertificateServiceLogic, CertificateState> {
 public:
     CertificateServiceLogic();
-    CertificateServiceLogic(const CertificateServiceLogic&) = delete;
-    CertificateServiceLogic& operator=(const CertificateServiceLogic&) = delete;
-
-    static CertificateServiceLogic& instance();
-
-    CertificateState& state() { return m_state; }
 
     /// Stores the key, reloads, then runs the automatic cloud sync check.
     StoreStatus addCertificate(const CertificateModel& key);
@@ -44,7 +39,6 @@ private:
     void reload();
     void reloadAndSync();
 
-    CertificateState& m_state;
     CatalogueBox m_box;
 };
 

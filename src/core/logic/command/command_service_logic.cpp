@@ -5,13 +5,11 @@
 #include "core/logic/command/command_view_state.h"
 #include "core/logic/common/record_lookup.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 CommandServiceLogic::CommandServiceLogic()
-    : m_state(platform::Registry::instance().get<CommandState>()),
-      m_commands(QString::fromLatin1(BoxNames::commands)),
+    : m_commands(QString::fromLatin1(BoxNames::commands)),
       m_groups(QString::fromLatin1(BoxNames::commandGroups))
 {
     const QString firstGroup = CommandViewState::instance().currentGroupId.value();
@@ -19,11 +17,6 @@ CommandServiceLogic::CommandServiceLogic()
     m_groups.box();
     reloadGroups();
     fetchCommandByGroupId(firstGroup);
-}
-
-CommandServiceLogic& CommandServiceLogic::instance()
-{
-    return platform::Registry::instance().get<CommandServiceLogic>();
 }
 
 QList<CommandModel> CommandServiceLogic::listCommandByGroupId(const QString& groupId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/command_group_model.h"
 #include "core/model/command_model.h"
 #include "core/storage/store_status.h"
@@ -23,15 +24,9 @@ class CommandState;
 /// `CommandViewState`, loads the groups and then the snippets of the view
 /// state's `currentGroupId`. The snippet list builds its rows from
 /// `commands` and rebuilds them on its `changed` signal.
-class CommandServiceLogic {
+class CommandServiceLogic : public CatalogueService<CommandServiceLogic, CommandState> {
 public:
     CommandServiceLogic();
-    CommandServiceLogic(const CommandServiceLogic&) = delete;
-    CommandServiceLogic& operator=(const CommandServiceLogic&) = delete;
-
-    static CommandServiceLogic& instance();
-
-    CommandState& state() { return m_state; }
 
     /// Sets `commands` to the snippets of group `groupId` ("0": the top
     /// level, which also holds snippets stored without a group).
@@ -62,7 +57,6 @@ private:
     void loadAllCommands();
     void reloadGroups();
 
-    CommandState& m_state;
     CatalogueBox m_commands;
     CatalogueBox m_groups;
 };

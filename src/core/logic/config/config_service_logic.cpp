@@ -3,22 +3,15 @@
 #include "core/common/util/common_util.h"
 #include "core/logic/config/config_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 ConfigServiceLogic::ConfigServiceLogic()
-    : m_state(platform::Registry::instance().get<ConfigState>()),
-      m_box(QString::fromLatin1(BoxNames::configs))
+    : m_box(QString::fromLatin1(BoxNames::configs))
 {
     m_initialMerge = merge();
     if (!m_initialMerge)
         printConsole(QStringLiteral("warning: ") + m_initialMerge.error());
-}
-
-ConfigServiceLogic& ConfigServiceLogic::instance()
-{
-    return platform::Registry::instance().get<ConfigServiceLogic>();
 }
 
 StoreStatus ConfigServiceLogic::merge()

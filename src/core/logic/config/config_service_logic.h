@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/config_item.h"
 #include "core/storage/store_status.h"
 
@@ -20,15 +21,9 @@ class ConfigState;
 /// Created by the first asker (`instance()`); creating it registers
 /// `ConfigState`. Every call opens the box first if needed, so it works even
 /// when the box could not be opened at creation.
-class ConfigServiceLogic {
+class ConfigServiceLogic : public CatalogueService<ConfigServiceLogic, ConfigState> {
 public:
     ConfigServiceLogic();
-    ConfigServiceLogic(const ConfigServiceLogic&) = delete;
-    ConfigServiceLogic& operator=(const ConfigServiceLogic&) = delete;
-
-    static ConfigServiceLogic& instance();
-
-    ConfigState& state() { return m_state; }
 
     /// The stored setting `key`, or nothing.
     std::optional<ConfigItem> loadConfig(const QString& key);
@@ -55,7 +50,6 @@ public:
 private:
     StoreStatus merge();
 
-    ConfigState& m_state;
     CatalogueBox m_box;
     StoreStatus m_initialMerge = StoreStatus::success();
 };

@@ -2,20 +2,13 @@
 
 #include "core/logic/forward/forward_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 ForwardServiceLogic::ForwardServiceLogic()
-    : m_state(platform::Registry::instance().get<ForwardState>()),
-      m_box(QString::fromLatin1(BoxNames::forwards))
+    : m_box(QString::fromLatin1(BoxNames::forwards))
 {
     reload();
-}
-
-ForwardServiceLogic& ForwardServiceLogic::instance()
-{
-    return platform::Registry::instance().get<ForwardServiceLogic>();
 }
 
 void ForwardServiceLogic::reload()

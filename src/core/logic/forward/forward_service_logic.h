@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/forward_model.h"
 #include "core/storage/store_status.h"
 
@@ -16,15 +17,9 @@ class ForwardState;
 /// operation runs the cloud sync check.
 ///
 /// Created by the first asker; creating it registers `ForwardState`.
-class ForwardServiceLogic {
+class ForwardServiceLogic : public CatalogueService<ForwardServiceLogic, ForwardState> {
 public:
     ForwardServiceLogic();
-    ForwardServiceLogic(const ForwardServiceLogic&) = delete;
-    ForwardServiceLogic& operator=(const ForwardServiceLogic&) = delete;
-
-    static ForwardServiceLogic& instance();
-
-    ForwardState& state() { return m_state; }
 
     /// Stores the rule under its uuid, replacing a rule with the same uuid
     /// (which is how its `isRunning` flag is updated), and reloads.
@@ -37,7 +32,6 @@ public:
 private:
     void reload();
 
-    ForwardState& m_state;
     CatalogueBox m_box;
 };
 

@@ -6,7 +6,6 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/storage/box_names.h"
 #include "platform/pinyin/pinyin_converter.h"
-#include "platform/registry/registry.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,16 +14,10 @@
 namespace orvane::core {
 
 GroupServiceLogic::GroupServiceLogic()
-    : m_state(platform::Registry::instance().get<GroupState>()),
-      m_hosts(HostServiceLogic::instance()),
+    : m_hosts(HostServiceLogic::instance()),
       m_box(QString::fromLatin1(BoxNames::groups))
 {
     reload();
-}
-
-GroupServiceLogic& GroupServiceLogic::instance()
-{
-    return platform::Registry::instance().get<GroupServiceLogic>();
 }
 
 QList<GroupModel> GroupServiceLogic::sortedByName(QList<GroupModel> groups)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/group_model.h"
 #include "core/storage/store_status.h"
 
@@ -20,15 +21,9 @@ class HostServiceLogic;
 ///
 /// Created by the first asker; creating it registers `GroupState` and asks
 /// for the host service.
-class GroupServiceLogic {
+class GroupServiceLogic : public CatalogueService<GroupServiceLogic, GroupState> {
 public:
     GroupServiceLogic();
-    GroupServiceLogic(const GroupServiceLogic&) = delete;
-    GroupServiceLogic& operator=(const GroupServiceLogic&) = delete;
-
-    static GroupServiceLogic& instance();
-
-    GroupState& state() { return m_state; }
     HostServiceLogic& hostService() { return m_hosts; }
 
     /// Stores the group, reloads, then runs the automatic cloud sync check.
@@ -49,7 +44,6 @@ private:
     void reload();
     void reloadAndSync();
 
-    GroupState& m_state;
     HostServiceLogic& m_hosts;
     CatalogueBox m_box;
 };

@@ -3,15 +3,13 @@
 #include "core/common/util/common_util.h"
 #include "core/logic/highlight/highlight_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 #include <QUuid>
 
 namespace orvane::core {
 
 HighlightServiceLogic::HighlightServiceLogic()
-    : m_state(platform::Registry::instance().get<HighlightState>()),
-      m_box(QString::fromLatin1(BoxNames::highlights))
+    : m_box(QString::fromLatin1(BoxNames::highlights))
 {
     reload();
     if (m_state.highlights.isEmpty() && m_box.box()) {
@@ -19,11 +17,6 @@ HighlightServiceLogic::HighlightServiceLogic()
         if (!status)
             printConsole(QStringLiteral("warning: the built-in highlight rule was not stored: ") + status.error());
     }
-}
-
-HighlightServiceLogic& HighlightServiceLogic::instance()
-{
-    return platform::Registry::instance().get<HighlightServiceLogic>();
 }
 
 HighlightModel HighlightServiceLogic::builtInRule()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/highlight_model.h"
 #include "core/storage/store_status.h"
 
@@ -17,15 +18,9 @@ class HighlightState;
 /// Created by the first asker; creating it registers `HighlightState`,
 /// loads the rules and, when the box is empty, stores the built-in rule
 /// (so deleting every rule brings it back at the next start, with a new id).
-class HighlightServiceLogic {
+class HighlightServiceLogic : public CatalogueService<HighlightServiceLogic, HighlightState> {
 public:
     HighlightServiceLogic();
-    HighlightServiceLogic(const HighlightServiceLogic&) = delete;
-    HighlightServiceLogic& operator=(const HighlightServiceLogic&) = delete;
-
-    static HighlightServiceLogic& instance();
-
-    HighlightState& state() { return m_state; }
 
     /// Stores the rule under its id, replacing a rule with the same id (an
     /// edited rule keeps its id and creation time), and reloads.
@@ -40,7 +35,6 @@ public:
 private:
     void reload();
 
-    HighlightState& m_state;
     CatalogueBox m_box;
 };
 

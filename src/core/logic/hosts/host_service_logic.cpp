@@ -4,22 +4,15 @@
 #include "core/logic/common/record_lookup.h"
 #include "core/logic/hosts/host_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 #include <algorithm>
 
 namespace orvane::core {
 
 HostServiceLogic::HostServiceLogic()
-    : m_state(platform::Registry::instance().get<HostState>()),
-      m_box(QString::fromLatin1(BoxNames::hosts))
+    : m_box(QString::fromLatin1(BoxNames::hosts))
 {
     reload();
-}
-
-HostServiceLogic& HostServiceLogic::instance()
-{
-    return platform::Registry::instance().get<HostServiceLogic>();
 }
 
 void HostServiceLogic::reload()

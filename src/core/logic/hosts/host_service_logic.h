@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/host_model.h"
 #include "core/storage/store_status.h"
 
@@ -20,15 +21,9 @@ class HostState;
 ///
 /// Created by the first asker (`instance()`); creating it registers
 /// `HostState` and loads the list.
-class HostServiceLogic {
+class HostServiceLogic : public CatalogueService<HostServiceLogic, HostState> {
 public:
     HostServiceLogic();
-    HostServiceLogic(const HostServiceLogic&) = delete;
-    HostServiceLogic& operator=(const HostServiceLogic&) = delete;
-
-    static HostServiceLogic& instance();
-
-    HostState& state() { return m_state; }
 
     /// Stores `host` under its id (replacing a host with that id), reloads,
     /// then runs the automatic cloud sync check.
@@ -51,7 +46,6 @@ public:
 private:
     void reload();
 
-    HostState& m_state;
     CatalogueBox m_box;
 };
 

@@ -4,20 +4,13 @@
 #include "core/logic/common/record_lookup.h"
 #include "core/logic/note/note_groups_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 NoteGroupsServiceLogic::NoteGroupsServiceLogic()
-    : m_state(platform::Registry::instance().get<NoteGroupsState>()),
-      m_box(QString::fromLatin1(BoxNames::noteGroups))
+    : m_box(QString::fromLatin1(BoxNames::noteGroups))
 {
     reload();
-}
-
-NoteGroupsServiceLogic& NoteGroupsServiceLogic::instance()
-{
-    return platform::Registry::instance().get<NoteGroupsServiceLogic>();
 }
 
 void NoteGroupsServiceLogic::reload()

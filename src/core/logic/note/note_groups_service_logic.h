@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/note_group_model.h"
 #include "core/storage/store_status.h"
 
@@ -17,15 +18,9 @@ class NoteGroupsState;
 ///
 /// Created by the first asker; creating it registers `NoteGroupsState` and
 /// loads the groups.
-class NoteGroupsServiceLogic {
+class NoteGroupsServiceLogic : public CatalogueService<NoteGroupsServiceLogic, NoteGroupsState> {
 public:
     NoteGroupsServiceLogic();
-    NoteGroupsServiceLogic(const NoteGroupsServiceLogic&) = delete;
-    NoteGroupsServiceLogic& operator=(const NoteGroupsServiceLogic&) = delete;
-
-    static NoteGroupsServiceLogic& instance();
-
-    NoteGroupsState& state() { return m_state; }
 
     /// The first group of the list with `id`, or nothing.
     std::optional<NoteGroupModel> getGroupById(const QString& id) const;
@@ -41,7 +36,6 @@ private:
     void reload();
     void reloadAndSync();
 
-    NoteGroupsState& m_state;
     CatalogueBox m_box;
 };
 

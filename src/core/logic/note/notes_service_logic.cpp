@@ -4,20 +4,13 @@
 #include "core/logic/common/record_lookup.h"
 #include "core/logic/note/notes_state.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 NotesServiceLogic::NotesServiceLogic()
-    : m_state(platform::Registry::instance().get<NotesState>()),
-      m_box(QString::fromLatin1(BoxNames::notes))
+    : m_box(QString::fromLatin1(BoxNames::notes))
 {
     fetchNotes();
-}
-
-NotesServiceLogic& NotesServiceLogic::instance()
-{
-    return platform::Registry::instance().get<NotesServiceLogic>();
 }
 
 void NotesServiceLogic::fetchNotes()

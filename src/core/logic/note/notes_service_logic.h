@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/note_model.h"
 #include "core/storage/store_status.h"
 
@@ -19,15 +20,9 @@ class NotesState;
 ///
 /// Created by the first asker; creating it registers `NotesState` and does
 /// a full reload.
-class NotesServiceLogic {
+class NotesServiceLogic : public CatalogueService<NotesServiceLogic, NotesState> {
 public:
     NotesServiceLogic();
-    NotesServiceLogic(const NotesServiceLogic&) = delete;
-    NotesServiceLogic& operator=(const NotesServiceLogic&) = delete;
-
-    static NotesServiceLogic& instance();
-
-    NotesState& state() { return m_state; }
 
     /// Every note, newest first.
     void fetchNotes();
@@ -53,7 +48,6 @@ public:
 private:
     void listWhere(const std::function<bool(const NoteModel&)>& keep);
 
-    NotesState& m_state;
     CatalogueBox m_box;
 };
 

@@ -5,24 +5,17 @@
 #include "core/logic/user/user_state.h"
 #include "core/model/record_format_error.h"
 #include "core/storage/box_names.h"
-#include "platform/registry/registry.h"
 
 namespace orvane::core {
 
 UserServiceLogic::UserServiceLogic()
-    : m_state(platform::Registry::instance().get<UserState>()),
-      m_box(QString::fromLatin1(BoxNames::user))
+    : m_box(QString::fromLatin1(BoxNames::user))
 {
     const QList<UserModel> stored = m_box.values<UserModel>();
     if (stored.isEmpty())
         return;
     m_state.currentUser.set(stored.first());
     fetchUser();
-}
-
-UserServiceLogic& UserServiceLogic::instance()
-{
-    return platform::Registry::instance().get<UserServiceLogic>();
 }
 
 bool UserServiceLogic::isLogin() const
@@ -37,7 +30,16 @@ StoreStatus UserServiceLogic::addUser(const UserModel& user)
 
 StoreStatus UserServiceLogic::deleteUser(const UserModel& user)
 {
-    return whenStored(m_box.remove(user.storeKey()), [this] { m_state.currentUser.set(std::nullopt); });
+    QString error;
+    const std::shared_ptr<Box> box = m_box.box(&error);
+    if (!box)
+        return StoreStatus::failure(error);
+    // Signing out forgets every stored account, not only this one: a refresh
+    // may have left a second one beside it, and the next start would sign in
+    // with that one.
+    QList<StoreKey> keys = box->keys();
+    keys.append(StoreKey(user.storeKey()));
+    return whenStored(box->deleteAll(keys), [this] { m_state.currentUser.set(std::nullopt); });
 }
 
 void UserServiceLogic::fetchUser()

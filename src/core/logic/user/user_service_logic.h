@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logic/common/catalogue_box.h"
+#include "core/logic/common/catalogue_service.h"
 #include "core/model/user_model.h"
 #include "core/storage/store_status.h"
 
@@ -19,22 +20,17 @@ class UserState;
 ///
 /// The cloud client answers through `CloudClientHooks::requestUser`; until
 /// it is set, a refresh does nothing.
-class UserServiceLogic {
+class UserServiceLogic : public CatalogueService<UserServiceLogic, UserState> {
 public:
     UserServiceLogic();
-    UserServiceLogic(const UserServiceLogic&) = delete;
-    UserServiceLogic& operator=(const UserServiceLogic&) = delete;
-
-    static UserServiceLogic& instance();
-
-    UserState& state() { return m_state; }
 
     /// True when an account is signed in.
     bool isLogin() const;
     /// Stores the account under its id and signs it in.
     StoreStatus addUser(const UserModel& user);
-    /// Removes the account with the user's id and signs out. When the store
-    /// refuses, the account stays signed in and the error is returned.
+    /// Signs out: removes the account with the user's id, and any other
+    /// stored account, so that the next start is signed out too. When the
+    /// store refuses, the account stays signed in and the error is returned.
     StoreStatus deleteUser(const UserModel& user);
     /// Asks the cloud service for the account (not awaited); a successful
     /// reply is stored and signed in, anything else changes nothing.
@@ -44,7 +40,6 @@ public:
     bool applyUserReply(const nlohmann::ordered_json& reply);
 
 private:
-    UserState& m_state;
     CatalogueBox m_box;
 };
 

@@ -11,6 +11,8 @@ using core::CommandServiceLogic;
 
 namespace {
 
+QStringList ids(const QList<CommandModel>& records) { return test::fieldOf(records, &CommandModel::id); }
+
 CommandModel snippet(const QString& id, std::optional<QString> groupId, qint64 version = 1)
 {
     CommandModel c;
@@ -31,14 +33,6 @@ CommandGroupModel commandGroup(const QString& id, qint64 version = 1)
     g.createTime = QStringLiteral("2024-05-01 13:45:10");
     g.version = version;
     return g;
-}
-
-QStringList ids(const QList<CommandModel>& snippets)
-{
-    QStringList result;
-    for (const CommandModel& c : snippets)
-        result << c.id;
-    return result;
 }
 
 class CommandServiceTest : public test::ServiceFixture {

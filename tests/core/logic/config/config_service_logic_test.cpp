@@ -142,9 +142,22 @@ TEST_F(ConfigServiceTest, TheMergeKeepsUserValuesUnlessTheirKindOrOptionsChanged
     EXPECT_EQ(box("configs")->length(), 20);
     EXPECT_EQ(service.state().configs.size(), 20);
 
-    // And the surviving choice survives the next start too.
+    // The surviving choice survives the next start too. An option setting
+    // stored without options, or with one option relabelled, falls back to
+    // its default.
+    ConfigItem relabelled = *service.loadConfig(QStringLiteral("right_click_func"));
+    (*relabelled.options)[1].tips = QStringLiteral("菜单");
+    ASSERT_TRUE(service.saveConfig(relabelled));
+    ConfigItem bare = *service.loadConfig(QStringLiteral("sync_time"));
+    bare.options.reset();
+    bare.value = qint64(3);
+    ASSERT_TRUE(service.saveConfig(bare));
+    ASSERT_TRUE(service.updateConfig(QStringLiteral("select_copy"), true));
     restart();
-    EXPECT_EQ(ConfigServiceLogic::instance().loadInteger(QStringLiteral("right_click_func")), 1);
+    EXPECT_EQ(ConfigServiceLogic::instance().loadInteger(QStringLiteral("right_click_func")), 2);
+    EXPECT_EQ(ConfigServiceLogic::instance().loadInteger(QStringLiteral("sync_time")), 1);
+    EXPECT_EQ(ConfigServiceLogic::instance().loadConfig(QStringLiteral("sync_time"))->options, syncOptions());
+    EXPECT_EQ(ConfigServiceLogic::instance().loadSwitch(QStringLiteral("select_copy")), true);
 }
 
 TEST_F(ConfigServiceTest, UpdatesOfKnownKeysPersistAndUnknownKeysAreIgnored)

@@ -9,6 +9,8 @@ using core::ForwardServiceLogic;
 
 namespace {
 
+QStringList uuids(const QList<ForwardModel>& records) { return test::fieldOf(records, &ForwardModel::uuid); }
+
 ForwardModel rule(const QString& uuid, const QString& hostId)
 {
     ForwardModel f;
@@ -21,14 +23,6 @@ ForwardModel rule(const QString& uuid, const QString& hostId)
     f.remoteHost = QStringLiteral("127.0.0.1");
     f.remotePort = QStringLiteral("5432");
     return f;
-}
-
-QStringList uuids(const QList<ForwardModel>& rules)
-{
-    QStringList result;
-    for (const ForwardModel& f : rules)
-        result << f.uuid;
-    return result;
 }
 
 using ForwardServiceTest = test::ServiceFixture;

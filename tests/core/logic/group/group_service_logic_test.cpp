@@ -9,6 +9,8 @@ using core::GroupServiceLogic;
 
 namespace {
 
+QStringList names(const QList<GroupModel>& records) { return test::fieldOf(records, &GroupModel::name); }
+
 GroupModel group(const QString& id, const QString& name)
 {
     GroupModel g;
@@ -16,14 +18,6 @@ GroupModel group(const QString& id, const QString& name)
     g.name = name;
     g.color = QStringLiteral("FF2196F3");
     return g;
-}
-
-QStringList names(const QList<GroupModel>& groups)
-{
-    QStringList result;
-    for (const GroupModel& g : groups)
-        result << g.name;
-    return result;
 }
 
 using GroupServiceTest = test::ServiceFixture;

@@ -11,6 +11,8 @@ using core::HostServiceLogic;
 
 namespace {
 
+QStringList ids(const QList<HostModel>& records) { return test::fieldOf(records, &HostModel::id); }
+
 HostModel host(const QString& id, const QString& name, const QString& ip = QStringLiteral("10.0.0.1"),
                const QString& groupId = QStringLiteral("default"))
 {
@@ -23,14 +25,6 @@ HostModel host(const QString& id, const QString& name, const QString& ip = QStri
     h.password = QStringLiteral("secret");
     h.encoding = QStringLiteral("utf-8");
     return h;
-}
-
-QStringList ids(const QList<HostModel>& hosts)
-{
-    QStringList result;
-    for (const HostModel& h : hosts)
-        result << h.id;
-    return result;
 }
 
 using HostServiceTest = test::ServiceFixture;

@@ -12,6 +12,8 @@ using core::NotesServiceLogic;
 
 namespace {
 
+QStringList ids(const QList<NoteModel>& records) { return test::fieldOf(records, &NoteModel::id); }
+
 core::DateTime at(qint64 minute)
 {
     return core::DateTime::fromMillisecondsSinceEpoch(1714571100000 + minute * 60000);
@@ -30,14 +32,6 @@ NoteModel note(const QString& id, const QString& groupId, qint64 updatedMinute, 
     n.createdAt = at(0);
     n.updatedAt = at(updatedMinute);
     return n;
-}
-
-QStringList ids(const QList<NoteModel>& notes)
-{
-    QStringList result;
-    for (const NoteModel& n : notes)
-        result << n.id;
-    return result;
 }
 
 class NotesServiceTest : public test::ServiceFixture {

@@ -96,5 +96,22 @@ TEST_F(UserServiceTest, AnAccountWithAnotherIdIsKeptBesideTheOldOneAndTheFirstId
 
     ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u2"), QStringLiteral("second"))));
     restart();
-    EXPECT_EQ(UserServiceLogic::instance().state().currentUser.value()->id, QStringLiteral("u1"));
+    UserServiceLogic& service = UserServiceLogic::instance();
+    EXPECT_EQ(service.state().currentUser.value()->id, QStringLiteral("u1"));
+
+    // Signing out forgets both, so the next start is signed out.
+    ASSERT_TRUE(service.deleteUser(*service.state().currentUser.value()));
+    restart();
+    EXPECT_FALSE(UserServiceLogic::instance().isLogin());
+    EXPECT_EQ(box("user")->length(), 0);
+}
+
+TEST_F(UserServiceTest, ASignOutTheStoreRefusesKeepsTheAccountSignedIn)
+{
+    UserServiceLogic& service = UserServiceLogic::instance();
+    ASSERT_TRUE(service.addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    EXPECT_FALSE(onFullDisk("user", [&] { return service.deleteUser(*service.state().currentUser.value()); }));
+    EXPECT_TRUE(service.isLogin());
+    restart();
+    EXPECT_TRUE(UserServiceLogic::instance().isLogin());
 }
