@@ -26,6 +26,7 @@
 #include "view/common/widget/toast.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
+#include "view/desktop/term/term_wiring.h"
 #include "view/desktop/home/main_window.h"
 
 #include <QGuiApplication>
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
         break;
     }
     startServices();
+    view::wireTerminals();
 
     view::CustomAppTheme::install();
 
