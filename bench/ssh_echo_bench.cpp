@@ -2,7 +2,7 @@
 // its echo on screen, through Orvane's SSH engine and through OpenSSH's `ssh`
 // on the same server, in one run.
 //
-//   ssh_echo_bench --host H --port P --user U --key FILE [--count N]
+//   ssh_echo_bench --host H --port P --user U --key FILE [--count N] [--known-hosts FILE]
 //
 // Prints the median, 90th percentile and mean in microseconds for each.
 #include "platform/ssh/ssh_client.h"
@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct Options {
     quint16 port = 22;
     QString user;
     QString key;
+    QString knownHosts;
     int count = 300;
 };
 
@@ -114,7 +116,7 @@ QList<double> measureOrvane(const Options& options)
     QFile key(options.key);
     key.open(QIODevice::ReadOnly);
     connect.target.credentials.keys.append({key.readAll(), {}});
-    connect.knownHostsPath = QStringLiteral("/dev/null");
+    connect.knownHostsPath = options.knownHosts;
     connect.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
     SshClient client;
     bool connected = false;
@@ -172,11 +174,16 @@ int main(int argc, char** argv)
             options.key = value;
         else if (name == QLatin1String("--count"))
             options.count = value.toInt();
+        else if (name == QLatin1String("--known-hosts"))
+            options.knownHosts = value;
     }
     if (options.user.isEmpty() || options.key.isEmpty()) {
-        std::fprintf(stderr, "usage: ssh_echo_bench --host H --port P --user U --key FILE [--count N]\n");
+        std::fprintf(stderr, "usage: ssh_echo_bench --host H --port P --user U --key FILE [--count N] [--known-hosts FILE]\n");
         return 2;
     }
+    QTemporaryDir scratch;
+    if (options.knownHosts.isEmpty())
+        options.knownHosts = scratch.filePath(QStringLiteral("known_hosts"));
     report("orvane", measureOrvane(options));
     report("openssh", measureOpenSsh(options));
     return 0;

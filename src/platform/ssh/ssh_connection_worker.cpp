@@ -364,40 +364,33 @@ void SshConnectionWorker::exec(quint64 id, const QByteArray& command)
         [this, id](const QString& reason) { emit execFinished(id, {reason, {}, -1}); });
 }
 
-void SshConnectionWorker::writeChannel(quint64 id, const QByteArray& data)
+void SshConnectionWorker::onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action)
 {
     const auto it = m_channels.find(id);
     if (it == m_channels.end() || it->second.done)
         return;
-    it->second.io->write(data);
+    action(*it->second.io);
     pump();
+}
+
+void SshConnectionWorker::writeChannel(quint64 id, const QByteArray& data)
+{
+    onChannel(id, [&](SshIoChannel& channel) { channel.write(data); });
 }
 
 void SshConnectionWorker::endChannel(quint64 id)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->sendEof();
-    pump();
+    onChannel(id, [](SshIoChannel& channel) { channel.sendEof(); });
 }
 
 void SshConnectionWorker::closeChannel(quint64 id)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->close();
-    pump();
+    onChannel(id, [](SshIoChannel& channel) { channel.close(); });
 }
 
 void SshConnectionWorker::resizeChannel(quint64 id, int columns, int rows)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->resizePty(columns, rows);
-    pump();
+    onChannel(id, [=](SshIoChannel& channel) { channel.resizePty(columns, rows); });
 }
 
 void SshConnectionWorker::acknowledge(quint64 id, qint64 bytes)

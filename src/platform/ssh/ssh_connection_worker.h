@@ -144,6 +144,8 @@ private:
     void whenReady(std::function<void()> action, std::function<void(const QString&)> refuse);
     SshHop* target() const;
     void addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io);
+    /// Runs `action` on a live channel of the client, then pumps.
+    void onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action);
     bool driveRemoteForwards();
     bool acceptIncoming();
     void checkHops();

@@ -339,7 +339,7 @@ bool SshIoChannel::drive()
         markClosed();
         return true;
     }
-    if ((m_remoteClosed || m_closeWanted) && !m_holding) {
+    if (m_remoteClosed && !m_holding) {
         markClosed();
         return true;
     }

@@ -1,6 +1,7 @@
 // Logging in to a real sshd: each method of the engine's order, and the failures.
 #include "ssh_test_support.h"
 
+#include "platform/ssh/ssh_algorithms.h"
 #include "platform/ssh/ssh_prompt_request.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,9 @@ TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
     EXPECT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.output, "out-" + SshTestUser::get().name.toUtf8() + "\n");
     EXPECT_EQ(result.exitStatus, 7);
+    // The server lists ChaCha20 first; our preference decides, AES-GCM where the CPU has AES.
+    if (SshAlgorithms::cpuHasAes())
+        EXPECT_TRUE(logShows(peer, QStringLiteral("client->server cipher: aes128-gcm@openssh.com")));
 }
 
 TEST(SshLogin, EveryKindOfStoredKeyLogsIn)
@@ -106,51 +110,34 @@ TEST(SshLogin, AWrongOrMissingPassPhraseIsAClearErrorBeforeAnyConnection)
     }
 }
 
-TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredByTheCaller)
+TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredOrDeclinedByTheCaller)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    QTemporaryDir dir;
-    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
-    options.target.credentials.keyboardInteractive = true;  // and a password is stored too
-
-    SshClient client;
-    QList<SshPromptInfo> rounds;
-    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
-        rounds.append(request->info());
-        QStringList answers;
-        for (qsizetype i = 0; i < request->info().prompts.size(); ++i)
-            answers.append(SshTestUser::get().password);
-        request->answer(answers);
-        request->deleteLater();
-    });
-    SshError error;
-    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
-    ASSERT_EQ(rounds.size(), 1);
-    ASSERT_EQ(rounds.first().prompts.size(), 1);
-    EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
-    EXPECT_FALSE(rounds.first().prompts.first().echo);
-    // The keyboard-interactive answer let us in, not the stored password.
-    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
-}
-
-TEST(SshLogin, ADeclinedPromptMovesOnToTheNextMethod)
-{
-    SshPeer peer;
-    ORVANE_START_PEER(peer);
-    QTemporaryDir dir;
-    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
-    options.target.credentials.keyboardInteractive = true;
-    SshClient client;
-    int asked = 0;
-    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
-        ++asked;
-        request->decline();
-    });
-    SshError error;
-    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted password")));
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answered" : "declined");
+        QTemporaryDir dir;
+        SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+        options.target.credentials.keyboardInteractive = true;  // and a password is stored too
+        SshClient client;
+        QList<SshPromptInfo> rounds;
+        QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+            rounds.append(request->info());
+            if (answer)
+                request->answer(QStringList(request->info().prompts.size(), SshTestUser::get().password));
+            else
+                request->decline();
+        });
+        SshError error;
+        ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+        ASSERT_EQ(rounds.size(), 1);
+        ASSERT_EQ(rounds.first().prompts.size(), 1);
+        EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
+        EXPECT_FALSE(rounds.first().prompts.first().echo);
+        // An answer lets us in through PAM; a decline moves on to the stored password.
+        EXPECT_TRUE(logShows(peer, answer ? QStringLiteral("Accepted keyboard-interactive/pam")
+                                          : QStringLiteral("Accepted password")));
+    }
 }
 
 TEST(SshLogin, AWrongPasswordFailsWithAllMethodsRejected)
