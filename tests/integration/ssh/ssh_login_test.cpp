@@ -40,8 +40,9 @@ TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
     EXPECT_EQ(result.output, "out-" + SshTestUser::get().name.toUtf8() + "\n");
     EXPECT_EQ(result.exitStatus, 7);
     // The server lists ChaCha20 first; our preference decides, AES-GCM where the CPU has AES.
-    if (SshAlgorithms::cpuHasAes())
+    if (SshAlgorithms::cpuHasAes()) {
         EXPECT_TRUE(logShows(peer, QStringLiteral("client->server cipher: aes128-gcm@openssh.com")));
+    }
 }
 
 TEST(SshLogin, EveryKindOfStoredKeyLogsIn)
