@@ -261,27 +261,27 @@ void SshConnectionWorker::whenReady(std::function<void()> action, std::function<
         m_waiting.emplace_back(std::move(action), std::move(refuse));
 }
 
-void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
+SshHop* SshConnectionWorker::takeQuestion(quint64 question)
 {
     const auto it = m_questions.find(question);
     if (it == m_questions.end())
-        return;
+        return nullptr;
     const size_t index = it.value();
     m_questions.erase(it);
-    if (index < m_hops.size())
-        m_hops.at(index)->answerHostKey(accept);
+    return index < m_hops.size() ? m_hops.at(index).get() : nullptr;
+}
+
+void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
+{
+    if (SshHop* hop = takeQuestion(question))
+        hop->answerHostKey(accept);
     pump();
 }
 
 void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
 {
-    const auto it = m_questions.find(question);
-    if (it == m_questions.end())
-        return;
-    const size_t index = it.value();
-    m_questions.erase(it);
-    if (index < m_hops.size())
-        m_hops.at(index)->answerPrompt(answers, declined);
+    if (SshHop* hop = takeQuestion(question))
+        hop->answerPrompt(answers, declined);
     pump();
 }
 

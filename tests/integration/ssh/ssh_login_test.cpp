@@ -23,6 +23,17 @@ QByteArray pastedOnWindows(QByteArray text)
     return "\r\n  \r\n" + text + "\r\n\r\n  ";
 }
 
+// Options for a user of a server on `port` that is not an SSH server.
+SshConnectOptions strangerAt(quint16 port, const QTemporaryDir& dir)
+{
+    SshConnectOptions options;
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = port;
+    options.target.credentials.user = QStringLiteral("nobody");
+    options.knownHostsPath = dir.filePath("known_hosts");
+    return options;
+}
+
 } // namespace
 
 TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
@@ -164,15 +175,10 @@ TEST(SshLogin, AClosedPortIsASocketError)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    SshConnectOptions options;
-    options.target.host = QStringLiteral("127.0.0.1");
-    options.target.port = quint16(port);
-    options.target.credentials.user = QStringLiteral("nobody");
     QTemporaryDir dir;
-    options.knownHostsPath = dir.filePath("known_hosts");
     SshClient client;
     SshError error;
-    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_FALSE(connectAndWait(client, strangerAt(quint16(port), dir), &error));
     EXPECT_EQ(error.kind, SshError::Kind::Socket);
     EXPECT_TRUE(error.message.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << error.message.toStdString();
 }
@@ -199,15 +205,10 @@ TEST(SshLogin, GarbageInsteadOfABannerFailsPromptly)
             if (hangUp)
                 socket->disconnectFromHost();
         });
-        SshConnectOptions options;
-        options.target.host = QStringLiteral("127.0.0.1");
-        options.target.port = server.serverPort();
-        options.target.credentials.user = QStringLiteral("nobody");
         QTemporaryDir dir;
-        options.knownHostsPath = dir.filePath("known_hosts");
         SshClient client;
         SshError error;
-        EXPECT_FALSE(connectAndWait(client, options, &error));
+        EXPECT_FALSE(connectAndWait(client, strangerAt(server.serverPort(), dir), &error));
         EXPECT_NE(error.kind, SshError::Kind::None);
         EXPECT_NE(error.message, QStringLiteral("timed out"));
         EXPECT_FALSE(error.message.isEmpty());
