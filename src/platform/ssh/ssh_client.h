@@ -75,6 +75,9 @@ public:
                                    const QString& originHost = QStringLiteral("127.0.0.1"), quint16 originPort = 0);
     /// Asks the target to listen on address and port ("tcpip-forward"); the
     /// connections it accepts arrive as channels. An empty address means all.
+    /// Port 0 lets the server choose; libssh 0.10 reads the chosen port from
+    /// the last packet it processed, so ask for a definite port where other
+    /// traffic may arrive at the same moment.
     SshRemoteForward* listenRemote(const QString& address, quint16 port);
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();

@@ -263,27 +263,27 @@ void SshConnectionWorker::whenReady(std::function<void()> action, std::function<
         m_waiting.emplace_back(std::move(action), std::move(refuse));
 }
 
-void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
+SshHop* SshConnectionWorker::takeQuestion(quint64 question)
 {
     const auto it = m_questions.find(question);
     if (it == m_questions.end())
-        return;
+        return nullptr;
     const size_t index = it.value();
     m_questions.erase(it);
-    if (index < m_hops.size())
-        m_hops.at(index)->answerHostKey(accept);
+    return index < m_hops.size() ? m_hops.at(index).get() : nullptr;
+}
+
+void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
+{
+    if (SshHop* hop = takeQuestion(question))
+        hop->answerHostKey(accept);
     pump();
 }
 
 void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
 {
-    const auto it = m_questions.find(question);
-    if (it == m_questions.end())
-        return;
-    const size_t index = it.value();
-    m_questions.erase(it);
-    if (index < m_hops.size())
-        m_hops.at(index)->answerPrompt(answers, declined);
+    if (SshHop* hop = takeQuestion(question))
+        hop->answerPrompt(answers, declined);
     pump();
 }
 
@@ -366,40 +366,33 @@ void SshConnectionWorker::exec(quint64 id, const QByteArray& command)
         [this, id](const QString& reason) { emit execFinished(id, {reason, {}, -1}); });
 }
 
-void SshConnectionWorker::writeChannel(quint64 id, const QByteArray& data)
+void SshConnectionWorker::onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action)
 {
     const auto it = m_channels.find(id);
     if (it == m_channels.end() || it->second.done)
         return;
-    it->second.io->write(data);
+    action(*it->second.io);
     pump();
+}
+
+void SshConnectionWorker::writeChannel(quint64 id, const QByteArray& data)
+{
+    onChannel(id, [&](SshIoChannel& channel) { channel.write(data); });
 }
 
 void SshConnectionWorker::endChannel(quint64 id)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->sendEof();
-    pump();
+    onChannel(id, [](SshIoChannel& channel) { channel.sendEof(); });
 }
 
 void SshConnectionWorker::closeChannel(quint64 id)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->close();
-    pump();
+    onChannel(id, [](SshIoChannel& channel) { channel.close(); });
 }
 
 void SshConnectionWorker::resizeChannel(quint64 id, int columns, int rows)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end() || it->second.done)
-        return;
-    it->second.io->resizePty(columns, rows);
-    pump();
+    onChannel(id, [=](SshIoChannel& channel) { channel.resizePty(columns, rows); });
 }
 
 void SshConnectionWorker::acknowledge(quint64 id, qint64 bytes)

@@ -143,7 +143,11 @@ private:
     /// Runs `action` once the target is authenticated (at once when it is).
     void whenReady(std::function<void()> action, std::function<void(const QString&)> refuse);
     SshHop* target() const;
+    /// The hop a host key or prompt question belongs to, forgetting the question.
+    SshHop* takeQuestion(quint64 question);
     void addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io);
+    /// Runs `action` on a live channel of the client, then pumps.
+    void onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action);
     bool driveRemoteForwards();
     bool acceptIncoming();
     void checkHops();

@@ -43,7 +43,7 @@ SshHop::~SshHop()
     if (m_session)
         ssh_free(m_session);
     // A bridged socket is the session's once it has started connecting.
-    if (m_fd >= 0 && m_state == State::Created)
+    if (m_fd >= 0 && !m_connectStarted)
         ::close(m_fd);
 }
 
@@ -146,6 +146,7 @@ void SshHop::setUpSocket()
 
 bool SshHop::driveConnect()
 {
+    m_connectStarted = true;
     const int rc = ssh_connect(m_session);
     if (rc == SSH_AGAIN)
         return false;

@@ -96,6 +96,7 @@ private:
     QString m_knownHostsPath;
     SshHostKeyPolicy m_policy;
     int m_fd;
+    bool m_connectStarted = false;  // libssh owns a bridged socket from then on
     ssh_session m_session = nullptr;
     ssh_event m_event = nullptr;
     State m_state = State::Created;

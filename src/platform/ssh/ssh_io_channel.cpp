@@ -9,6 +9,9 @@ namespace {
 constexpr qsizetype kWriteSlice = 256 * 1024;
 // Held input is taken back in pieces of this size.
 constexpr uint32_t kReadSlice = 64 * 1024;
+// Small pieces of output (SFTP requests …) are joined up to this size, so
+// they leave as one SSH packet and one send instead of many.
+constexpr qsizetype kCoalesce = 32 * 1024;
 } // namespace
 
 SshIoChannel::SshIoChannel(ssh_session session) : m_session(session), m_channel(ssh_channel_new(session))
@@ -233,6 +236,21 @@ bool SshIoChannel::driveOpening()
     return true;
 }
 
+void SshIoChannel::consumeOutput(qsizetype count)
+{
+    m_outSize -= count;
+    while (count > 0) {
+        const qsizetype left = m_out.front().size() - m_outHead;
+        if (count < left) {
+            m_outHead += count;
+            return;
+        }
+        count -= left;
+        m_out.pop_front();
+        m_outHead = 0;
+    }
+}
+
 bool SshIoChannel::flushOutput()
 {
     bool moved = false;
@@ -241,8 +259,22 @@ bool SshIoChannel::flushOutput()
         if (window == 0)
             break;
         const QByteArray& front = m_out.front();
-        const qsizetype length = std::min({front.size() - m_outHead, qsizetype(window), kWriteSlice});
-        const int written = ssh_channel_write(m_channel, front.constData() + m_outHead, uint32_t(length));
+        QByteArrayView piece = QByteArrayView(front).sliced(m_outHead);
+        QByteArray joined;
+        if (piece.size() < kCoalesce && m_out.size() > 1) {
+            joined.reserve(kCoalesce);
+            qsizetype skip = m_outHead;
+            for (const QByteArray& chunk : m_out) {
+                const qsizetype take = std::min(chunk.size() - skip, kCoalesce - joined.size());
+                joined.append(chunk.constData() + skip, take);
+                skip = 0;
+                if (joined.size() >= kCoalesce)
+                    break;
+            }
+            piece = joined;
+        }
+        const qsizetype length = std::min({piece.size(), qsizetype(window), kWriteSlice});
+        const int written = ssh_channel_write(m_channel, piece.data(), uint32_t(length));
         if (written < 0) {
             // The peer or the session is gone; what was queued cannot go anywhere.
             m_out.clear();
@@ -254,12 +286,7 @@ bool SshIoChannel::flushOutput()
         if (written == 0)
             break;
         moved = true;
-        m_outHead += written;
-        m_outSize -= written;
-        if (m_outHead == front.size()) {
-            m_out.pop_front();
-            m_outHead = 0;
-        }
+        consumeOutput(written);
     }
     return moved;
 }
@@ -312,7 +339,7 @@ bool SshIoChannel::drive()
         markClosed();
         return true;
     }
-    if ((m_remoteClosed || m_closeWanted) && !m_holding) {
+    if (m_remoteClosed && !m_holding) {
         markClosed();
         return true;
     }

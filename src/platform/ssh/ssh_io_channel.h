@@ -91,7 +91,9 @@ private:
     void installCallbacks();
     bool driveOpening();
     bool flushOutput();
+    void consumeOutput(qsizetype count);
     bool deliverHeld();
+
     void fail(const QString& error);
     void markClosed();
 

@@ -4,6 +4,7 @@
 #include "platform/ssh/sftp_client.h"
 #include "platform/ssh/sftp_protocol.h"
 #include "platform/ssh/sftp_transfer.h"
+#include "platform/ssh/shell_quote.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ protected:
     void TearDown() override
     {
         if (!m_remote.isEmpty())
-            execAndWait(m_client, "rm -rf '" + m_remote + "'");
+            execAndWait(m_client, "rm -rf " + ShellQuote::quote(m_remote));
     }
 
     // Runs an operation that ends with an SftpError and waits for it.
@@ -239,7 +240,7 @@ TEST_F(SftpTest, NamesInALegacyEncodingKeepTheirBytes)
     const QList<SftpEntry> entries = list(m_remote);
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const SftpEntry& e) { return e.name == name; }));
     // The host sees the same bytes in its file system.
-    EXPECT_EQ(execAndWait(m_client, "ls '" + m_remote + "'").output, name + "\n");
+    EXPECT_EQ(execAndWait(m_client, "ls " + ShellQuote::quote(m_remote)).output, name + "\n");
     // And a download of it to a local UTF-8 name works.
     const QString local = m_local.filePath(QStringLiteral("你好.txt"));
     ASSERT_TRUE(runTransfer(m_sftp->download(path, local)).ok());

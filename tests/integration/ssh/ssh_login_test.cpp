@@ -1,6 +1,7 @@
 // Logging in to a real sshd: each method of the engine's order, and the failures.
 #include "ssh_test_support.h"
 
+#include "platform/ssh/ssh_algorithms.h"
 #include "platform/ssh/ssh_prompt_request.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,17 @@ QByteArray pastedOnWindows(QByteArray text)
     return "\r\n  \r\n" + text + "\r\n\r\n  ";
 }
 
+// Options for a user of a server on `port` that is not an SSH server.
+SshConnectOptions strangerAt(quint16 port, const QTemporaryDir& dir)
+{
+    SshConnectOptions options;
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = port;
+    options.target.credentials.user = QStringLiteral("nobody");
+    options.knownHostsPath = dir.filePath("known_hosts");
+    return options;
+}
+
 } // namespace
 
 TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
@@ -38,6 +50,10 @@ TEST(SshLogin, PasswordLoginRunsACommandWithItsOutputAndExitStatus)
     EXPECT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.output, "out-" + SshTestUser::get().name.toUtf8() + "\n");
     EXPECT_EQ(result.exitStatus, 7);
+    // The server lists ChaCha20 first; our preference decides, AES-GCM where the CPU has AES.
+    if (SshAlgorithms::cpuHasAes()) {
+        EXPECT_TRUE(logShows(peer, QStringLiteral("client->server cipher: aes128-gcm@openssh.com")));
+    }
 }
 
 TEST(SshLogin, EveryKindOfStoredKeyLogsIn)
@@ -106,51 +122,34 @@ TEST(SshLogin, AWrongOrMissingPassPhraseIsAClearErrorBeforeAnyConnection)
     }
 }
 
-TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredByTheCaller)
+TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredOrDeclinedByTheCaller)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    QTemporaryDir dir;
-    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
-    options.target.credentials.keyboardInteractive = true;  // and a password is stored too
-
-    SshClient client;
-    QList<SshPromptInfo> rounds;
-    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
-        rounds.append(request->info());
-        QStringList answers;
-        for (qsizetype i = 0; i < request->info().prompts.size(); ++i)
-            answers.append(SshTestUser::get().password);
-        request->answer(answers);
-        request->deleteLater();
-    });
-    SshError error;
-    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
-    ASSERT_EQ(rounds.size(), 1);
-    ASSERT_EQ(rounds.first().prompts.size(), 1);
-    EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
-    EXPECT_FALSE(rounds.first().prompts.first().echo);
-    // The keyboard-interactive answer let us in, not the stored password.
-    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
-}
-
-TEST(SshLogin, ADeclinedPromptMovesOnToTheNextMethod)
-{
-    SshPeer peer;
-    ORVANE_START_PEER(peer);
-    QTemporaryDir dir;
-    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
-    options.target.credentials.keyboardInteractive = true;
-    SshClient client;
-    int asked = 0;
-    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
-        ++asked;
-        request->decline();
-    });
-    SshError error;
-    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted password")));
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answered" : "declined");
+        QTemporaryDir dir;
+        SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+        options.target.credentials.keyboardInteractive = true;  // and a password is stored too
+        SshClient client;
+        QList<SshPromptInfo> rounds;
+        QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+            rounds.append(request->info());
+            if (answer)
+                request->answer(QStringList(request->info().prompts.size(), SshTestUser::get().password));
+            else
+                request->decline();
+        });
+        SshError error;
+        ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+        ASSERT_EQ(rounds.size(), 1);
+        ASSERT_EQ(rounds.first().prompts.size(), 1);
+        EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
+        EXPECT_FALSE(rounds.first().prompts.first().echo);
+        // An answer lets us in through PAM; a decline moves on to the stored password.
+        EXPECT_TRUE(logShows(peer, answer ? QStringLiteral("Accepted keyboard-interactive/pam")
+                                          : QStringLiteral("Accepted password")));
+    }
 }
 
 TEST(SshLogin, AWrongPasswordFailsWithAllMethodsRejected)
@@ -176,15 +175,10 @@ TEST(SshLogin, AClosedPortIsASocketError)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    SshConnectOptions options;
-    options.target.host = QStringLiteral("127.0.0.1");
-    options.target.port = quint16(port);
-    options.target.credentials.user = QStringLiteral("nobody");
     QTemporaryDir dir;
-    options.knownHostsPath = dir.filePath("known_hosts");
     SshClient client;
     SshError error;
-    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_FALSE(connectAndWait(client, strangerAt(quint16(port), dir), &error));
     EXPECT_EQ(error.kind, SshError::Kind::Socket);
     EXPECT_TRUE(error.message.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << error.message.toStdString();
 }
@@ -211,15 +205,10 @@ TEST(SshLogin, GarbageInsteadOfABannerFailsPromptly)
             if (hangUp)
                 socket->disconnectFromHost();
         });
-        SshConnectOptions options;
-        options.target.host = QStringLiteral("127.0.0.1");
-        options.target.port = server.serverPort();
-        options.target.credentials.user = QStringLiteral("nobody");
         QTemporaryDir dir;
-        options.knownHostsPath = dir.filePath("known_hosts");
         SshClient client;
         SshError error;
-        EXPECT_FALSE(connectAndWait(client, options, &error));
+        EXPECT_FALSE(connectAndWait(client, strangerAt(server.serverPort(), dir), &error));
         EXPECT_NE(error.kind, SshError::Kind::None);
         EXPECT_NE(error.message, QStringLiteral("timed out"));
         EXPECT_FALSE(error.message.isEmpty());
