@@ -3,7 +3,16 @@
 #include "core/storage/store_folder.h"
 #include "platform/paths/standard_dirs.h"
 
+#include "core/model/certificate_model.h"
+#include "core/model/host_model.h"
+#include "core/model/record_adapters.h"
+#include "core/storage/box.h"
+#include "core/storage/secret_codec.h"
+#include "core/storage/store.h"
+#include "platform/protect/secret_protector.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace orvane::cli {
@@ -88,7 +97,8 @@ const char* CliConnectArguments::help()
            "  --passphrase-env VAR      the key's pass phrase is in VAR\n"
            "  --jump USER@HOST:PORT     a jump host (repeat in hop order); after it:\n"
            "      --jump-password-env VAR, --jump-key FILE, --jump-passphrase-env VAR\n"
-           "  --known-hosts FILE        host key file (default: known_hosts in the store folder)\n";
+           "  --known-hosts FILE        host key file (default: known_hosts in the store folder)\n"
+           "  --store DIR --host-id ID  a host of a store folder, with its saved credentials and jump hosts\n";
 }
 
 bool CliConnectArguments::wantsHelp(const QStringList& args)
@@ -98,6 +108,72 @@ bool CliConnectArguments::wantsHelp(const QStringList& args)
     return help >= 0 && (end < 0 || help < end);
 }
 
+namespace {
+
+// A host of a store folder with its saved credentials and jump chain.
+void loadFromStore(const QString& dir, const QString& hostId, platform::SshConnectOptions* options, QString* error)
+{
+    if (!QFileInfo(dir).isDir()) {
+        *error = QStringLiteral("%1 is not a folder").arg(dir);
+        return;
+    }
+    core::registerRecordAdapters();
+    // Read-only: connecting never changes a box.
+    core::Store store(dir, std::make_shared<const core::SecretCodec>(platform::SecretProtector::forCurrentUser()),
+                      nullptr, true);
+    QString openError;
+    const std::shared_ptr<core::Box> hosts = store.openBox(QStringLiteral("hosts"), &openError);
+    if (!hosts) {
+        *error = openError;
+        return;
+    }
+    const std::shared_ptr<core::Box> keys = store.openBox(QStringLiteral("certificates"), &openError);
+    const QList<core::HostModel> all = hosts->valuesAs<core::HostModel>();
+    const QList<core::CertificateModel> certificates =
+        keys ? keys->valuesAs<core::CertificateModel>() : QList<core::CertificateModel>();
+    auto find = [&](const QString& id) -> std::optional<core::HostModel> {
+        for (const core::HostModel& h : all) {
+            if (h.id == id)
+                return h;
+        }
+        return std::nullopt;
+    };
+    auto endpoint = [&](const core::HostModel& h) {
+        platform::SshEndpoint e;
+        e.host = h.ipAddress;
+        e.port = quint16(h.port);
+        e.credentials.user = h.username;
+        e.credentials.password = h.password.value_or(QString());
+        e.credentials.keyboardInteractive = !e.credentials.password.isEmpty();
+        if (h.certificateId) {
+            for (const core::CertificateModel& c : certificates) {
+                if (c.id != *h.certificateId)
+                    continue;
+                QString text = c.privateKey.trimmed();
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                e.credentials.keys.append({text.toUtf8(), c.privateKeyPassword.value_or(QString()).trimmed().toUtf8()});
+            }
+        }
+        return e;
+    };
+    const std::optional<core::HostModel> target = find(hostId);
+    if (!target) {
+        *error = QStringLiteral("there is no host %1 in %2").arg(hostId, dir);
+        return;
+    }
+    for (const QString& id : target->jumpHostIds.value_or(QStringList())) {
+        const std::optional<core::HostModel> hop = find(id);
+        if (!hop) {
+            *error = QStringLiteral("jump host %1 of %2 does not exist").arg(id, hostId);
+            return;
+        }
+        options->jumpHosts.append(endpoint(*hop));
+    }
+    options->target = endpoint(*target);
+}
+
+} // namespace
+
 CliConnectArguments CliConnectArguments::parse(const QStringList& args)
 {
     CliConnectArguments result;
@@ -105,6 +181,8 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
     options.hostKeyPolicy = platform::SshHostKeyPolicy::AcceptNew;
     options.target.credentials.keyboardInteractive = false;
     QString* error = &result.error;
+    QString storeDir;
+    QString hostId;
     for (qsizetype i = 0; i < args.size() && error->isEmpty(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--")) {
@@ -152,9 +230,23 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
             setPassphrase(jump, value, error);
         } else if (arg == QLatin1String("--known-hosts")) {
             options.knownHostsPath = value;
+        } else if (arg == QLatin1String("--store")) {
+            storeDir = value;
+        } else if (arg == QLatin1String("--host-id")) {
+            hostId = value;
         } else {
             *error = QStringLiteral("unknown option %1").arg(arg);
         }
+    }
+    if (result.ok() && (!storeDir.isEmpty() || !hostId.isEmpty())) {
+        if (storeDir.isEmpty() || hostId.isEmpty())
+            *error = QStringLiteral("--store and --host-id go together");
+        else if (!options.target.host.isEmpty() || !options.jumpHosts.isEmpty())
+            *error = QStringLiteral("--store/--host-id replace --host and --jump");
+        else
+            loadFromStore(storeDir, hostId, &options, error);
+        if (result.ok() && options.knownHostsPath.isEmpty())
+            options.knownHostsPath = QDir(storeDir).filePath(QStringLiteral("known_hosts"));
     }
     if (result.ok() && options.target.host.isEmpty())
         *error = QStringLiteral("--host is missing");

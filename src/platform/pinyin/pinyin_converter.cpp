@@ -1,6 +1,7 @@
 #include "platform/pinyin/pinyin_converter.h"
 
-#include <QFile>
+#include "platform/resources/tsv_resource.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -32,19 +33,9 @@ Tables& tables()
     static Tables t = [] {
         Tables loaded;
         initPinyinResource();
-        QFile file(QStringLiteral(":/orvane/pinyin/phrases.tsv"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-            for (const QString& line : lines) {
-                if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                    continue;
-                const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-                if (tab <= 0)
-                    continue;
-                const QString phrase = line.left(tab);
-                loaded.phrases.insert(phrase, line.mid(tab + 1).trimmed());
-                loaded.longestPhrase = std::max(loaded.longestPhrase, int(phrase.size()));
-            }
+        for (const auto& [phrase, reading] : readTsvResource(QStringLiteral(":/orvane/pinyin/phrases.tsv"))) {
+            loaded.phrases.insert(phrase, reading.trimmed());
+            loaded.longestPhrase = std::max(loaded.longestPhrase, int(phrase.size()));
         }
         UErrorCode status = U_ZERO_ERROR;
         loaded.transliterator.reset(icu::Transliterator::createInstance(

@@ -277,14 +277,24 @@ void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
 {
     if (SshHop* hop = takeQuestion(question))
         hop->answerHostKey(accept);
+    pumpSoon();
+}
+
+void SshConnectionWorker::pumpSoon()
+{
+    // A session behind a bridge may already hold the server's next packet in
+    // libssh's buffer while its socket shows nothing new to read: drive it
+    // again shortly after the answer instead of waiting for a socket event.
     pump();
+    for (int delay : {10, 50, 200, 1000})
+        QTimer::singleShot(delay, this, [this] { pump(); });
 }
 
 void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
 {
     if (SshHop* hop = takeQuestion(question))
         hop->answerPrompt(answers, declined);
-    pump();
+    pumpSoon();
 }
 
 void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io)

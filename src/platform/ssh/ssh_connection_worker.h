@@ -156,6 +156,7 @@ private:
     void sendKeepAlives();
 
     void pump();
+    void pumpSoon();
     void schedulePump();
 
     State m_state = State::Idle;

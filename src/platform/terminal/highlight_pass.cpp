@@ -8,42 +8,16 @@ namespace orvane::platform {
 
 bool LineHighlighter::prepare(const TerminalLine& line)
 {
-    m_text.clear();
-    m_cellOfChar.clear();
-    const int width = line.usedWidth();
-    std::size_t nextCombining = 0;
-    auto append = [this](char32_t ch, int col) {
-        if (ch < 0x10000) {
-            m_text.push_back(char16_t(ch));
-            m_cellOfChar.push_back(col);
-        } else {
-            m_text.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
-            m_text.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
-            m_cellOfChar.push_back(col);
-            m_cellOfChar.push_back(col);
-        }
-    };
-    for (int col = 0; col < width; ++col) {
-        const TerminalCell& cell = line.cells[std::size_t(col)];
-        if (cell.isContinuation())
-            continue;
-        append(cell.ch ? cell.ch : U' ', col);
-        if (!line.combining.empty()) {
-            while (nextCombining < line.combining.size() && line.combining[nextCombining].first < col)
-                ++nextCombining;
-            if (nextCombining < line.combining.size() && line.combining[nextCombining].first == col) {
-                for (char32_t c : line.combining[nextCombining].second)
-                    append(c, col);
-            }
-        }
-    }
-    return !m_text.empty();
+    m_text = line.text(&m_cellOfChar);
+    return !m_text.isEmpty();
 }
 
 bool LineHighlighter::apply(TerminalLine& line, const LinePattern& pattern, std::uint32_t fg, std::uint32_t bg)
 {
     m_matches.clear();
-    if (m_text.empty() || !pattern.findAll(m_text.data(), int(m_text.size()), m_matches) || m_matches.empty())
+    if (m_text.isEmpty()
+        || !pattern.findAll(reinterpret_cast<const char16_t*>(m_text.utf16()), int(m_text.size()), m_matches)
+        || m_matches.empty())
         return false;
     for (const LinePattern::Match& match : m_matches) {
         const int startCol = m_cellOfChar[std::size_t(match.start)];

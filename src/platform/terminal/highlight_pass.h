@@ -27,7 +27,7 @@ public:
     bool apply(TerminalLine& line, const LinePattern& pattern, std::uint32_t fg, std::uint32_t bg);
 
 private:
-    std::u16string m_text;
+    QString m_text;
     std::vector<int> m_cellOfChar;
     std::vector<LinePattern::Match> m_matches;
 };

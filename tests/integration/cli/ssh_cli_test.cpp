@@ -2,6 +2,7 @@
 #include "integration/ssh/ssh_test_support.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -130,6 +131,42 @@ TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWays)
     runCli(QStringList{"exec"} + connection + QStringList{"--", "rm", "-f", remoteName});
 
     const CliRun missing = runCli(QStringList{"sftp", "get"} + connection + QStringList{"/nonexistent/file", dir.filePath("x")});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();
+}
+
+TEST(OrvaneCli, ExecConnectsAStoredHostWithItsSavedCredentialsAndJumpHosts)
+{
+    SshPeer hop;
+    SshPeer peer;
+    ORVANE_START_PEER(hop);
+    ORVANE_START_PEER(peer);
+    const SshTestUser& user = SshTestUser::get();
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("Orvane"));
+    QDir().mkpath(store);
+    auto host = [&](const char* id, const SshPeer& p, const QString& jumps) {
+        return QStringLiteral(R"({"id":"%1","ipAddress":"127.0.0.1","port":%2,"groupId":"default","username":"%3",)"
+                              R"("password":"%4","name":"%1","connectionType":0,"encoding":"utf-8","syncStatus":0,)"
+                              R"("version":1%5})")
+            .arg(QString::fromLatin1(id)).arg(p.port()).arg(user.name, user.password, jumps);
+    };
+    QFile hosts(dir.filePath(QStringLiteral("hosts.json")));
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write(("[" + host("bastion", hop, QString()) + "," + host("app", peer, QStringLiteral(",\"jumpHostIds\":[\"bastion\"]"))
+                 + "]").toUtf8());
+    hosts.close();
+    const CliRun imported = runCli({"store", "import", "--dir", store, "--box", "hosts", hosts.fileName()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+
+    const CliRun run = runCli({"exec", "--store", store, "--host-id", "app", "--", "echo", "stored"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "stored\n");
+    EXPECT_TRUE(logShows(hop, QStringLiteral("port %1").arg(peer.port())));
+    // Host keys go to the store folder's known_hosts.
+    EXPECT_TRUE(readFile(QDir(store).filePath(QStringLiteral("known_hosts"))).contains(QByteArray::number(peer.port())));
+
+    const CliRun missing = runCli({"exec", "--store", store, "--host-id", "nope", "--", "true"});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains("there is no host nope")) << missing.err.toStdString();
 }

@@ -225,9 +225,10 @@ TEST(TermModel, PathChecksTakeThePathAsOneWordAndHistoryKeepsLastOccurrences)
     Session s(hostFor(peer, QStringLiteral("h"), QStringLiteral("h")));
     s.model->reConnect();
     ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; }));
-    s.model->exec(QStringLiteral("mkdir -p \"/tmp/orvane dir 'q'\""), [](const QString&, const QString&) {});
+    bool made = false;
+    s.model->exec(QStringLiteral("mkdir -p \"/tmp/orvane dir 'q'\""), [&](const QString&, const QString&) { made = true; });
+    ASSERT_TRUE(waitUntil([&] { return made; }));
     std::optional<bool> odd, injected, missing;
-    QTest::qWait(300);
     s.model->checkServerPathExist(QStringLiteral("/tmp/orvane dir 'q'"), [&](bool e) { odd = e; });
     s.model->checkServerPathExist(QStringLiteral("/nonexistent' || echo '0"), [&](bool e) { injected = e; });
     s.model->checkServerPathExist(QStringLiteral("/nonexistent"), [&](bool e) { missing = e; });

@@ -1,5 +1,7 @@
 #include "view/desktop/home/main_window.h"
 
+#include "core/i18n/messages.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -55,6 +57,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The interface follows the system's language while it runs; a language
+    // without a table of its own shows the English texts.
+    if (event->type() == QEvent::LocaleChange)
+        core::Messages::instance().locale.set(QLocale::system());
 }
 
 void MainWindow::paintEvent(QPaintEvent*)
