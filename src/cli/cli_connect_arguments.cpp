@@ -3,6 +3,8 @@
 #include "core/storage/store_folder.h"
 #include "platform/paths/standard_dirs.h"
 
+#include "core/logic/common/record_lookup.h"
+#include "core/logic/hosts/host_credentials.h"
 #include "core/model/certificate_model.h"
 #include "core/model/host_model.h"
 #include "core/model/record_adapters.h"
@@ -131,31 +133,8 @@ void loadFromStore(const QString& dir, const QString& hostId, platform::SshConne
     const QList<core::HostModel> all = hosts->valuesAs<core::HostModel>();
     const QList<core::CertificateModel> certificates =
         keys ? keys->valuesAs<core::CertificateModel>() : QList<core::CertificateModel>();
-    auto find = [&](const QString& id) -> std::optional<core::HostModel> {
-        for (const core::HostModel& h : all) {
-            if (h.id == id)
-                return h;
-        }
-        return std::nullopt;
-    };
-    auto endpoint = [&](const core::HostModel& h) {
-        platform::SshEndpoint e;
-        e.host = h.ipAddress;
-        e.port = quint16(h.port);
-        e.credentials.user = h.username;
-        e.credentials.password = h.password.value_or(QString());
-        e.credentials.keyboardInteractive = !e.credentials.password.isEmpty();
-        if (h.certificateId) {
-            for (const core::CertificateModel& c : certificates) {
-                if (c.id != *h.certificateId)
-                    continue;
-                QString text = c.privateKey.trimmed();
-                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                e.credentials.keys.append({text.toUtf8(), c.privateKeyPassword.value_or(QString()).trimmed().toUtf8()});
-            }
-        }
-        return e;
-    };
+    auto find = [&](const QString& id) { return core::findById(all, id); };
+    auto findCertificate = [&](const QString& id) { return core::findById(certificates, id); };
     const std::optional<core::HostModel> target = find(hostId);
     if (!target) {
         *error = QStringLiteral("there is no host %1 in %2").arg(hostId, dir);
@@ -167,9 +146,9 @@ void loadFromStore(const QString& dir, const QString& hostId, platform::SshConne
             *error = QStringLiteral("jump host %1 of %2 does not exist").arg(id, hostId);
             return;
         }
-        options->jumpHosts.append(endpoint(*hop));
+        options->jumpHosts.append(core::hostEndpoint(*hop, findCertificate));
     }
-    options->target = endpoint(*target);
+    options->target = core::hostEndpoint(*target, findCertificate);
 }
 
 } // namespace

@@ -74,27 +74,27 @@ int runSftp(const QStringList& args)
         return 1;
     }
 
-    SftpTransferSpec spec;
-    spec.direction = get ? SftpTransferSpec::Direction::Download : SftpTransferSpec::Direction::Upload;
-    spec.remotePath = (get ? words.at(1) : words.at(2)).toUtf8();
-    spec.localPath = get ? words.at(2) : words.at(1);
-    if (get && QFileInfo(spec.localPath).isDir()) {
-        spec.localPath = QDir(spec.localPath).filePath(QString::fromUtf8(baseName(spec.remotePath)));
+    SftpTransferPlan plan;
+    plan.direction = get ? SftpTransferPlan::Direction::Download : SftpTransferPlan::Direction::Upload;
+    plan.remotePath = (get ? words.at(1) : words.at(2)).toUtf8();
+    plan.localPath = get ? words.at(2) : words.at(1);
+    if (get && QFileInfo(plan.localPath).isDir()) {
+        plan.localPath = QDir(plan.localPath).filePath(QString::fromUtf8(baseName(plan.remotePath)));
     } else if (!get) {
         // A folder on the host as the target takes the file under its own name.
         std::optional<bool> isFolder;
-        sftp->stat(spec.remotePath, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
+        sftp->stat(plan.remotePath, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
             isFolder = error.ok() && attributes.isDirectory();
         });
         runUntil([&] { return isFolder.has_value(); });
         if (*isFolder)
-            spec.remotePath += '/' + QFileInfo(spec.localPath).fileName().toUtf8();
+            plan.remotePath += '/' + QFileInfo(plan.localPath).fileName().toUtf8();
     }
 
     const bool showProgress = ::isatty(STDERR_FILENO) != 0;
     QElapsedTimer timer;
     timer.start();
-    SftpTransfer* transfer = sftp->transfer(spec);
+    SftpTransfer* transfer = sftp->transfer(plan);
     if (showProgress) {
         QObject::connect(transfer, &SftpTransfer::progress, transfer,
                          [&timer](qint64 done, qint64 total) { printProgress(done, total, timer.elapsed()); });

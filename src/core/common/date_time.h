@@ -30,7 +30,7 @@ public:
 
     DateTime toUtc() const { return fromMicrosecondsSinceEpoch(m_micros, true); }
     DateTime toLocal() const { return fromMicrosecondsSinceEpoch(m_micros, false); }
-    /// The same instant as a QDateTime (milliseconds; UTC or local time spec).
+    /// The same instant as a QDateTime (milliseconds; in UTC or in local time).
     QDateTime toQDateTime() const;
 
     /// ISO 8601 extended form in the time's own zone: "2024-05-01T13:45:10.123"

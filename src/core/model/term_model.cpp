@@ -1,5 +1,6 @@
 #include "core/model/term_model.h"
 
+#include "core/logic/hosts/host_credentials.h"
 #include "platform/codec/encoding_table.h"
 #include "platform/codec/text_codec.h"
 #include "platform/ssh/sftp_client.h"
@@ -65,26 +66,6 @@ QStringList TermModel::historyFromOutput(const QString& output)
     return result;
 }
 
-platform::SshCredentials TermModel::credentialsFor(const HostModel& host, QString* error) const
-{
-    platform::SshCredentials credentials;
-    credentials.user = host.username;
-    credentials.password = host.password.value_or(QString());
-    credentials.keyboardInteractive = true;
-    if (host.certificateId && !host.certificateId->isEmpty() && m_env.findCertificate) {
-        if (const auto certificate = m_env.findCertificate(*host.certificateId)) {
-            QString text = certificate->privateKey.trimmed();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            platform::SshCredentials::PrivateKey key;
-            key.text = text.toUtf8();
-            key.passphrase = certificate->privateKeyPassword.value_or(QString()).trimmed().toUtf8();
-            credentials.keys.append(key);
-        }
-    }
-    (void)error;
-    return credentials;
-}
-
 void TermModel::closeAttempt()
 {
     ++m_attempt;
@@ -141,18 +122,10 @@ void TermModel::reConnect()
                 return;
             }
             m_hops.append(*hop);
-            QString error;
-            platform::SshEndpoint endpoint;
-            endpoint.host = hop->ipAddress;
-            endpoint.port = quint16(hop->port);
-            endpoint.credentials = credentialsFor(*hop, &error);
-            options.jumpHosts.append(endpoint);
+            options.jumpHosts.append(hostEndpoint(*hop, m_env.findCertificate));
         }
     }
-    QString error;
-    options.target.host = m_host.ipAddress;
-    options.target.port = quint16(m_host.port);
-    options.target.credentials = credentialsFor(m_host, &error);
+    options.target = hostEndpoint(m_host, m_env.findCertificate);
 
     auto* client = new SshClient(this);
     m_client = client;

@@ -125,7 +125,6 @@ private:
     void onConnectionLost();
     void sendInput(const QByteArray& utf8);
     void closeAttempt();
-    platform::SshCredentials credentialsFor(const HostModel& host, QString* error) const;
 
     HostModel m_host;
     QString m_key;

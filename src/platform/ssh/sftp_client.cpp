@@ -177,36 +177,36 @@ void SftpClient::closeFile(const QByteArray& handle, QObject* context, Done done
 
 SftpTransfer* SftpClient::download(const QByteArray& remotePath, const QString& localPath, qint64 offset)
 {
-    SftpTransferSpec spec;
-    spec.direction = SftpTransferSpec::Direction::Download;
-    spec.remotePath = remotePath;
-    spec.localPath = localPath;
-    spec.offset = offset;
-    return transfer(spec);
+    SftpTransferPlan plan;
+    plan.direction = SftpTransferPlan::Direction::Download;
+    plan.remotePath = remotePath;
+    plan.localPath = localPath;
+    plan.offset = offset;
+    return transfer(plan);
 }
 
 SftpTransfer* SftpClient::upload(const QString& localPath, const QByteArray& remotePath, qint64 offset, bool truncate)
 {
-    SftpTransferSpec spec;
-    spec.direction = SftpTransferSpec::Direction::Upload;
-    spec.remotePath = remotePath;
-    spec.localPath = localPath;
-    spec.offset = offset;
-    spec.truncate = truncate;
-    return transfer(spec);
+    SftpTransferPlan plan;
+    plan.direction = SftpTransferPlan::Direction::Upload;
+    plan.remotePath = remotePath;
+    plan.localPath = localPath;
+    plan.offset = offset;
+    plan.truncate = truncate;
+    return transfer(plan);
 }
 
-SftpTransfer* SftpClient::transfer(const SftpTransferSpec& spec)
+SftpTransfer* SftpClient::transfer(const SftpTransferPlan& plan)
 {
     const quint64 id = m_client ? m_client->nextId() : 0;
-    auto* transfer = new SftpTransfer(m_client, id, spec, this);
+    auto* transfer = new SftpTransfer(m_client, id, plan, this);
     if (!m_client || m_state == State::Closed) {
         const SftpError error{sftp::NoConnection, QStringLiteral("The SFTP session is not open")};
         QMetaObject::invokeMethod(transfer, [transfer, error] { transfer->handleFinished(error); }, Qt::QueuedConnection);
         return transfer;
     }
     m_client->m_transfers.insert(id, transfer);
-    m_client->post([sftpId = m_id, id, spec](SshConnectionWorker* worker) { worker->startTransfer(sftpId, id, spec); });
+    m_client->post([sftpId = m_id, id, plan](SshConnectionWorker* worker) { worker->startTransfer(sftpId, id, plan); });
     return transfer;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ssh/sftp_entry.h"
 #include "platform/ssh/sftp_error.h"
 #include "platform/ssh/sftp_result.h"
-#include "platform/ssh/sftp_transfer_spec.h"
+#include "platform/ssh/sftp_transfer_plan.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -72,7 +72,7 @@ public:
     SftpTransfer* download(const QByteArray& remotePath, const QString& localPath, qint64 offset = 0);
     SftpTransfer* upload(const QString& localPath, const QByteArray& remotePath, qint64 offset = 0,
                          bool truncate = true);
-    SftpTransfer* transfer(const SftpTransferSpec& spec);
+    SftpTransfer* transfer(const SftpTransferPlan& plan);
 
     /// Ends the SFTP session; calls still pending fail.
     void close();

@@ -13,7 +13,7 @@ void SftpDownloadJob::start()
     // Both requests are counted, so a cancel before their answers waits for them.
     ++m_outstanding;
     m_session.request(
-        [&](quint32 id) { return SftpRequest::open(id, m_spec.remotePath, sftp::OpenRead, {}); },
+        [&](quint32 id) { return SftpRequest::open(id, m_plan.remotePath, sftp::OpenRead, {}); },
         [this](const SftpMessage& reply) {
             --m_outstanding;
             const SftpError error = SftpSession::errorOf(reply, sftp::Handle);
@@ -41,15 +41,15 @@ void SftpDownloadJob::start()
 
 void SftpDownloadJob::openLocal()
 {
-    const bool resume = m_spec.offset > 0;
+    const bool resume = m_plan.offset > 0;
     const QIODevice::OpenMode mode = resume ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!m_local.open(mode | QIODevice::Unbuffered) || (resume && !m_local.resize(m_spec.offset))) {
+    if (!m_local.open(mode | QIODevice::Unbuffered) || (resume && !m_local.resize(m_plan.offset))) {
         stop({SftpError::LocalFile,
-              QStringLiteral("Cannot write %1: %2").arg(m_spec.localPath, m_local.errorString())});
+              QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, m_local.errorString())});
         return;
     }
-    m_next = quint64(m_spec.offset);
-    m_transferred = m_spec.offset;
+    m_next = quint64(m_plan.offset);
+    m_transferred = m_plan.offset;
     reportProgress(true);
 }
 
@@ -112,7 +112,7 @@ void SftpDownloadJob::received(quint64 offset, quint32 length, const SftpMessage
     if (m_stopping)
         return;
     if (!m_local.seek(qint64(offset)) || m_local.write(reply.data.data(), count) != count) {
-        stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_spec.localPath, m_local.errorString())});
+        stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, m_local.errorString())});
         return;
     }
     m_transferred += count;

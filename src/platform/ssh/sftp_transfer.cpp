@@ -5,8 +5,8 @@
 
 namespace orvane::platform {
 
-SftpTransfer::SftpTransfer(SshClient* client, quint64 id, SftpTransferSpec spec, QObject* parent)
-    : QObject(parent), m_client(client), m_id(id), m_spec(std::move(spec)), m_transferred(m_spec.offset)
+SftpTransfer::SftpTransfer(SshClient* client, quint64 id, SftpTransferPlan plan, QObject* parent)
+    : QObject(parent), m_client(client), m_id(id), m_plan(std::move(plan)), m_transferred(m_plan.offset)
 {
 }
 

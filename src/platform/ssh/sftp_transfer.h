@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_transfer_spec.h"
+#include "platform/ssh/sftp_transfer_plan.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +17,7 @@ class SftpTransfer : public QObject {
 public:
     ~SftpTransfer() override;
 
-    const SftpTransferSpec& spec() const { return m_spec; }
+    const SftpTransferPlan& plan() const { return m_plan; }
     /// Bytes in the target so far, the resumed part included.
     qint64 transferred() const { return m_transferred; }
     /// Size of the source; -1 when unknown.
@@ -38,13 +38,13 @@ signals:
 private:
     friend class SshClient;
     friend class SftpClient;
-    SftpTransfer(SshClient* client, quint64 id, SftpTransferSpec spec, QObject* parent);
+    SftpTransfer(SshClient* client, quint64 id, SftpTransferPlan plan, QObject* parent);
     void handleProgress(qint64 transferred, qint64 total);
     void handleFinished(const SftpError& error);
 
     QPointer<SshClient> m_client;
     quint64 m_id;
-    SftpTransferSpec m_spec;
+    SftpTransferPlan m_plan;
     qint64 m_transferred = 0;
     qint64 m_total = -1;
     bool m_finished = false;

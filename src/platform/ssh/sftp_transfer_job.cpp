@@ -14,8 +14,8 @@ constexpr qint64 kBytesInFlight = 8 * 1024 * 1024;
 constexpr qint64 kProgressIntervalMs = 100;
 } // namespace
 
-SftpTransferJob::SftpTransferJob(SftpSession& session, SftpTransferSpec spec)
-    : m_session(session), m_spec(std::move(spec)), m_local(m_spec.localPath)
+SftpTransferJob::SftpTransferJob(SftpSession& session, SftpTransferPlan plan)
+    : m_session(session), m_plan(std::move(plan)), m_local(m_plan.localPath)
 {
     m_sinceProgress.start();
 }
@@ -39,8 +39,8 @@ void SftpTransferJob::stop(const SftpError& error)
 
 int SftpTransferJob::maxInFlight(quint32 chunk) const
 {
-    if (m_spec.maxInFlight > 0)
-        return m_spec.maxInFlight;
+    if (m_plan.maxInFlight > 0)
+        return m_plan.maxInFlight;
     return int(std::clamp<qint64>(kBytesInFlight / std::max<quint32>(chunk, 1), 4, 64));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_transfer_spec.h"
+#include "platform/ssh/sftp_transfer_plan.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@ class SftpSession;
 /// outlive it. Internal to the engine; see `SftpDownloadJob`, `SftpUploadJob`.
 class SftpTransferJob {
 public:
-    SftpTransferJob(SftpSession& session, SftpTransferSpec spec);
+    SftpTransferJob(SftpSession& session, SftpTransferPlan plan);
     virtual ~SftpTransferJob();
     SftpTransferJob(const SftpTransferJob&) = delete;
     SftpTransferJob& operator=(const SftpTransferJob&) = delete;
@@ -43,7 +43,7 @@ protected:
     int maxInFlight(quint32 chunk) const;
 
     SftpSession& m_session;
-    SftpTransferSpec m_spec;
+    SftpTransferPlan m_plan;
     QFile m_local;
     QByteArray m_handle;
     SftpError m_error;

@@ -9,22 +9,22 @@ namespace orvane::platform {
 
 void SftpUploadJob::start()
 {
-    if (!m_local.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !m_local.seek(m_spec.offset)) {
-        stop({SftpError::LocalFile, QStringLiteral("Cannot read %1: %2").arg(m_spec.localPath, m_local.errorString())});
+    if (!m_local.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !m_local.seek(m_plan.offset)) {
+        stop({SftpError::LocalFile, QStringLiteral("Cannot read %1: %2").arg(m_plan.localPath, m_local.errorString())});
         finishWhenDrained();
         return;
     }
     m_total = m_local.size();
-    m_transferred = m_spec.offset;
-    m_next = quint64(m_spec.offset);
+    m_transferred = m_plan.offset;
+    m_next = quint64(m_plan.offset);
     quint32 flags = sftp::OpenWrite | sftp::OpenCreate;
-    if (m_spec.truncate)
+    if (m_plan.truncate)
         flags |= sftp::OpenTruncate;
     // Counted like every request, so a cancel before the answer waits for it.
     ++m_outstanding;
     m_session.request(
         [&](quint32 id) {
-            return SftpRequest::open(id, m_spec.remotePath, flags, SftpAttributes::withPermissions(m_spec.permissions));
+            return SftpRequest::open(id, m_plan.remotePath, flags, SftpAttributes::withPermissions(m_plan.permissions));
         },
         [this](const SftpMessage& reply) {
             --m_outstanding;
@@ -52,7 +52,7 @@ void SftpUploadJob::pump()
         if (data.isEmpty()) {
             if (!m_local.atEnd() && m_local.error() != QFileDevice::NoError) {
                 stop({SftpError::LocalFile,
-                      QStringLiteral("Cannot read %1: %2").arg(m_spec.localPath, m_local.errorString())});
+                      QStringLiteral("Cannot read %1: %2").arg(m_plan.localPath, m_local.errorString())});
                 finishWhenDrained();
                 return;
             }

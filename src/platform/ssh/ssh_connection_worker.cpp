@@ -277,24 +277,14 @@ void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
 {
     if (SshHop* hop = takeQuestion(question))
         hop->answerHostKey(accept);
-    pumpSoon();
-}
-
-void SshConnectionWorker::pumpSoon()
-{
-    // A session behind a bridge may already hold the server's next packet in
-    // libssh's buffer while its socket shows nothing new to read: drive it
-    // again shortly after the answer instead of waiting for a socket event.
     pump();
-    for (int delay : {10, 50, 200, 1000})
-        QTimer::singleShot(delay, this, [this] { pump(); });
 }
 
 void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
 {
     if (SshHop* hop = takeQuestion(question))
         hop->answerPrompt(answers, declined);
-    pumpSoon();
+    pump();
 }
 
 void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io)
@@ -579,7 +569,7 @@ void SshConnectionWorker::sftpCall(quint64 sftp, quint64 call, const SftpCall& r
     pump();
 }
 
-void SshConnectionWorker::startTransfer(quint64 sftp, quint64 transfer, const SftpTransferSpec& spec)
+void SshConnectionWorker::startTransfer(quint64 sftp, quint64 transfer, const SftpTransferPlan& plan)
 {
     const auto it = m_sftp.find(sftp);
     if (it == m_sftp.end() || it->second.done) {
@@ -589,10 +579,10 @@ void SshConnectionWorker::startTransfer(quint64 sftp, quint64 transfer, const Sf
     SftpSession& session = *it->second.session;
     Transfer& entry = m_transfers[transfer];
     entry.sftp = sftp;
-    if (spec.direction == SftpTransferSpec::Direction::Download)
-        entry.job = std::make_unique<SftpDownloadJob>(session, spec);
+    if (plan.direction == SftpTransferPlan::Direction::Download)
+        entry.job = std::make_unique<SftpDownloadJob>(session, plan);
     else
-        entry.job = std::make_unique<SftpUploadJob>(session, spec);
+        entry.job = std::make_unique<SftpUploadJob>(session, plan);
     entry.job->onProgress = [this, transfer](qint64 done, qint64 total) { emit transferProgress(transfer, done, total); };
     entry.job->onFinished = [this, transfer](const SftpError& error) { emit transferFinished(transfer, error); };
     entry.job->start();
@@ -697,9 +687,10 @@ void SshConnectionWorker::pump()
         return;
     }
     m_pumping = true;
+    bool moved = false;
     for (int round = 0; round < kPumpRounds && !m_needTearDown; ++round) {
         m_pumpAgain = false;
-        bool moved = false;
+        moved = false;
         for (size_t i = 0; i < m_hops.size() && !m_needTearDown; ++i)
             moved |= m_hops[i]->drive();
         if (m_state == State::Connected) {
@@ -720,7 +711,10 @@ void SshConnectionWorker::pump()
         if (!moved && !m_pumpAgain)
             break;
     }
-    if (m_pumpAgain)
+    // Still moving after the last round: libssh may hold packets it already
+    // read, which no socket event will announce again. Go on after the
+    // events queued meanwhile instead of waiting for one.
+    if (m_pumpAgain || moved)
         schedulePump();
     m_pumping = false;
     if (m_needTearDown)

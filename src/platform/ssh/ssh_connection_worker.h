@@ -3,7 +3,7 @@
 #include "platform/ssh/sftp_call.h"
 #include "platform/ssh/sftp_error.h"
 #include "platform/ssh/sftp_result.h"
-#include "platform/ssh/sftp_transfer_spec.h"
+#include "platform/ssh/sftp_transfer_plan.h"
 #include "platform/ssh/ssh_connect_options.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_exec_result.h"
@@ -62,7 +62,7 @@ public:
     void openSftp(quint64 id);
     void closeSftp(quint64 id);
     void sftpCall(quint64 sftp, quint64 call, const SftpCall& request);
-    void startTransfer(quint64 sftp, quint64 transfer, const SftpTransferSpec& spec);
+    void startTransfer(quint64 sftp, quint64 transfer, const SftpTransferPlan& plan);
     void cancelTransfer(quint64 transfer);
     /// Closes the connection (or cancels the attempt) and everything on it.
     void close();
@@ -156,7 +156,6 @@ private:
     void sendKeepAlives();
 
     void pump();
-    void pumpSoon();
     void schedulePump();
 
     State m_state = State::Idle;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -115,7 +116,11 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
         if (column < 6 && row >= 0 && row < m_rowIds.size())
             HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
     });
-    connect(m_table, &QTableWidget::cellActivated, this, [this](int row) {
+    // Enter opens the current row (activation would also fire on a click or
+    // double click and open the host twice).
+    auto* open = new QShortcut(QKeySequence(Qt::Key_Return), m_table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(open, &QShortcut::activated, this, [this] {
+        const int row = m_table->currentRow();
         if (row >= 0 && row < m_rowIds.size())
             HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
     });
@@ -123,7 +128,22 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
              &state.groupFilter, &state.keyword, &state.hideAddresses,
              &core::HostServiceLogic::instance().state().hosts, &core::GroupServiceLogic::instance().state().groups})
         connect(source, &platform::ObservableBase::changed, this, &HostsPage::rebuild);
+    connect(&core::GroupServiceLogic::instance().state().groups, &platform::ObservableBase::changed, this,
+            &HostsPage::rebuildGroups);
+    rebuildGroups();
     rebuild();
+}
+
+void HostsPage::rebuildGroups()
+{
+    m_groups->clear();
+    m_groups->addItem(Icons::icon(QStringLiteral("dashboard"), Qt::gray), QStringLiteral("全部分组"), QStringLiteral("all"));
+    for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups) {
+        QPixmap dot(12, 12);
+        dot.fill(QColor::fromRgb(QRgb(0xFF000000u | (g.color.toUInt(nullptr, 16) & 0xFFFFFF))));
+        m_groups->addItem(QIcon(dot), g.name, g.id);
+    }
+    m_groups->setCurrentIndex(std::max(0, m_groups->findData(HostsLogic::instance().state.groupFilter.value())));
 }
 
 void HostsPage::rebuild()
@@ -132,14 +152,6 @@ void HostsPage::rebuild()
     auto& hosts = core::HostServiceLogic::instance();
     auto& groups = core::GroupServiceLogic::instance();
     m_count->setText(QStringLiteral("当前共 %1 台主机").arg(hosts.state().hosts.size()));
-
-    m_groups->clear();
-    m_groups->addItem(Icons::icon(QStringLiteral("dashboard"), Qt::gray), QStringLiteral("全部分组"), QStringLiteral("all"));
-    for (const core::GroupModel& g : groups.state().groups) {
-        QPixmap dot(12, 12);
-        dot.fill(QColor::fromRgb(QRgb(0xFF000000u | (g.color.toUInt(nullptr, 16) & 0xFFFFFF))));
-        m_groups->addItem(QIcon(dot), g.name, g.id);
-    }
     m_groups->setCurrentIndex(std::max(0, m_groups->findData(state.groupFilter.value())));
 
     m_body->setCurrentIndex(hosts.state().hosts.isEmpty() ? 1 : 0);

@@ -38,6 +38,7 @@ public:
 
 private:
     void rebuild();
+    void rebuildGroups();
     void editHost(const QString& id);
     void deleteHost(const QString& id);
 

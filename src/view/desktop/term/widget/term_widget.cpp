@@ -85,20 +85,21 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     if (logic.environment.currentScheme)
         m_view->setColorScheme(logic.environment.currentScheme());
     double size = 16;
-    if (logic.environment.readSetting) {
-        if (const auto stored = logic.environment.readSetting(QStringLiteral("term_font_size")))
-            size = clampFont(stored->toDouble());
-    }
+    if (const auto stored = settingValue(QStringLiteral("term_font_size")))
+        size = clampFont(stored->toDouble());
     m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), size);
     bindSession();
 }
 
-bool TermWidget::setting(const QString& key) const
+std::optional<QVariant> TermWidget::settingValue(const QString& key) const
 {
     const auto& read = readSetting ? readSetting : TermLogic::instance().environment.readSetting;
-    if (!read)
-        return false;
-    const auto value = read(key);
+    return read ? read(key) : std::nullopt;
+}
+
+bool TermWidget::setting(const QString& key) const
+{
+    const auto value = settingValue(key);
     return value && value->toBool();
 }
 
@@ -259,12 +260,8 @@ void TermWidget::onTextInserted(const QString& text, const QRect& cursor)
 
 void TermWidget::filterCommands(const QString& text)
 {
-    const auto& read = readSetting ? readSetting : TermLogic::instance().environment.readSetting;
-    if (read) {
-        const auto tips = read(QStringLiteral("term_command_tips"));
-        if (tips && !tips->toBool())
-            return;
-    }
+    if (const auto tips = settingValue(QStringLiteral("term_command_tips")); tips && !tips->toBool())
+        return;
     const QStringList history = m_session ? m_session->history.items() : QStringList();
     m_hints = core::TermHints::filterCommands(text, history, core::ShortcutSearchService::instance());
     m_selectedHint = -1;
@@ -375,9 +372,9 @@ void TermWidget::runShortcut(const QString& name)
     } else if (name == QLatin1String("close_term") && m_session) {
         logic.closeTerm(m_session->key());
     } else if (name == QLatin1String("font_add_term") || name == QLatin1String("font_miniSh_term")) {
-        if (!logic.environment.readSetting || !logic.environment.writeSetting)
+        if (!logic.environment.writeSetting)
             return;
-        const auto stored = logic.environment.readSetting(QStringLiteral("term_font_size"));
+        const auto stored = settingValue(QStringLiteral("term_font_size"));
         if (!stored)
             return;
         const int delta = name == QLatin1String("font_add_term") ? 1 : -1;
@@ -390,9 +387,7 @@ void TermWidget::showContextMenu(const QPoint& globalPos)
     resetCommand();
     platform::TerminalEmulator* terminal = m_session ? &m_session->terminal() : nullptr;
     const QString text = terminal && terminal->hasSelection() ? terminal->selectedText() : QStringLiteral("你好");
-    const auto& read = TermLogic::instance().environment.readSetting;
-    const auto func = read ? read(QStringLiteral("right_click_func")) : std::nullopt;
-    if (func && func->toInt() == 1) {
+    if (const auto func = settingValue(QStringLiteral("right_click_func")); func && func->toInt() == 1) {
         pasteClipboard();
         return;
     }

@@ -69,6 +69,7 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void pasteClipboard();
     void updateNotice();
+    std::optional<QVariant> settingValue(const QString& key) const;
     bool setting(const QString& key) const;
 
     int m_pane;

@@ -7,7 +7,7 @@
 namespace orvane::platform {
 
 /// A whole-file transfer between a local file and a remote one.
-struct SftpTransferSpec {
+struct SftpTransferPlan {
     enum class Direction { Download, Upload };
 
     Direction direction = Direction::Download;
@@ -26,4 +26,4 @@ struct SftpTransferSpec {
 
 } // namespace orvane::platform
 
-Q_DECLARE_METATYPE(orvane::platform::SftpTransferSpec)
+Q_DECLARE_METATYPE(orvane::platform::SftpTransferPlan)

@@ -1,0 +1,29 @@
+#include "core/logic/hosts/host_credentials.h"
+
+namespace orvane::core {
+
+platform::SshCredentials hostCredentials(const HostModel& host, const CertificateLookup& findCertificate)
+{
+    platform::SshCredentials credentials;
+    credentials.user = host.username;
+    credentials.password = host.password.value_or(QString());
+    credentials.keyboardInteractive = true;
+    if (host.certificateId && !host.certificateId->isEmpty() && findCertificate) {
+        if (const auto certificate = findCertificate(*host.certificateId)) {
+            credentials.keys.append({certificate->privateKey.toUtf8(),
+                                     certificate->privateKeyPassword.value_or(QString()).trimmed().toUtf8()});
+        }
+    }
+    return credentials;
+}
+
+platform::SshEndpoint hostEndpoint(const HostModel& host, const CertificateLookup& findCertificate)
+{
+    platform::SshEndpoint endpoint;
+    endpoint.host = host.ipAddress;
+    endpoint.port = quint16(host.port);
+    endpoint.credentials = hostCredentials(host, findCertificate);
+    return endpoint;
+}
+
+} // namespace orvane::core
