@@ -27,6 +27,10 @@ public:
     /// reply when it arrives. Called by `UserServiceLogic::fetchUser`.
     std::function<void(ReplyHandler)> requestUser;
 
+    /// Sends the newest-notice request (GET /notice/new) and calls the
+    /// handler with the reply when it arrives. Called when the side menu starts.
+    std::function<void(ReplyHandler)> requestNotice;
+
     /// The registered instance (created on first use).
     static CloudClientHooks& instance();
 };

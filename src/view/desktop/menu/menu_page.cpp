@@ -5,6 +5,7 @@
 #include "view/common/icons/icons.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/menu/notice_card.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -159,6 +160,13 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
         m_buttons.append(button);
     }
     layout->addStretch();
+
+    auto* noticeRow = new QHBoxLayout;
+    noticeRow->setContentsMargins(16, 0, 16, 8);
+    m_notice = new NoticeCard(this);
+    noticeRow->addWidget(m_notice);
+    layout->addLayout(noticeRow);
+    NoticeCard::requestNotice();
 
     // Account card: guest until the account services say otherwise.
     m_account = new QWidget(this);

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace orvane::view {
 
 class MenuEntryButton;
+class NoticeCard;
 
 /// The side menu: logo and name, a search field, the menu entries, the
 /// notice card and the account card.
@@ -35,6 +36,7 @@ public:
     std::function<void()> onAccount;
 
     MenuEntryButton* entryButton(const QString& key) const;
+    NoticeCard* noticeCard() const { return m_notice; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +51,7 @@ private:
     QLabel* m_logo = nullptr;
     QLineEdit* m_search = nullptr;
     QWidget* m_account = nullptr;
+    NoticeCard* m_notice = nullptr;
 };
 
 /// One entry of the side menu: icon, label, selected and hover looks.

@@ -56,6 +56,8 @@ public:
         std::function<core::TerminalColorScheme()> currentScheme;
         /// The highlight rules as (pattern, colour), in list order.
         std::function<std::vector<std::pair<QString, QString>>()> highlightRules;
+        /// Offers the release's what's-new carousel (when a terminal view starts).
+        std::function<void()> offerNewFeatures;
     };
 
     TermState state;

@@ -8,6 +8,7 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/storage/hive_helper.h"
 #include "view/common/widget/keyboard_interactive_dialog.h"
+#include "view/common/widget/new_features_carousel.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_logic.h"
@@ -108,6 +109,7 @@ void wireTerminals()
             rules.emplace_back(rule.regex, rule.color);
         return rules;
     };
+    env.offerNewFeatures = [] { NewFeaturesCarousel::show(NewFeaturesCarousel::terminalFeatures()); };
     QObject::connect(&core::TermTheme::instance().currentThemeName, &platform::ObservableBase::changed, &logic,
                      [&logic] { emit logic.schemeChanged(); });
     QObject::connect(&core::HighlightServiceLogic::instance().state().highlights, &platform::ObservableBase::changed,

@@ -3,17 +3,16 @@
 #include "core/logic/command_hints/term_hints.h"
 #include "core/model/term_model.h"
 #include "view/common/icons/icons.h"
+#include "view/common/widget/breath.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/widget/hint_popup.h"
 #include "view/desktop/term/widget/terminal_view.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,15 +45,7 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     auto* icon = new QLabel(m_notice);
     icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), QColor(0xE5, 0x48, 0x4D), 56, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
-    auto* effect = new QGraphicsOpacityEffect(icon);
-    icon->setGraphicsEffect(effect);
-    auto* breath = new QPropertyAnimation(effect, "opacity", icon);
-    breath->setDuration(1000);
-    breath->setKeyValueAt(0, 0.1);
-    breath->setKeyValueAt(0.5, 1.0);
-    breath->setKeyValueAt(1, 0.1);
-    breath->setLoopCount(-1);
-    breath->start();
+    breath(icon, 500);
     auto* text = new QLabel(QStringLiteral("连接已断开,按回车键或点击最下方重连按钮重连"), m_notice);
     text->setAlignment(Qt::AlignCenter);
     noticeLayout->addWidget(icon);
@@ -62,6 +53,13 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     m_notice->hide();
 
     TermLogic& logic = TermLogic::instance();
+    if (pane == 0) {
+        // Once the page is on screen, the what's-new carousel may be offered.
+        QTimer::singleShot(0, this, [] {
+            if (const auto& offer = TermLogic::instance().environment.offerNewFeatures)
+                offer();
+        });
+    }
     m_view->keyHandler = [this](QKeyEvent* e) { return handleKeyEvent(e); };
     m_view->textInserted = [this](const QString& text, const QRect& cursor) { onTextInserted(text, cursor); };
     connect(m_view, &TerminalView::secondaryButtonPressed, this, &TermWidget::showContextMenu);

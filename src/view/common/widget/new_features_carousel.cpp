@@ -1,0 +1,317 @@
+#include "view/common/widget/new_features_carousel.h"
+
+#include "core/common/theme/theme_color_controller.h"
+#include "core/common/util/error_log.h"
+#include "core/storage/hive_helper.h"
+#include "view/common/widget/new_dialog.h"
+#include "view/common/widget/page_indicator.h"
+#include "view/common/widget/toast.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace orvane::view {
+
+namespace {
+
+/// A feature's picture fitted into the page with rounded corners; animated
+/// pictures play while their page is shown.
+class FeaturePicture : public QWidget {
+public:
+    FeaturePicture(const QString& path, QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_movie = new QMovie(path, QByteArray(), this);
+        if (m_movie->isValid() && m_movie->frameCount() > 1) {
+            connect(m_movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
+        } else {
+            delete m_movie;
+            m_movie = nullptr;
+            m_still = QPixmap(path);
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        if (m_movie)
+            m_movie->start();
+    }
+    void hideEvent(QHideEvent*) override
+    {
+        if (m_movie)
+            m_movie->stop();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap frame = m_movie ? m_movie->currentPixmap() : m_still;
+        if (frame.isNull())
+            return;
+        const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0),
+                            QSizeF(fitted));
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(target, 12, 12);
+        painter.setClipPath(clip);
+        painter.drawPixmap(target, frame, QRectF(frame.rect()));
+    }
+
+private:
+    QMovie* m_movie = nullptr;
+    QPixmap m_still;
+};
+
+QPointer<NewFeaturesDialog>& openCarousel()
+{
+    static QPointer<NewFeaturesDialog> dialog;
+    return dialog;
+}
+
+} // namespace
+
+NewFeaturesDialog::NewFeaturesDialog(const QList<FeatureItem>& features, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_features(features)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    if (parent)
+        setGeometry(parent->window()->geometry());
+    else
+        resize(cardSize + QSize(80, 80));
+
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("NewFeaturesCard"));
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(14);
+
+    auto* heading = new QLabel(QStringLiteral("🎉 新功能上线"), m_card);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPixelSize(22);
+    heading->setFont(headingFont);
+    layout->addWidget(heading);
+
+    m_pages = new QStackedWidget(m_card);
+    for (const FeatureItem& feature : m_features) {
+        auto* page = new QWidget(m_pages);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->setSpacing(10);
+        pageLayout->addWidget(new FeaturePicture(feature.picture, page), 1);
+        auto* title = new QLabel(feature.title, page);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        titleFont.setPixelSize(18);
+        title->setFont(titleFont);
+        title->setAlignment(Qt::AlignCenter);
+        auto* description = new QLabel(feature.description, page);
+        description->setAlignment(Qt::AlignCenter);
+        description->setWordWrap(true);
+        pageLayout->addWidget(title);
+        pageLayout->addWidget(description);
+        m_pages->addWidget(page);
+    }
+    layout->addWidget(m_pages, 1);
+
+    m_indicator = new PageIndicator(int(m_features.size()), m_card);
+    layout->addWidget(m_indicator, 0, Qt::AlignHCenter);
+
+    auto* row = new QHBoxLayout;
+    m_dontShow = new QCheckBox(QStringLiteral("不再显示此版本功能"), m_card);
+    m_previous = new QPushButton(QStringLiteral("上一步"), m_card);
+    m_forward = new QPushButton(m_card);
+    m_forward->setDefault(true);
+    // The forward button keeps its place while hidden, so nothing jumps.
+    m_forward->setMinimumWidth(std::max(m_forward->fontMetrics().horizontalAdvance(QStringLiteral("下一步")),
+                                        m_forward->fontMetrics().horizontalAdvance(QStringLiteral("已阅")))
+                               + 48);
+    m_forwardOpacity = new QGraphicsOpacityEffect(m_forward);
+    m_forwardOpacity->setOpacity(0);
+    m_forward->setGraphicsEffect(m_forwardOpacity);
+    m_forward->setEnabled(false);
+    row->addWidget(m_dontShow);
+    row->addStretch();
+    row->addWidget(m_previous);
+    row->addWidget(m_forward);
+    layout->addLayout(row);
+
+    m_forwardFade = new QVariantAnimation(this);
+    m_forwardFade->setDuration(crossFadeMs);
+    connect(m_forwardFade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_forwardOpacity->setOpacity(value.toDouble()); });
+    m_forwardTimer = new QTimer(this);
+    m_forwardTimer->setSingleShot(true);
+    connect(m_forwardTimer, &QTimer::timeout, this, [this] {
+        if (page() == 0)
+            setForwardShown(true);
+    });
+
+    connect(m_previous, &QPushButton::clicked, this, [this] { goTo(page() - 1); });
+    connect(m_forward, &QPushButton::clicked, this, &NewFeaturesDialog::forward);
+
+    goTo(0);
+    m_forwardTimer->start(firstForwardDelayMs);
+}
+
+int NewFeaturesDialog::page() const
+{
+    return m_pages->currentIndex();
+}
+
+void NewFeaturesDialog::goTo(int target)
+{
+    if (target < 0 || target >= pageCount())
+        return;
+    const bool returned = target == 0 && m_pages->currentIndex() != 0;
+    m_pages->setCurrentIndex(target);
+    m_indicator->setCurrent(target);
+    m_previous->setEnabled(target > 0);
+    m_forward->setText(target == pageCount() - 1 ? QStringLiteral("已阅") : QStringLiteral("下一步"));
+    if (target > 0) {
+        m_forwardTimer->stop();
+        setForwardShown(true);
+    } else if (returned) {
+        setForwardShown(false);
+        m_forwardTimer->start(returnForwardDelayMs);
+    }
+}
+
+void NewFeaturesDialog::forward()
+{
+    if (!m_forwardShown)
+        return;
+    if (page() < pageCount() - 1) {
+        goTo(page() + 1);
+        return;
+    }
+    if (m_dontShow->isChecked()) {
+        const core::StoreStatus stored = core::HiveHelper::instance().put();
+        if (!stored) {
+            // The dialog still closes; it simply comes back next time.
+            core::logErrorToFile(QStringLiteral("Could not record the what's-new release as seen: ") + stored.error());
+            showToastFlat(QStringLiteral("错误"), stored.error(), ToastKind::Error);
+        }
+    }
+    accept();
+}
+
+void NewFeaturesDialog::setForwardShown(bool shown)
+{
+    if (shown == m_forwardShown)
+        return;
+    m_forwardShown = shown;
+    m_forward->setEnabled(shown);
+    m_forwardFade->stop();
+    m_forwardFade->setStartValue(m_forwardOpacity->opacity());
+    m_forwardFade->setEndValue(shown ? 1.0 : 0.0);
+    m_forwardFade->start();
+}
+
+void NewFeaturesDialog::placeCard(qreal scale)
+{
+    const QSizeF size = QSizeF(cardSize) * scale;
+    m_card->setGeometry(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size)
+                            .toAlignedRect());
+    update();
+}
+
+void NewFeaturesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_entered) {
+        placeCard(1);
+        return;
+    }
+    m_entered = true;
+    // Entrance: the card grows from 85 % with a slight overshoot while it fades in.
+    auto* cardOpacity = new QGraphicsOpacityEffect(m_card);
+    cardOpacity->setOpacity(0);
+    m_card->setGraphicsEffect(cardOpacity);
+    auto* entrance = new QVariantAnimation(this);
+    entrance->setDuration(entranceMs);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    connect(entrance, &QVariantAnimation::valueChanged, this, [this, cardOpacity](const QVariant& value) {
+        const qreal t = value.toDouble();
+        placeCard(0.85 + 0.15 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(t));
+        cardOpacity->setOpacity(QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
+    });
+    connect(entrance, &QVariantAnimation::finished, this, [this] {
+        m_card->setGraphicsEffect(nullptr); // draw directly once it has arrived
+        placeCard(1);
+    });
+    placeCard(0.85);
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void NewFeaturesDialog::paintEvent(QPaintEvent*)
+{
+    auto& controller = core::ThemeColorController::instance();
+    const bool dark = controller.isDarkMode.value();
+    QColor panel = dialogPanelColor(dark ? controller.darkBackground.value() : controller.lightBackground.value(),
+                                    false, dark);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(m_card->geometry());
+    for (int i = 1; i <= 8; ++i) {
+        QPainterPath ring;
+        ring.addRoundedRect(card.adjusted(-i, -i, i, i), 20 + i, 20 + i);
+        painter.fillPath(ring, QColor(0, 0, 0, 7));
+    }
+    QPainterPath path;
+    path.addRoundedRect(card, 20, 20);
+    painter.fillPath(path, panel);
+}
+
+void NewFeaturesDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not dismiss it; arrows move between pages.
+    switch (event->key()) {
+    case Qt::Key_Escape: return;
+    case Qt::Key_Left: goTo(page() - 1); return;
+    case Qt::Key_Right: if (m_forwardShown && page() < pageCount() - 1) goTo(page() + 1); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+NewFeaturesDialog* NewFeaturesCarousel::show(const QList<FeatureItem>& features)
+{
+    if (features.isEmpty() || (openCarousel() && openCarousel()->isVisible()))
+        return nullptr;
+    if (core::HiveHelper::instance().get() == QLatin1String(core::HiveHelper::currentFeatureVersion))
+        return nullptr;
+    auto* dialog = new NewFeaturesDialog(features, toastHost());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    openCarousel() = dialog;
+    dialog->open();
+    return dialog;
+}
+
+QList<FeatureItem> NewFeaturesCarousel::terminalFeatures()
+{
+    return {
+        {QStringLiteral("终端AI翻译"), QStringLiteral("AI加持，快人一倍。(需在设置中开启快捷提示)"),
+         QStringLiteral(":/static/img/new_features/auto_term.gif")},
+        {QStringLiteral("监控优化"), QStringLiteral("支持查看进程详细信息"),
+         QStringLiteral(":/static/img/new_features/sc.png")},
+        {QStringLiteral("SFTP文件夹上传"), QStringLiteral("支持文件夹上传"),
+         QStringLiteral(":/static/img/new_features/upload_folder.png")},
+    };
+}
+
+} // namespace orvane::view
