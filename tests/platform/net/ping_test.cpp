@@ -51,8 +51,9 @@ TEST(Ping, OutcomesForLoopbackUnreachableAndBadAddresses)
         } else {
             EXPECT_EQ(reply.milliseconds(), -1) << c.address;
         }
-        if (c.expected == PingReply::Outcome::Error)
+        if (c.expected == PingReply::Outcome::Error) {
             EXPECT_FALSE(reply.error.isEmpty()) << c.address;
+        }
     }
 }
 

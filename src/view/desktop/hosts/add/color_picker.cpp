@@ -43,7 +43,6 @@ QString ColorPicker::readouts() const
 void ColorPicker::updateReadouts()
 {
     const QColor c = m_color;
-    const int hslHue = c.hslHue() < 0 ? m_hue : c.hslHue();
     m_readouts->setText(QStringLiteral("RGB  %1, %2, %3\nHSV  %4°, %5%, %6%\nHSL  %7°, %8%, %9%\n#%10")
                             .arg(c.red())
                             .arg(c.green())
@@ -51,7 +50,7 @@ void ColorPicker::updateReadouts()
                             .arg(m_hue)
                             .arg(qRound(c.hsvSaturationF() * 100))
                             .arg(qRound(c.valueF() * 100))
-                            .arg(hslHue)
+                            .arg(m_hue) // one hue for both models
                             .arg(qRound(c.hslSaturationF() * 100))
                             .arg(qRound(c.lightnessF() * 100))
                             .arg(groupColorText(c)));
