@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "view/desktop/hosts/add/catalogue_list_tab.h"
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace orvane::core {
 struct CertificateModel;
@@ -15,7 +13,7 @@ namespace orvane::view {
 /// The editor's "证书管理" tab: the stored private keys with their length,
 /// add, edit and delete, acting on the key service at once. Nothing is
 /// validated: empty names and keys are accepted.
-class CertificateTab : public QWidget {
+class CertificateTab : public CatalogueListTab {
     Q_OBJECT
 public:
     explicit CertificateTab(QWidget* parent = nullptr);
@@ -32,8 +30,6 @@ public:
 
 private:
     void rebuild();
-
-    QVBoxLayout* m_rows;
 };
 
 } // namespace orvane::view

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "view/desktop/hosts/add/catalogue_list_tab.h"
+
 #include <QColor>
-#include <QWidget>
 
 #include <optional>
-
-class QVBoxLayout;
 
 namespace orvane::core {
 struct GroupModel;
@@ -17,7 +16,7 @@ namespace orvane::view {
 /// acting on the group service at once. The colour picker of its dialogs
 /// starts opaque blue (FF2196F3) and keeps the last colour picked while the
 /// tab exists.
-class GroupTab : public QWidget {
+class GroupTab : public CatalogueListTab {
     Q_OBJECT
 public:
     explicit GroupTab(QWidget* parent = nullptr);
@@ -32,7 +31,6 @@ public:
 private:
     void rebuild();
 
-    QVBoxLayout* m_rows;
     QColor m_lastColor = QColor::fromRgba(0xFF2196F3);
 };
 
