@@ -10,7 +10,7 @@ void HostsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&opt, index);
     const bool dark = opt.palette.color(QPalette::Base).lightness() < 128;
     if (index.row() == m_hoverRow)
-        painter->fillRect(opt.rect, dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 14));
+        painter->fillRect(opt.rect, dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 22));
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
     opt.textElideMode = Qt::ElideRight;
     opt.features &= ~QStyleOptionViewItem::WrapText;

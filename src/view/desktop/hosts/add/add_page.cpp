@@ -35,6 +35,7 @@ AddPage::AddPage(QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
+    setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"));
     setWindowTitle(m_logic.state.hostId.value().isEmpty() ? QStringLiteral("添加主机") : QStringLiteral("编辑主机"));
     // 60 % of the window's width and 90 % of its height.
     const QSize base = parent ? parent->window()->size() : QSize(1400, 860);
@@ -166,14 +167,27 @@ void AddPage::showTab(int tab)
     m_stack->setCurrentWidget(m_current);
 }
 
+void AddPage::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred over the window (a frameless dialog gets no placement from a window manager).
+    if (QWidget* owner = parentWidget()) {
+        const QRect frame = owner->window()->geometry();
+        move(frame.center() - rect().center());
+    }
+}
+
 void AddPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+    // A shade lighter than the fields in the dark theme, so that they read as inset.
     QColor background = palette().color(QPalette::Base);
     background.setAlpha(255);
+    if (background.lightness() < 128)
+        background = background.lighter(118);
     p.fillPath(panel, background);
     p.setPen(QPen(QColor(128, 128, 128, 70), 1));
     p.drawPath(panel);

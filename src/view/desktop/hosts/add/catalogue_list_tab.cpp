@@ -1,5 +1,6 @@
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
 
+#include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/form_parts.h"
 
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ QHBoxLayout* CatalogueListTab::addRow(const QString& objectName, const char* idP
 }
 
 void CatalogueListTab::addRowActions(QHBoxLayout* row, const QString& kind, std::function<void()> edit,
-                                     std::function<void()> remove)
+                                     std::function<core::StoreStatus()> remove)
 {
     QWidget* card = row->parentWidget();
     auto* editButton = iconButton(QStringLiteral("edit"), QColor(0x2B, 0x64, 0xF6), QStringLiteral("编辑"), card);
@@ -75,12 +76,30 @@ void CatalogueListTab::addRowActions(QHBoxLayout* row, const QString& kind, std:
     row->addWidget(editButton);
     row->addWidget(removeButton);
     connect(editButton, &QPushButton::clicked, this, std::move(edit));
-    connect(removeButton, &QPushButton::clicked, this, std::move(remove));
+    connect(removeButton, &QPushButton::clicked, this,
+            [remove = std::move(remove)] { storedOrToast(remove(), QStringLiteral("删除失败")); });
 }
 
 void CatalogueListTab::finishRows()
 {
     m_rows->addStretch();
+}
+
+QWidget* CatalogueListTab::dialogContent(const QString& title, QVBoxLayout** layout)
+{
+    auto* content = new QWidget;
+    *layout = new QVBoxLayout(content);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(12);
+    (*layout)->addWidget(tabTitle(title, content));
+    return content;
+}
+
+bool CatalogueListTab::storedOrToast(const core::StoreStatus& status, const QString& failureTitle)
+{
+    if (!status.ok())
+        showToastFlat(failureTitle, status.error(), ToastKind::Error);
+    return status.ok();
 }
 
 QPushButton* CatalogueListTab::addDialogButtons(QVBoxLayout* layout, QWidget* content, const QString& okText,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/store_status.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,11 @@ public:
     static QPushButton* addDialogButtons(QVBoxLayout* layout, QWidget* content, const QString& okText,
                                          const QString& okObjectName, QPushButton** cancel);
 
+    /// A dialog's content widget with `title` on top; `layout` receives its layout.
+    static QWidget* dialogContent(const QString& title, QVBoxLayout** layout);
+    /// True when `status` is a success; otherwise shows `failureTitle` with the store's error.
+    static bool storedOrToast(const core::StoreStatus& status, const QString& failureTitle);
+
 signals:
     /// Emitted when the header's add button is pressed.
     void addClicked();
@@ -38,8 +45,10 @@ protected:
     /// `idProperty`; returns its layout for the row's own content.
     QHBoxLayout* addRow(const QString& objectName, const char* idProperty, const QString& id);
     /// Ends a row with its edit and delete buttons (object names
-    /// "Edit<kind>Button" and "Delete<kind>Button").
-    void addRowActions(QHBoxLayout* row, const QString& kind, std::function<void()> edit, std::function<void()> remove);
+    /// "Edit<kind>Button" and "Delete<kind>Button"); a delete that fails
+    /// shows the store's error.
+    void addRowActions(QHBoxLayout* row, const QString& kind, std::function<void()> edit,
+                       std::function<core::StoreStatus()> remove);
     /// Closes the list after the last row.
     void finishRows();
 

@@ -3,7 +3,6 @@
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/certificate/certificate_state.h"
 #include "view/common/widget/new_dialog.h"
-#include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/form_parts.h"
 
 #include <QHBoxLayout>
@@ -63,9 +62,7 @@ void CertificateTab::rebuild()
         text->addWidget(length);
         row->addLayout(text, 1);
         addRowActions(row, QStringLiteral("Certificate"), [this, key = k] { openDialog(key); }, [id = k.id] {
-            const core::StoreStatus status = core::CertificateServiceLogic::instance().deleteCertificate(id);
-            if (!status.ok())
-                showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+            return core::CertificateServiceLogic::instance().deleteCertificate(id);
         });
     }
     finishRows();
@@ -75,11 +72,8 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
 {
     // A new key's id is chosen when its dialog opens.
     const QString id = key ? key->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(tabTitle(key ? QStringLiteral("编辑证书") : QStringLiteral("添加证书"), content));
+    QVBoxLayout* layout = nullptr;
+    QWidget* content = dialogContent(key ? QStringLiteral("编辑证书") : QStringLiteral("添加证书"), &layout);
     auto* name = new QLineEdit(key ? key->name : QString(), content);
     name->setObjectName(QStringLiteral("CertificateNameField"));
     layout->addWidget(labeledField(QStringLiteral("证书名称"), name, content));
@@ -103,12 +97,9 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
         core::CertificateModel stored = buildCertificate(id, name->text(), text->toPlainText(), pass->text(),
                                                          key ? std::optional<qint64>(key->version) : std::nullopt);
         auto& service = core::CertificateServiceLogic::instance();
-        const core::StoreStatus status = key ? service.updateCertificate(stored) : service.addCertificate(stored);
-        if (!status.ok()) {
-            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
-            return;
-        }
-        dialog.accept();
+        if (storedOrToast(key ? service.updateCertificate(stored) : service.addCertificate(stored),
+                          QStringLiteral("保存失败")))
+            dialog.accept();
     });
     dialog.exec();
 }

@@ -3,7 +3,6 @@
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
 #include "view/common/widget/new_dialog.h"
-#include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/color_picker.h"
 #include "view/desktop/hosts/add/form_parts.h"
 #include "view/desktop/hosts/group_color.h"
@@ -41,9 +40,7 @@ void GroupTab::rebuild()
         name->setToolTip(g.name);
         row->addWidget(name, 1);
         addRowActions(row, QStringLiteral("Group"), [this, group = g] { openDialog(group); }, [id = g.id] {
-            const core::StoreStatus status = core::GroupServiceLogic::instance().deleteGroup(id);
-            if (!status.ok())
-                showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+            return core::GroupServiceLogic::instance().deleteGroup(id);
         });
     }
     finishRows();
@@ -51,11 +48,8 @@ void GroupTab::rebuild()
 
 void GroupTab::openDialog(const std::optional<core::GroupModel>& group)
 {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(tabTitle(group ? QStringLiteral("编辑分组") : QStringLiteral("添加分组"), content));
+    QVBoxLayout* layout = nullptr;
+    QWidget* content = dialogContent(group ? QStringLiteral("编辑分组") : QStringLiteral("添加分组"), &layout);
     auto* name = new QLineEdit(group ? group->name : QString(), content);
     name->setObjectName(QStringLiteral("GroupNameField"));
     name->setPlaceholderText(QStringLiteral("分组名称"));
@@ -77,12 +71,8 @@ void GroupTab::openDialog(const std::optional<core::GroupModel>& group)
             stored.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         stored.name = name->text();
         stored.color = groupColorText(picker->color());
-        const core::StoreStatus status = group ? service.updateGroup(stored) : service.addGroup(stored);
-        if (!status.ok()) {
-            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
-            return;
-        }
-        dialog.accept();
+        if (storedOrToast(group ? service.updateGroup(stored) : service.addGroup(stored), QStringLiteral("保存失败")))
+            dialog.accept();
     });
     dialog.exec();
 }

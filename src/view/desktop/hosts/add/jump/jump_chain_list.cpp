@@ -14,6 +14,7 @@ JumpChainList::JumpChainList(QWidget* parent) : QListWidget(parent)
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
                                  "QListWidget::item:selected { background: transparent; }"));
 }

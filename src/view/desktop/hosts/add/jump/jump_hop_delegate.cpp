@@ -43,18 +43,28 @@ void JumpHopDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->setBrush(card);
     p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
-    // Marker with the arrow, and the connector below it.
+    // Marker with the arrow, and the connector to the next hop below it.
     const QPointF centre(r.left() + 26, r.top() + 24);
-    p->setPen(QPen(accent, 2));
-    p->drawLine(QPointF(centre.x(), centre.y() + 12), QPointF(centre.x(), r.bottom() - 6));
+    if (!current) {
+        p->setPen(QPen(accent, 2));
+        p->drawLine(QPointF(centre.x(), centre.y() + 12), QPointF(centre.x(), option.rect.bottom() + 1));
+    }
     p->setPen(Qt::NoPen);
     p->setBrush(accent);
     p->drawEllipse(centre, 10, 10);
     p->drawPixmap(QRectF(centre.x() - 7, centre.y() - 7, 14, 14),
                   Icons::pixmap(QStringLiteral("arrow_down"), Qt::white, 14, 2.0), QRectF(0, 0, 28, 28));
 
+    QFont small = option.font;
+    small.setPointSizeF(std::max(8.0, option.font.pointSizeF() - 0.5));
+    const QFontMetrics sm(small);
+    const QString badgeText = QStringLiteral("当前连接主机");
+    const int badgeWidth = sm.horizontalAdvance(badgeText) + 26;
+    // The badge sits on the latency line, so that the name keeps the full width.
+    const QRect badge(r.right() - badgeWidth - 8, r.bottom() - 30, badgeWidth, 22);
+
     const int x = r.left() + 50;
-    const int right = r.right() - (current ? 12 : 44);
+    const int right = current ? r.right() - 12 : r.right() - 44;
     QFont nameFont = option.font;
     nameFont.setPointSize(16);
     nameFont.setWeight(QFont::DemiBold);
@@ -64,27 +74,22 @@ void JumpHopDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     const QString name = nm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, right - x);
     p->drawText(QRect(x, r.top() + 8, right - x, nm.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
 
-    QFont small = option.font;
-    small.setPointSizeF(std::max(8.0, option.font.pointSizeF() - 0.5));
     p->setFont(small);
-    const QFontMetrics sm(small);
+    const int textRight = r.right() - 12;
     int y = r.top() + 10 + nm.height();
     p->setPen(grey);
-    p->drawText(QRect(x, y, right - x, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                sm.elidedText(index.data(AddressRole).toString(), Qt::ElideRight, right - x));
+    p->drawText(QRect(x, y, textRight - x, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                sm.elidedText(index.data(AddressRole).toString(), Qt::ElideRight, textRight - x));
     y += sm.height() + 4;
     const QColor latencyColor = index.data(LatencyColorRole).value<QColor>();
     p->setPen(latencyColor.isValid() ? latencyColor : grey);
-    p->drawText(QRect(x, y, right - x, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p->drawText(QRect(x, y, textRight - x, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 index.data(LatencyRole).toString());
 
     if (current) {
-        const QString label = QStringLiteral("当前连接主机");
-        const int w = sm.horizontalAdvance(label);
-        const QRect badge(r.right() - w - 34, r.top() + 10, w + 26, 22);
         p->setPen(currentGreen);
         p->drawPixmap(QRect(badge.left(), badge.top() + 3, 16, 16), Icons::pixmap(QStringLiteral("check"), currentGreen, 16, 2.0));
-        p->drawText(badge.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p->drawText(badge.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badgeText);
     } else {
         const QRect close = closeRect(option.rect);
         p->drawPixmap(close.adjusted(4, 4, -4, -4), Icons::pixmap(QStringLiteral("close"), grey, 16, 2.0));

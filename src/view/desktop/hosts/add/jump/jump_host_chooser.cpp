@@ -28,6 +28,7 @@ QListWidget* plainList(QWidget* parent)
     list->setMouseTracking(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"));
     return list;
 }
@@ -80,6 +81,8 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     rightLayout->setSpacing(6);
     auto* hint = new QLabel(QStringLiteral("按顺序经过以下跳板机连接到当前主机，拖动可调整顺序"), right);
     hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
+    hint->setWordWrap(true);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rightLayout->addWidget(hint);
     auto* hopDelegate = new JumpHopDelegate(m_chain);
     m_chain->setItemDelegate(hopDelegate);
