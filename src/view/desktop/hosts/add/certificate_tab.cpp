@@ -90,7 +90,10 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     QPushButton* ok = addDialogButtons(layout, content, key ? QStringLiteral("保存") : QStringLiteral("添加"),
                                        QStringLiteral("CertificateOkButton"), &cancel);
 
-    const int width = std::max(420, window()->width() / 2);
+    // Half the main window wide (the editor itself is a window over it).
+    QWidget* editor = window();
+    QWidget* main = editor->parentWidget() ? editor->parentWidget()->window() : editor;
+    const int width = std::max(420, main->width() / 2);
     NewDialog dialog(false, content, width, 24, window());
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     connect(ok, &QPushButton::clicked, &dialog, [&] {
