@@ -21,6 +21,16 @@ void Registry::insert(std::type_index key, void* object, void (*deleter)(void*))
     m_entries.emplace(key, Entry{object, deleter, m_nextOrder++});
 }
 
+void Registry::erase(std::type_index key)
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    const Entry entry = it->second;
+    m_entries.erase(it);
+    entry.deleter(entry.object);
+}
+
 void Registry::clearForTesting()
 {
     // Destroy in reverse creation order: later services may hold references

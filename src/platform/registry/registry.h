@@ -16,7 +16,9 @@ namespace orvane::platform {
 ///   discards the new one, returning the registered instance. So each
 ///   component can "put" what it needs and whichever asks first creates it.
 /// - `get` creates the service with its default constructor on first ask.
-/// - Services are never removed (except by `clearForTesting`).
+/// - Services are never removed (except by `clearForTesting`). Per-dialog
+///   controllers are the one exception: their opener `remove`s them when the
+///   dialog closes, so that the next opening starts afresh.
 ///
 /// The registry belongs to the interface thread; it is not meant to be used
 /// from I/O threads.
@@ -70,6 +72,14 @@ public:
     template <typename T>
     bool contains() const { return find<T>() != nullptr; }
 
+    /// Destroys the registered `T`, if any; the next ask creates a new one.
+    /// Only for controllers that live as long as one dialog.
+    template <typename T>
+    void remove()
+    {
+        erase(std::type_index(typeid(T)));
+    }
+
     /// Destroys every service, newest first. Tests only: production code never
     /// removes a service.
     void clearForTesting();
@@ -82,6 +92,7 @@ private:
     };
 
     void insert(std::type_index key, void* object, void (*deleter)(void*));
+    void erase(std::type_index key);
 
     std::unordered_map<std::type_index, Entry> m_entries;
     std::size_t m_nextOrder = 0;

@@ -1,90 +1,162 @@
-// End to end through the screens: add a host in the editor, save and
-// connect, and see the shell's prompt in its terminal tab.
+// End to end through the screens: add hosts in the editor, save (and
+// connect), and see the shell's prompt in the terminal tab.
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "core/logic/service_fixture.h"
 #include "integration/ssh/ssh_test_support.h"
+#include "platform/registry/registry.h"
 #include "support/ssh_peer.h"
+#include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/add_page.h"
+#include "view/desktop/hosts/add/basic_tab.h"
+#include "view/desktop/hosts/add/jump/jump_host_chooser.h"
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace orvane;
 using orvane::test::SshPeer;
 using orvane::test::SshTestUser;
 using orvane::test::waitUntil;
 
-class HostToTerminal : public orvane::test::ServiceFixture {};
+namespace {
 
-TEST_F(HostToTerminal, AHostAddedInTheEditorOpensAWorkingTerminalThroughAJumpHost)
+class HostToTerminal : public orvane::test::ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        view::wireTerminals();
+        QObject::connect(&view::TermLogic::instance(), &view::TermLogic::sessionCreated, [](core::TermModel* s) {
+            QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
+        });
+    }
+
+    /// Types a password login to `peer` into the basic tab.
+    static void fillLogin(view::BasicTab* basic, const QString& name, const SshPeer& peer)
+    {
+        const SshTestUser& user = SshTestUser::get();
+        basic->nameField()->setText(name);
+        basic->addressField()->setText(QStringLiteral(" 127.0.0.1 "));
+        basic->portField()->setText(QString::number(peer.port()));
+        basic->userField()->setText(user.name);
+        basic->passwordField()->setText(user.password);
+    }
+
+    /// Waits for the session to connect and its shell to answer a command
+    /// under its prompt.
+    static void expectWorkingShell(core::TermModel* session)
+    {
+        ASSERT_NE(session, nullptr);
+        // The tab exists at once with status 0; the attempt starts right after.
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 1; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 0; }, 30000))
+            << session->terminal().bufferText().toStdString();
+        session->terminal().sendText(QStringLiteral("echo through-$((40+2))\r"));
+        EXPECT_TRUE(waitUntil([&] { return session->terminal().bufferText().contains(QStringLiteral("through-42")); }))
+            << session->terminal().bufferText().toStdString();
+        // The shell's prompt. (Checked after a command: the first prompt of a
+        // fresh shell sometimes reaches the terminal only once a key was typed.)
+        EXPECT_TRUE(session->terminal().bufferText().contains(QStringLiteral("$")))
+            << session->terminal().bufferText().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(HostToTerminal, SaveAndConnectInTheEditorOpensAShellWithItsPrompt)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer, {QStringLiteral("KbdInteractiveAuthentication no")});
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<view::AddPage*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        auto* basic = qobject_cast<view::BasicTab*>(editor->currentTab());
+        ASSERT_NE(basic, nullptr);
+        fillLogin(basic, QStringLiteral("fixture"), peer);
+        QTest::mouseClick(basic->saveAndConnectButton(), Qt::LeftButton);
+        pressed = true;
+        if (editor->isVisible())
+            editor->reject(); // only reached when saving failed
+    });
+    view::AddPage::openEditor(QString(), nullptr);
+    ASSERT_TRUE(pressed);
+
+    auto& hosts = core::HostServiceLogic::instance();
+    ASSERT_EQ(hosts.state().hosts.size(), 1);
+    view::TermLogic& logic = view::TermLogic::instance();
+    ASSERT_EQ(logic.state.terms.size(), 1);
+    EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
+    core::TermModel* session = logic.currentSession(0);
+    expectWorkingShell(session);
+    EXPECT_EQ(session->host().name, QStringLiteral("fixture"));
+    EXPECT_EQ(session->host().ipAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(hosts.state().hosts.at(0).lastConnection.has_value());
+    logic.closeTerm(session->key());
+}
+
+TEST_F(HostToTerminal, AHostChainedInTheChooserOpensFromTheListThroughItsJumpHost)
 {
     // Password logins only, so no prompt dialog is involved.
     SshPeer jump, target;
     ORVANE_START_PEER(jump, {QStringLiteral("KbdInteractiveAuthentication no")});
     ORVANE_START_PEER(target, {QStringLiteral("KbdInteractiveAuthentication no")});
-    const SshTestUser& user = SshTestUser::get();
-    view::wireTerminals();
-    QObject::connect(&view::TermLogic::instance(), &view::TermLogic::sessionCreated, [](core::TermModel* s) {
-        QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
-    });
 
     // The jump host first, then the target that goes through it.
     for (const SshPeer* peer : {&jump, &target}) {
-        view::AddPage editor{QString()};
-        editor.nameField()->setText(peer == &jump ? QStringLiteral("bastion") : QStringLiteral("app-server"));
-        editor.addressField()->setText(QStringLiteral(" 127.0.0.1 "));
-        editor.portField()->setText(QString::number(peer->port()));
-        editor.userField()->setText(user.name);
-        editor.passwordField()->setText(user.password);
+        platform::Registry::instance().remove<view::AddLogic>();
+        view::AddPage editor;
+        view::AddLogic& form = view::AddLogic::instance();
+        fillLogin(qobject_cast<view::BasicTab*>(editor.currentTab()),
+                  peer == &jump ? QStringLiteral("bastion") : QStringLiteral("app-server"), *peer);
         if (peer == &target) {
-            ASSERT_EQ(editor.jumpList()->count(), 1);
-            editor.jumpList()->item(0)->setCheckState(Qt::Checked);
+            form.changeTab(5);
+            auto* chooser = qobject_cast<view::JumpHostChooser*>(editor.currentTab());
+            ASSERT_NE(chooser, nullptr);
+            QListWidget* candidates = chooser->candidateList();
+            ASSERT_EQ(candidates->count(), 1);
+            candidates->show();
+            emit candidates->itemClicked(candidates->item(0));
+            form.changeTab(0);
         }
-        ASSERT_TRUE(editor.save().has_value());
+        auto* basic = qobject_cast<view::BasicTab*>(editor.currentTab());
+        ASSERT_NE(basic, nullptr);
+        basic->saveButton()->click();
+        ASSERT_EQ(editor.result(), QDialog::Accepted);
     }
+    platform::Registry::instance().remove<view::AddLogic>();
     auto& hosts = core::HostServiceLogic::instance();
     ASSERT_EQ(hosts.state().hosts.size(), 2);
-
-    // A port that is not a whole number is refused.
-    view::AddPage bad{QString()};
-    bad.addressField()->setText(QStringLiteral("10.0.0.1"));
-    bad.portField()->setText(QStringLiteral("22x"));
-    EXPECT_FALSE(bad.save().has_value());
-    EXPECT_EQ(hosts.state().hosts.size(), 2);
 
     // The list shows both; a click on the target opens its terminal.
     view::HostsPage page;
     ASSERT_EQ(page.table()->rowCount(), 2);
     int targetRow = -1;
     for (int r = 0; r < 2; ++r) {
-        if (page.table()->item(r, 0)->text() == QLatin1String("app-server"))
+        if (page.table()->item(r, view::HostsPage::NameColumn)->text() == QLatin1String("app-server"))
             targetRow = r;
     }
     ASSERT_GE(targetRow, 0);
-    emit page.table()->cellClicked(targetRow, 0);
+    EXPECT_EQ(hosts.getHostById(page.hostIdAt(targetRow))->jumpHostIds->size(), 1);
+    emit page.table()->cellClicked(targetRow, view::HostsPage::RemarkColumn);
     view::TermLogic& logic = view::TermLogic::instance();
     ASSERT_EQ(logic.state.terms.size(), 1);
-    EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
     core::TermModel* session = logic.currentSession(0);
     ASSERT_NE(session, nullptr);
-    EXPECT_TRUE(session->key().endsWith(QStringLiteral("_") + user.name));
-    // The tab exists at once with status 0; the attempt starts right after.
-    ASSERT_TRUE(waitUntil([&] { return session->status.value() == 1; }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return session->status.value() == 0; }, 30000))
-        << session->terminal().bufferText().toStdString();
-    session->terminal().sendText(QStringLiteral("echo through-$((40+2))\r"));
-    EXPECT_TRUE(waitUntil([&] { return session->terminal().bufferText().contains(QStringLiteral("through-42")); }))
-        << session->terminal().bufferText().toStdString();
-    EXPECT_TRUE(session->terminal().bufferText().contains(QStringLiteral("$"))); // the shell's prompt
+    EXPECT_TRUE(session->key().endsWith(QStringLiteral("_") + SshTestUser::get().name));
+    expectWorkingShell(session);
     // The target was reached through the jump host.
     EXPECT_TRUE(jump.readLog().contains(QStringLiteral("direct-tcpip")));
-    // The connection time was recorded on the host.
     EXPECT_TRUE(hosts.getHostById(session->host().id)->lastConnection.has_value());
     logic.closeTerm(session->key());
     EXPECT_TRUE(logic.empty());

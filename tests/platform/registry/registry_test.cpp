@@ -118,3 +118,19 @@ TEST(Observable, ChangesFromAnotherThreadAreAppliedAndNotifiedOnTheOwnerThread)
     EXPECT_EQ(value.value(), 42);
     EXPECT_EQ(notifiedOn, QThread::currentThreadId());
 }
+
+TEST(Registry, RemoveDestroysOnlyThatTypeAndTheNextAskStartsAfresh)
+{
+    Registry registry;
+    Counter::created = Counter::destroyed = 0;
+    registry.put(std::make_unique<Counter>(5));
+    registry.get<Other>().value = 9;
+    registry.remove<Counter>();
+    EXPECT_EQ(Counter::destroyed, 1);
+    EXPECT_FALSE(registry.contains<Counter>());
+    EXPECT_EQ(registry.get<Counter>().value, 0);
+    EXPECT_EQ(registry.get<Other>().value, 9);
+    registry.remove<Counter>();
+    registry.remove<Counter>(); // absent: nothing happens
+    EXPECT_EQ(Counter::destroyed, 2);
+}

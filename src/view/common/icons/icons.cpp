@@ -34,6 +34,18 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("folder"), QStringLiteral("M3 6h6l2 2h10v11H3z")},
         {QStringLiteral("edit"), QStringLiteral("M4 20h4L19 9l-4-4L4 16zM14 6l4 4")},
         {QStringLiteral("delete"), QStringLiteral("M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13")},
+        {QStringLiteral("filter"), QStringLiteral("M4 5h16l-6 7.5V19l-4 1v-7.5z")},
+        {QStringLiteral("eye"), QStringLiteral("M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0.01 0")},
+        {QStringLiteral("eye_off"), QStringLiteral("M3 3l18 18M10.6 6.1A10 10 0 0 1 12 6c6.4 0 10 6 10 6a17 17 0 0 1-3 3.6M6.6 6.6C3.8 8.4 2 12 2 12s3.6 6 10 6a9.6 9.6 0 0 0 4.4-1.1M9.9 9.9a3 3 0 0 0 4.2 4.2")},
+        {QStringLiteral("download"), QStringLiteral("M12 4v11M7 10l5 5 5-5M4 20h16")},
+        {QStringLiteral("upload"), QStringLiteral("M12 20V9M7 14l5-5 5 5M4 4h16")},
+        {QStringLiteral("check"), QStringLiteral("M5 12.5l4.5 4.5L19 7.5")},
+        {QStringLiteral("arrow_down"), QStringLiteral("M12 5v14M6 13l6 6 6-6")},
+        {QStringLiteral("link"), QStringLiteral("M10 14a4.5 4.5 0 0 0 6.4 0l3-3a4.5 4.5 0 0 0-6.4-6.4l-1 1M14 10a4.5 4.5 0 0 0-6.4 0l-3 3a4.5 4.5 0 0 0 6.4 6.4l1-1")},
+        {QStringLiteral("server"), QStringLiteral("M4 4h16v6H4zM4 14h16v6H4zM8 7h0.01M8 17h0.01")},
+        {QStringLiteral("key"), QStringLiteral("M8 12a4 4 0 1 0 0.01 0M12 12h9M18 12v3M21 12v2")},
+        {QStringLiteral("layers"), QStringLiteral("M12 3l9 5-9 5-9-5zM3 13l9 5 9-5")},
+        {QStringLiteral("info"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M12 11v6M12 7.5v0.5")},
         {QStringLiteral("user"), QStringLiteral("M12 4a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0")},
     };
     return p;

@@ -3,24 +3,28 @@
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
 #include "core/i18n/messages.h"
+#include "core/logic/config/config_keys.h"
+#include "core/logic/config/config_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
-#include "platform/registry/registry.h"
 #include "view/common/icons/icons.h"
+#include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/add_page.h"
-#include "view/desktop/menu/menu_logic.h"
-#include "view/desktop/term/term_logic.h"
+#include "view/desktop/hosts/empty_hosts_view.h"
+#include "view/desktop/hosts/group_color.h"
+#include "view/desktop/hosts/hosts_header.h"
+#include "view/desktop/hosts/hosts_row_delegate.h"
+#include "view/desktop/hosts/ping_bands.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -30,90 +34,175 @@
 
 namespace orvane::view {
 
-HostsLogic& HostsLogic::instance()
+namespace {
+
+QColor secondaryColor()
 {
-    return platform::Registry::instance().get<HostsLogic>();
+    return QColor::fromRgba(core::ThemeColorController::secondary);
 }
 
-void HostsLogic::newConnectTerm(const QString& hostId)
+QColor primaryColor()
 {
-    const auto host = core::HostServiceLogic::instance().getHostById(hostId);
-    if (!host)
-        return;
-    TermLogic::instance().createTerm(*host, 0);
-    MenuLogic::instance().go(QStringLiteral("term"), QStringLiteral("/term"));
+    return QColor::fromRgba(core::ThemeColorController::primary);
 }
+
+QPushButton* toolbarButton(const QString& icon, const QString& text, bool primary, QWidget* parent)
+{
+    auto* b = new QPushButton(Icons::icon(icon, primary ? QColor(Qt::white) : primaryColor(), 18),
+                              core::trText(text), parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(40);
+    if (!primary) {
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(43,100,246,0.12); color: #2B64F6; }"
+                                        "QPushButton:hover { background: rgba(43,100,246,0.2); }"));
+    }
+    return b;
+}
+
+} // namespace
 
 HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HostsPage"));
+    HostsLogic& logic = HostsLogic::instance();
+    HostsState& state = logic.state;
+    auto& hostService = core::HostServiceLogic::instance();
+    auto& groupService = core::GroupServiceLogic::instance();
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(10);
+    layout->setContentsMargins(28, 22, 28, 18);
+    layout->setSpacing(6);
     auto* title = new QLabel(core::trText(QStringLiteral("主机列表")), this);
     QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
+    titleFont.setPixelSize(24);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title);
     m_count = new QLabel(this);
-    m_count->setStyleSheet(QStringLiteral("color: #5BD8B2;"));
+    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryColor().name()));
     layout->addWidget(m_count);
+    layout->addSpacing(10);
 
+    // The search bar (group filter and search field in one rounded box), then the buttons.
     auto* toolbar = new QHBoxLayout;
-    m_groups = new QComboBox(this);
-    m_groups->setMinimumWidth(150);
+    toolbar->setSpacing(10);
+    auto* searchBar = new QFrame(this);
+    searchBar->setObjectName(QStringLiteral("HostsSearchBar"));
+    auto* searchLayout = new QHBoxLayout(searchBar);
+    searchLayout->setContentsMargins(4, 0, 4, 0);
+    searchLayout->setSpacing(0);
+    m_groups = new QComboBox(searchBar);
+    m_groups->setMinimumWidth(170);
+    m_groups->setIconSize(QSize(12, 12));
     m_groups->setAccessibleName(QStringLiteral("全部分组"));
-    toolbar->addWidget(m_groups);
-    m_search = new QLineEdit(this);
+    m_groups->setToolTip(QStringLiteral("按分组筛选"));
+    searchLayout->addWidget(m_groups);
+    auto* divider = new QFrame(searchBar);
+    divider->setFixedSize(1, 22);
+    divider->setObjectName(QStringLiteral("HostsSearchDivider"));
+    searchLayout->addWidget(divider);
+    m_search = new QLineEdit(searchBar);
     m_search->setPlaceholderText(QStringLiteral("可通过任意关键字/IP/备注模糊搜索主机"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
-    toolbar->addWidget(m_search, 1);
-    auto* add = new QPushButton(Icons::icon(QStringLiteral("plus"), Qt::white), QStringLiteral("添加主机"), this);
+    m_search->setClearButtonEnabled(true);
+    searchLayout->addWidget(m_search, 1);
+    toolbar->addWidget(searchBar, 1);
+    auto* add = toolbarButton(QStringLiteral("plus"), QStringLiteral("添加主机"), true, this);
     toolbar->addWidget(add);
-    for (const char* label : {"云端下载", "同步"}) {
-        auto* b = new QPushButton(QString::fromUtf8(label), this);
-        connect(b, &QPushButton::clicked, this, [label] {
-            showToastFlat(QString::fromUtf8(label), QStringLiteral("云同步尚未开放，请先在本地管理主机"),
-                          ToastKind::Information);
+    // The cloud client is not part of this build yet: say so instead of pretending.
+    for (const auto& [icon, label] : {std::pair{"download", "云端下载"}, std::pair{"upload", "同步"}}) {
+        auto* b = toolbarButton(QString::fromLatin1(icon), QString::fromUtf8(label), false, this);
+        const QString text = QString::fromUtf8(label);
+        connect(b, &QPushButton::clicked, this, [text] {
+            showToastFlat(text, QStringLiteral("云同步尚未开放，请先在本地管理主机"), ToastKind::Information);
         });
         toolbar->addWidget(b);
     }
     layout->addLayout(toolbar);
+    layout->addSpacing(12);
 
     m_body = new QStackedWidget(this);
-    m_table = new QTableWidget(0, 7, m_body);
+    auto* card = new QFrame(m_body);
+    card->setObjectName(QStringLiteral("HostsCard"));
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_table = new QTableWidget(0, 7, card);
+    m_header = new HostsHeader(m_table);
+    m_table->setHorizontalHeader(m_header);
     m_table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("IP"), QStringLiteral("备注"),
                                         QStringLiteral("最后连接时间"), QStringLiteral("Ping"),
                                         QStringLiteral("所属分组"), QStringLiteral("操作")});
-    QFont headerFont = m_table->horizontalHeader()->font();
-    headerFont.setBold(true);
-    m_table->horizontalHeader()->setFont(headerFont);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->resizeSection(0, 200);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionResizeMode(RemarkColumn, QHeaderView::Stretch);
+    m_header->resizeSection(NameColumn, 200);
+    m_header->resizeSection(AddressColumn, 150);
+    m_header->resizeSection(LastConnectionColumn, 150);
+    m_header->resizeSection(PingColumn, 96);
+    m_header->resizeSection(GroupColumn, 130);
+    m_header->resizeSection(ActionsColumn, 96);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(50);
     m_table->setAlternatingRowColors(true);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setFocusPolicy(Qt::StrongFocus);
     m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
     m_table->setMouseTracking(true);
-    m_body->addWidget(m_table);
-    auto* empty = new QLabel(QStringLiteral("暂无主机"), m_body);
-    empty->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(empty);
+    m_table->viewport()->installEventFilter(this);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setIconSize(QSize(10, 10));
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_delegate = new HostsRowDelegate(m_table);
+    m_table->setItemDelegate(m_delegate);
+    cardLayout->addWidget(m_table);
+    m_body->addWidget(card);
+    auto* emptyPage = new QWidget(m_body);
+    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->setObjectName(QStringLiteral("EmptyLayout"));
+    emptyLayout->addWidget(new EmptyHostsView(emptyPage), 0, Qt::AlignHCenter);
+    emptyLayout->addStretch();
+    m_body->addWidget(emptyPage);
     layout->addWidget(m_body, 1);
 
-    HostsState& state = HostsLogic::instance().state;
-    m_search->setText(state.keyword.value());
-    connect(m_search, &QLineEdit::textChanged, this,
-            [&state](const QString& text) { state.keyword.set(text.trimmed()); });
+    const bool dark = core::ThemeColorController::instance().isDarkMode.value();
+    setStyleSheet(QStringLiteral(
+        "#HostsSearchBar { background: palette(base); border: 1px solid %1; border-radius: 10px; }"
+        "#HostsSearchBar QLineEdit, #HostsSearchBar QComboBox { border: none; background: transparent; }"
+        "#HostsSearchDivider { background: %1; }"
+        "#HostsCard { background: palette(base); border: 1px solid %1; border-radius: 12px; }"
+        "#HostsCard QTableWidget { background: transparent; alternate-background-color: %2; border: none; }"
+        "#HostsCard QHeaderView { background: transparent; }")
+        .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)"),
+             dark ? QStringLiteral("rgba(255,255,255,0.035)") : QStringLiteral("rgba(0,0,0,0.025)")));
+
+    // The floating batch-connect button.
+    m_batch = new QPushButton(this);
+    m_batch->setObjectName(QStringLiteral("HostsBatchButton"));
+    m_batch->setToolTip(QStringLiteral("批量连接"));
+    m_batch->setIcon(Icons::icon(QStringLiteral("link"), Qt::white, 24));
+    m_batch->setIconSize(QSize(24, 24));
+    m_batch->setFixedSize(56, 56);
+    m_batch->setCursor(Qt::PointingHandCursor);
+    m_batch->setStyleSheet(QStringLiteral("QPushButton { border-radius: 28px; background: #2B64F6; padding: 0; }"
+                                          "QPushButton:hover { background: #4A7BFF; }"));
+    m_batch->hide();
+    connect(m_batch, &QPushButton::clicked, this, [] { HostsLogic::instance().batchConnect(); });
+
+    m_search->setText(state.searchController.value());
+    connect(m_search, &QLineEdit::textChanged, this, [](const QString& text) { HostsLogic::instance().setSearchText(text); });
     connect(m_groups, &QComboBox::activated, this,
             [this, &state](int index) { state.groupFilter.set(m_groups->itemData(index).toString()); });
     connect(add, &QPushButton::clicked, this, [this] { editHost(QString()); });
+    connect(m_header, &HostsHeader::iconClicked, this, [&state, &logic](int section) {
+        if (section == AddressColumn)
+            state.hideAddresses.set(!state.hideAddresses.value());
+        else if (section == PingColumn)
+            logic.clearPings();
+    });
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column < 6 && row >= 0 && row < m_rowIds.size())
+        if (column != ActionsColumn && row >= 0 && row < m_rowIds.size())
             HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
     });
     // Enter opens the current row (activation would also fire on a click or
@@ -125,25 +214,87 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
             HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
     });
     for (platform::ObservableBase* source : std::initializer_list<platform::ObservableBase*>{
-             &state.groupFilter, &state.keyword, &state.hideAddresses,
-             &core::HostServiceLogic::instance().state().hosts, &core::GroupServiceLogic::instance().state().groups})
+             &state.groupFilter, &state.keyword, &state.hideAddresses, &hostService.state().hosts,
+             &groupService.state().groups})
         connect(source, &platform::ObservableBase::changed, this, &HostsPage::rebuild);
-    connect(&core::GroupServiceLogic::instance().state().groups, &platform::ObservableBase::changed, this,
-            &HostsPage::rebuildGroups);
+    connect(&groupService.state().groups, &platform::ObservableBase::changed, this, &HostsPage::rebuildGroups);
+    connect(&state.pingResults, &platform::ObservableBase::changed, this, &HostsPage::updatePings);
+    connect(&state.selectedHosts, &platform::ObservableBase::changed, this, &HostsPage::updateSelection);
+
+    // The automatic-sync notice, at most twice per page.
+    connect(&state.openSync, &platform::ObservableBase::changed, this, [this, &state] {
+        if (!state.openSync.value() || m_syncToasts >= 2)
+            return;
+        ++m_syncToasts;
+        showToastFlat(QStringLiteral("自动同步已开启"),
+                      QStringLiteral("主机、笔记、命令等相关信息将会根据设置中的配置自动加密同步"), ToastKind::Success);
+    });
+    state.openSync.set(core::ConfigServiceLogic::instance()
+                           .loadSwitch(QString::fromLatin1(core::ConfigKeys::openSync))
+                           .value_or(false));
+
     rebuildGroups();
     rebuild();
+}
+
+bool HostsPage::showsEmptyState() const
+{
+    return m_body->currentIndex() == 1;
 }
 
 void HostsPage::rebuildGroups()
 {
     m_groups->clear();
-    m_groups->addItem(Icons::icon(QStringLiteral("dashboard"), Qt::gray), QStringLiteral("全部分组"), QStringLiteral("all"));
-    for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups) {
-        QPixmap dot(12, 12);
-        dot.fill(QColor::fromRgb(QRgb(0xFF000000u | (g.color.toUInt(nullptr, 16) & 0xFFFFFF))));
-        m_groups->addItem(QIcon(dot), g.name, g.id);
-    }
+    m_groups->addItem(Icons::icon(QStringLiteral("filter"), Qt::gray, 14), QStringLiteral("全部分组"),
+                      QStringLiteral("all"));
+    for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups)
+        m_groups->addItem(QIcon(colorDot(groupColorOpaque(g.color), 12)), g.name, g.id);
     m_groups->setCurrentIndex(std::max(0, m_groups->findData(HostsLogic::instance().state.groupFilter.value())));
+}
+
+QWidget* HostsPage::nameCell(const core::HostModel& host)
+{
+    // The name itself is the item's text (drawn by the delegate); this cell
+    // widget only holds the check box. Clicks beside the box reach the table.
+    auto* cell = new QWidget(m_table);
+    cell->setMouseTracking(true);
+    cell->setToolTip(host.name);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(12, 0, 0, 0);
+    auto* box = new QCheckBox(cell);
+    box->setObjectName(QStringLiteral("HostCheck"));
+    box->setCursor(Qt::PointingHandCursor);
+    box->setChecked(HostsLogic::instance().state.selectedHosts.value().contains(host.id));
+    const QString id = host.id;
+    connect(box, &QCheckBox::toggled, this, [id](bool on) { HostsLogic::instance().setSelected(id, on); });
+    row->addWidget(box);
+    row->addStretch();
+    return cell;
+}
+
+QWidget* HostsPage::actionsCell(const QString& id)
+{
+    auto* actions = new QWidget(m_table);
+    actions->setMouseTracking(true);
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(6, 0, 4, 0);
+    row->setSpacing(2);
+    auto* edit = new QToolButton(actions);
+    edit->setIcon(Icons::icon(QStringLiteral("edit"), primaryColor(), 18));
+    edit->setToolTip(QStringLiteral("编辑"));
+    edit->setAutoRaise(true);
+    edit->setCursor(Qt::PointingHandCursor);
+    auto* remove = new QToolButton(actions);
+    remove->setIcon(Icons::icon(QStringLiteral("delete"), QColor(0xE5, 0x48, 0x4D), 18));
+    remove->setToolTip(QStringLiteral("删除"));
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    connect(edit, &QToolButton::clicked, this, [this, id] { editHost(id); });
+    connect(remove, &QToolButton::clicked, this, [this, id] { deleteHost(id); });
+    row->addWidget(edit);
+    row->addWidget(remove);
+    row->addStretch();
+    return actions;
 }
 
 void HostsPage::rebuild()
@@ -153,69 +304,152 @@ void HostsPage::rebuild()
     auto& groups = core::GroupServiceLogic::instance();
     m_count->setText(QStringLiteral("当前共 %1 台主机").arg(hosts.state().hosts.size()));
     m_groups->setCurrentIndex(std::max(0, m_groups->findData(state.groupFilter.value())));
+    m_header->setSectionIcon(AddressColumn,
+                             Icons::icon(state.hideAddresses.value() ? QStringLiteral("eye_off") : QStringLiteral("eye"),
+                                         palette().color(QPalette::WindowText), 16),
+                             state.hideAddresses.value() ? QStringLiteral("显示IP") : QStringLiteral("隐藏IP"));
+    m_header->setSectionIcon(PingColumn, Icons::icon(QStringLiteral("refresh"), palette().color(QPalette::WindowText), 16),
+                             QStringLiteral("重新检测"));
 
     m_body->setCurrentIndex(hosts.state().hosts.isEmpty() ? 1 : 0);
     const QString filter = state.groupFilter.value() == QLatin1String("all") ? QString() : state.groupFilter.value();
     const QList<core::HostModel> rows = hosts.fetchHostByGroupIdAndKeyword(filter, state.keyword.value());
     m_rowIds.clear();
+    m_rowAddresses.clear();
+    m_table->clearContents();
     m_table->setRowCount(int(rows.size()));
+    const QColor primary = primaryColor();
     for (int r = 0; r < rows.size(); ++r) {
         const core::HostModel& h = rows[r];
         m_rowIds << h.id;
+        m_rowAddresses << h.ipAddress;
         auto cell = [&](int column, const QString& text) {
             auto* item = new QTableWidgetItem(text);
             item->setToolTip(text);
             m_table->setItem(r, column, item);
+            return item;
         };
-        cell(0, h.name);
-        cell(1, state.hideAddresses.value() ? QStringLiteral("***") : h.ipAddress);
-        cell(2, h.remark.value_or(QStringLiteral("-")));
-        cell(3, h.lastConnection ? core::formatDate(h.lastConnection->toQDateTime().toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"))
-                                 : QStringLiteral("-"));
-        cell(4, QStringLiteral("-"));
+        cell(NameColumn, h.name);
+        m_table->setCellWidget(r, NameColumn, nameCell(h));
+        cell(AddressColumn, state.hideAddresses.value() ? QStringLiteral("***") : h.ipAddress);
+        cell(RemarkColumn, h.remark.value_or(QStringLiteral("-")));
+        cell(LastConnectionColumn, h.lastConnection ? core::formatDate(h.lastConnection->toQDateTime().toLocalTime(),
+                                                                       QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                    : QStringLiteral("-"));
+        cell(PingColumn, QStringLiteral("-"));
         const auto group = groups.getGroupById(h.groupId);
-        cell(5, group ? group->name : QStringLiteral("默认"));
-        auto* actions = new QWidget(m_table);
-        auto* row = new QHBoxLayout(actions);
-        row->setContentsMargins(4, 0, 4, 0);
-        auto* edit = new QToolButton(actions);
-        edit->setIcon(Icons::icon(QStringLiteral("edit"), palette().color(QPalette::Text), 16));
-        edit->setToolTip(QStringLiteral("编辑"));
-        edit->setAutoRaise(true);
-        auto* remove = new QToolButton(actions);
-        remove->setIcon(Icons::icon(QStringLiteral("delete"), QColor(0xE5, 0x48, 0x4D), 16));
-        remove->setToolTip(QStringLiteral("删除"));
-        remove->setAutoRaise(true);
-        const QString id = h.id;
-        connect(edit, &QToolButton::clicked, this, [this, id] { editHost(id); });
-        connect(remove, &QToolButton::clicked, this, [this, id] { deleteHost(id); });
-        row->addWidget(edit);
-        row->addWidget(remove);
-        row->addStretch();
-        m_table->setCellWidget(r, 6, actions);
+        QTableWidgetItem* groupItem = cell(GroupColumn, group ? group->name : QStringLiteral("默认"));
+        groupItem->setIcon(QIcon(colorDot(group ? groupColor(group->color) : primary, 10)));
+        m_table->setCellWidget(r, ActionsColumn, actionsCell(h.id));
+    }
+    updatePings();
+}
+
+void HostsPage::updatePings()
+{
+    HostsLogic& logic = HostsLogic::instance();
+    const QHash<QString, int>& results = logic.state.pingResults.value();
+    for (int r = 0; r < m_rowAddresses.size(); ++r) {
+        QTableWidgetItem* item = m_table->item(r, PingColumn);
+        if (!item)
+            continue;
+        const QString& address = m_rowAddresses.at(r);
+        const auto found = results.constFind(address);
+        if (found == results.constEnd()) {
+            logic.ensurePinged(address);
+            item->setText(QStringLiteral("-"));
+            item->setData(Qt::ForegroundRole, QVariant());
+            continue;
+        }
+        const PingLook look = hostsPingLook(found.value());
+        item->setText(look.text);
+        item->setToolTip(look.text);
+        item->setData(Qt::ForegroundRole, look.color.isValid() ? QVariant(look.color) : QVariant());
+    }
+    updateSelection();
+}
+
+void HostsPage::updateSelection()
+{
+    const QStringList& selected = HostsLogic::instance().state.selectedHosts.value();
+    for (int r = 0; r < m_rowIds.size(); ++r) {
+        if (QWidget* cell = m_table->cellWidget(r, NameColumn)) {
+            if (auto* box = cell->findChild<QCheckBox*>()) {
+                const QSignalBlocker block(box);
+                box->setChecked(selected.contains(m_rowIds.at(r)));
+            }
+        }
+    }
+    m_batch->setVisible(!selected.isEmpty());
+    m_batch->setToolTip(QStringLiteral("批量连接 (%1)").arg(selected.size()));
+    placeBatchButton();
+}
+
+void HostsPage::placeBatchButton()
+{
+    m_batch->move(width() - m_batch->width() - 40, height() - m_batch->height() - 36);
+    m_batch->raise();
+}
+
+void HostsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBatchButton();
+    // The empty-state picture sits 4 % of the window width below the toolbar.
+    if (auto* empty = m_body->widget(1)) {
+        const int top = int(window()->width() * 0.04);
+        empty->layout()->setContentsMargins(0, top, 0, 0);
     }
 }
 
-void HostsPage::editHost(const QString& id)
+bool HostsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    AddPage editor(id, window());
-    editor.exec();
+    if (watched == m_table->viewport()) {
+        int row = m_delegate->hoverRow();
+        if (event->type() == QEvent::MouseMove)
+            row = m_table->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+        else if (event->type() == QEvent::Leave)
+            row = -1;
+        if (row != m_delegate->hoverRow()) {
+            m_delegate->setHoverRow(row);
+            m_table->viewport()->update();
+            m_table->viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HostsPage::editHost(const QString& hostId)
+{
+    AddPage::openEditor(hostId, window());
 }
 
 void HostsPage::deleteHost(const QString& id)
 {
-    QDialog dialog(window());
-    dialog.setWindowTitle(QStringLiteral("删除主机"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("是否确定删除主机 ?"), &dialog));
-    auto* buttons = new QDialogButtonBox(&dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(8, 4, 8, 4);
+    auto* title = new QLabel(QStringLiteral("删除主机"), content);
+    QFont f = title->font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("是否确定删除主机 ?"), content));
+    layout->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
     cancel->setProperty("text-button", true);
-    ok->setStyleSheet(QStringLiteral("background: #E5484D;"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    auto* ok = new QPushButton(QStringLiteral("确定"), content);
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: #E5484D; }"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    NewDialog dialog(false, content, 360, 20, window());
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const core::StoreStatus status = core::HostServiceLogic::instance().deleteHost(id);

@@ -1,146 +1,196 @@
 #include "view/desktop/hosts/add/add_page.h"
 
-#include "core/logic/certificate/certificate_service_logic.h"
-#include "core/logic/certificate/certificate_state.h"
-#include "core/logic/group/group_service_logic.h"
-#include "core/logic/group/group_state.h"
-#include "core/logic/hosts/host_service_logic.h"
-#include "core/logic/hosts/host_state.h"
-#include "platform/codec/encoding_table.h"
-#include "view/common/widget/toast.h"
-#include "view/desktop/hosts/hosts_page.h"
+#include "platform/registry/registry.h"
+#include "view/common/icons/icons.h"
+#include "view/desktop/hosts/add/add_logic.h"
+#include "view/desktop/hosts/add/basic_tab.h"
+#include "view/desktop/hosts/add/certificate_tab.h"
+#include "view/desktop/hosts/add/group_tab.h"
+#include "view/desktop/hosts/add/jump/jump_host_chooser.h"
+#include "view/desktop/hosts/add/terminal_tab.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
-#include <QUuid>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace orvane::view {
 
-AddPage::AddPage(const QString& hostId, QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr int tabRole = Qt::UserRole + 1;
+constexpr qreal cornerRadius = 12;
+
+} // namespace
+
+AddPage::AddPage(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_logic(AddLogic::instance()),
+      m_tabs(new QListWidget(this)),
+      m_stack(new QStackedLayout)
 {
-    setWindowTitle(hostId.isEmpty() ? QStringLiteral("添加主机") : QStringLiteral("编辑主机"));
-    setMinimumWidth(560);
-    if (!hostId.isEmpty()) {
-        if (const auto existing = core::HostServiceLogic::instance().getHostById(hostId)) {
-            m_host = *existing;
-            m_editing = true;
-        }
-    }
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    m_name = new QLineEdit(m_host.name, this);
-    m_address = new QLineEdit(m_host.ipAddress, this);
-    m_address->setPlaceholderText(QStringLiteral("例如 192.168.1.10 或 example.com"));
-    m_port = new QLineEdit(QString::number(m_host.port), this);
-    m_user = new QLineEdit(m_host.username.isEmpty() ? QStringLiteral("root") : m_host.username, this);
-    m_method = new QComboBox(this);
-    m_method->addItems({QStringLiteral("密码"), QStringLiteral("密钥"), QStringLiteral("键盘交互")});
-    m_method->setCurrentIndex(int(std::clamp<qint64>(m_host.connectionType, 0, 2)));
-    m_password = new QLineEdit(m_host.password.value_or(QString()), this);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_certificate = new QComboBox(this);
-    m_certificate->addItem(QStringLiteral("不使用密钥"), QString());
-    for (const core::CertificateModel& c : core::CertificateServiceLogic::instance().state().certificates)
-        m_certificate->addItem(c.name, c.id);
-    m_certificate->setCurrentIndex(std::max(0, m_certificate->findData(m_host.certificateId.value_or(QString()))));
-    m_group = new QComboBox(this);
-    m_group->addItem(QStringLiteral("默认"), QStringLiteral("default"));
-    for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups)
-        m_group->addItem(g.name, g.id);
-    m_group->setCurrentIndex(std::max(0, m_group->findData(m_host.groupId)));
-    m_encoding = new QComboBox(this);
-    m_encoding->addItems(platform::EncodingTable::names());
-    m_encoding->setCurrentText(m_host.encoding.isEmpty() ? QStringLiteral("utf-8") : m_host.encoding);
-    m_remark = new QLineEdit(m_host.remark.value_or(QString()), this);
-    m_jumps = new QListWidget(this);
-    m_jumps->setMaximumHeight(120);
-    const QStringList chain = m_host.jumpHostIds.value_or(QStringList());
-    for (const core::HostModel& h : core::HostServiceLogic::instance().state().hosts) {
-        if (h.id == m_host.id)
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"));
+    setWindowTitle(m_logic.state.hostId.value().isEmpty() ? QStringLiteral("添加主机") : QStringLiteral("编辑主机"));
+    // 60 % of the window's width and 90 % of its height.
+    const QSize base = parent ? parent->window()->size() : QSize(1400, 860);
+    resize(std::max(760, int(base.width() * 0.6)), std::max(560, int(base.height() * 0.9)));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 16, 20, 20);
+    layout->setSpacing(16);
+
+    auto* column = new QVBoxLayout;
+    auto* heading = new QLabel(windowTitle(), this);
+    QFont f = heading->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setContentsMargins(12, 4, 0, 8);
+    column->addWidget(heading);
+    m_tabs->setFixedWidth(150);
+    m_tabs->setFrameShape(QFrame::NoFrame);
+    m_tabs->setIconSize(QSize(18, 18));
+    m_tabs->setCursor(Qt::PointingHandCursor);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QListWidget { background: transparent; border: none; outline: none; }"
+        "QListWidget::item { height: 40px; border-radius: 8px; padding-left: 8px; margin: 2px 0; color: palette(text); }"
+        "QListWidget::item:hover { background: rgba(128,128,128,0.12); }"
+        "QListWidget::item:selected { background: rgba(43,100,246,0.16); color: #2B64F6; }"));
+    struct Entry {
+        const char* icon;
+        const char* label;
+        int tab;
+    };
+    const QColor iconColor(0x8A, 0x8F, 0x98);
+    for (const Entry& e : {Entry{"info", "基本信息", 0}, Entry{"terminal", "终端设置", 1}, Entry{"layers", "跳板机", 5},
+                           Entry{nullptr, nullptr, -1}, Entry{"folder", "分组管理", 3}, Entry{"key", "证书管理", 4}}) {
+        auto* item = new QListWidgetItem(m_tabs);
+        if (!e.label) {
+            // The divider.
+            item->setFlags(Qt::NoItemFlags);
+            item->setSizeHint(QSize(150, 14));
+            auto* line = new QFrame(m_tabs);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,0.3);"));
+            m_tabs->setItemWidget(item, line);
             continue;
-        auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(h.name, h.ipAddress), m_jumps);
-        item->setData(Qt::UserRole, h.id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(chain.contains(h.id) ? Qt::Checked : Qt::Unchecked);
-    }
-    form->addRow(QStringLiteral("名称"), m_name);
-    form->addRow(QStringLiteral("主机地址"), m_address);
-    form->addRow(QStringLiteral("端口"), m_port);
-    form->addRow(QStringLiteral("用户名"), m_user);
-    form->addRow(QStringLiteral("认证方式"), m_method);
-    form->addRow(QStringLiteral("密码"), m_password);
-    form->addRow(QStringLiteral("密钥"), m_certificate);
-    form->addRow(QStringLiteral("分组"), m_group);
-    form->addRow(QStringLiteral("编码"), m_encoding);
-    form->addRow(QStringLiteral("备注"), m_remark);
-    form->addRow(QStringLiteral("跳板机"), m_jumps);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    auto* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ApplyRole);
-    auto* saveConnect = buttons->addButton(QStringLiteral("保存并连接"), QDialogButtonBox::AcceptRole);
-    cancel->setProperty("text-button", true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (this->save())
-            accept();
-    });
-    connect(saveConnect, &QPushButton::clicked, this, [this] {
-        if (const auto host = this->save()) {
-            accept();
-            HostsLogic::instance().newConnectTerm(host->id);
         }
+        item->setText(QString::fromUtf8(e.label));
+        item->setIcon(Icons::icon(QString::fromLatin1(e.icon), iconColor, 18));
+        item->setData(tabRole, e.tab);
+    }
+    column->addWidget(m_tabs, 1);
+    layout->addLayout(column);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,0.25);"));
+    layout->addWidget(divider);
+
+    auto* right = new QVBoxLayout;
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    auto* close = new QPushButton(this);
+    close->setIcon(Icons::icon(QStringLiteral("close"), iconColor, 18));
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setFixedSize(30, 30);
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 15px; padding: 0; }"
+                                        "QPushButton:hover { background: rgba(128,128,128,0.2); }"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    closeRow->addWidget(close);
+    right->addLayout(closeRow);
+    right->addLayout(m_stack, 1);
+    layout->addLayout(right, 1);
+
+    connect(m_tabs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsEnabled)
+            m_logic.changeTab(item->data(tabRole).toInt());
     });
-    layout->addWidget(buttons);
+    connect(&m_logic.selectedTab, &platform::ObservableBase::changed, this,
+            [this] { showTab(m_logic.selectedTab.value()); });
+    showTab(m_logic.selectedTab.value());
 }
 
-std::optional<core::HostModel> AddPage::save()
+void AddPage::openEditor(const QString& hostId, QWidget* window)
 {
-    const QString address = m_address->text().trimmed();
-    if (address.isEmpty()) {
-        showToastFlat(QStringLiteral("参数校验异常"), QStringLiteral("请填写主机地址"), ToastKind::Warning);
-        return std::nullopt;
+    platform::Registry& registry = platform::Registry::instance();
+    AddLogic& logic = AddLogic::instance();
+    logic.state.hostId.set(hostId);
+    logic.edit();
+    {
+        AddPage page(window);
+        page.exec();
     }
-    bool ok = false;
-    const int port = m_port->text().trimmed().toInt(&ok);
-    if (!ok || port < 1 || port > 65535) {
-        showToastFlat(QStringLiteral("参数校验异常"), QStringLiteral("端口必须是 1 到 65535 之间的整数"), ToastKind::Warning);
-        return std::nullopt;
+    registry.remove<AddLogic>();
+}
+
+void AddPage::showTab(int tab)
+{
+    // Tab 2 shows the terminal settings too; unknown numbers the basic form.
+    const int shown = (tab == 2) ? 1 : (tab == 1 || tab == 3 || tab == 4 || tab == 5) ? tab : 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        QListWidgetItem* item = m_tabs->item(i);
+        if (item->flags() & Qt::ItemIsEnabled)
+            item->setSelected(item->data(tabRole).toInt() == shown);
     }
-    core::HostModel host = m_host;
-    if (!m_editing)
-        host.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    host.ipAddress = address;
-    host.port = port;
-    host.name = m_name->text().trimmed().isEmpty() ? address : m_name->text().trimmed();
-    host.username = m_user->text().trimmed().isEmpty() ? QStringLiteral("root") : m_user->text().trimmed();
-    host.connectionType = m_method->currentIndex();
-    host.password = m_password->text();
-    const QString certificate = m_certificate->currentData().toString();
-    host.certificateId = certificate.isEmpty() ? std::nullopt : std::optional<QString>(certificate);
-    host.groupId = m_group->currentData().toString();
-    host.encoding = m_encoding->currentText();
-    const QString remark = m_remark->text().trimmed();
-    host.remark = remark.isEmpty() ? std::nullopt : std::optional<QString>(remark);
-    QStringList chain;
-    for (int i = 0; i < m_jumps->count(); ++i) {
-        if (m_jumps->item(i)->checkState() == Qt::Checked)
-            chain << m_jumps->item(i)->data(Qt::UserRole).toString();
+    if (m_current) {
+        m_stack->removeWidget(m_current);
+        m_current->deleteLater();
     }
-    host.jumpHostIds = chain.isEmpty() ? std::nullopt : std::optional<QStringList>(chain);
-    auto& service = core::HostServiceLogic::instance();
-    const core::StoreStatus status = m_editing ? service.updateHost(host) : service.addHost(host);
-    if (!status.ok()) {
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
-        return std::nullopt;
+    switch (shown) {
+    case 1:
+        m_current = new TerminalTab(m_logic, this);
+        break;
+    case 3:
+        m_current = new GroupTab(this);
+        break;
+    case 4:
+        m_current = new CertificateTab(this);
+        break;
+    case 5:
+        m_current = new JumpHostChooser(m_logic, this);
+        break;
+    default: {
+        auto* basic = new BasicTab(m_logic, this);
+        connect(basic, &BasicTab::saved, this, &QDialog::accept);
+        m_current = basic;
+        break;
     }
-    return host;
+    }
+    m_stack->addWidget(m_current);
+    m_stack->setCurrentWidget(m_current);
+}
+
+void AddPage::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred over the window (a frameless dialog gets no placement from a window manager).
+    if (QWidget* owner = parentWidget()) {
+        const QRect frame = owner->window()->geometry();
+        move(frame.center() - rect().center());
+    }
+}
+
+void AddPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+    // A shade lighter than the fields in the dark theme, so that they read as inset.
+    QColor background = palette().color(QPalette::Base);
+    background.setAlpha(255);
+    if (background.lightness() < 128)
+        background = background.lighter(118);
+    p.fillPath(panel, background);
+    p.setPen(QPen(QColor(128, 128, 128, 70), 1));
+    p.drawPath(panel);
 }
 
 } // namespace orvane::view

@@ -1,48 +1,46 @@
 #pragma once
 
-#include "core/model/host_model.h"
-
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class QStackedLayout;
 
 namespace orvane::view {
 
-/// The host editor: a new host when `hostId` is empty, else that host.
-/// "保存" stores it; "保存并连接" stores it and opens it in a terminal tab.
+class AddLogic;
+
+/// The host editor: a dialog with rounded corners, a tab column on the left
+/// ("基本信息", "终端设置", "跳板机", then "分组管理" and "证书管理") and the
+/// selected tab on the right. All tabs share the registered `AddLogic`'s
+/// form; a tab is built afresh each time it is selected.
 class AddPage : public QDialog {
     Q_OBJECT
 public:
-    explicit AddPage(const QString& hostId, QWidget* parent = nullptr);
+    /// Builds the editor over the registered `AddLogic` (created if needed).
+    explicit AddPage(QWidget* parent = nullptr);
 
-    QLineEdit* addressField() const { return m_address; }
-    QLineEdit* portField() const { return m_port; }
-    QLineEdit* nameField() const { return m_name; }
-    QLineEdit* userField() const { return m_user; }
-    QLineEdit* passwordField() const { return m_password; }
-    QListWidget* jumpList() const { return m_jumps; }
+    /// Opens the editor for `hostId` (empty: a new host) over `window` and
+    /// waits for it to close: registers a fresh `AddLogic` (or reuses one
+    /// still registered), loads the host, and removes the controller again
+    /// when the dialog closes, so that the next opening starts empty.
+    static void openEditor(const QString& hostId, QWidget* window);
 
-    /// Validates the form and stores the host; returns it, or nothing after
-    /// telling the user what is wrong.
-    std::optional<core::HostModel> save();
+    /// The widget of the selected tab (a `BasicTab`, `TerminalTab`,
+    /// `JumpHostChooser`, `GroupTab` or `CertificateTab`).
+    QWidget* currentTab() const { return m_current; }
+    QListWidget* tabColumn() const { return m_tabs; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    core::HostModel m_host;
-    bool m_editing = false;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_address = nullptr;
-    QLineEdit* m_port = nullptr;
-    QLineEdit* m_user = nullptr;
-    QComboBox* m_method = nullptr;
-    QLineEdit* m_password = nullptr;
-    QComboBox* m_certificate = nullptr;
-    QComboBox* m_group = nullptr;
-    QComboBox* m_encoding = nullptr;
-    QLineEdit* m_remark = nullptr;
-    QListWidget* m_jumps = nullptr;
+    void showTab(int tab);
+
+    AddLogic& m_logic;
+    QListWidget* m_tabs;
+    QStackedLayout* m_stack;
+    QWidget* m_current = nullptr;
 };
 
 } // namespace orvane::view

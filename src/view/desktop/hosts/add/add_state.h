@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/common/date_time.h"
+#include "platform/registry/observable.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace orvane::view {
+
+/// The host editor's form, shared by all its tabs. Text fields hold the
+/// text as typed; saving trims and checks it.
+struct AddState {
+    /// Id of the edited host; empty for a new host.
+    platform::Observable<QString> hostId{QString()};
+    platform::Observable<QString> address{QString()};
+    /// Empty means 22.
+    platform::Observable<QString> port{QString()};
+    /// A group id, or "default".
+    platform::Observable<QString> groupId{QStringLiteral("default")};
+    /// Empty means "root".
+    platform::Observable<QString> username{QString()};
+    platform::Observable<QString> password{QString()};
+    /// Empty means the address.
+    platform::Observable<QString> name{QString()};
+    /// Sort position (digits only).
+    platform::Observable<QString> order{QString()};
+    platform::Observable<QString> remark{QString()};
+    /// 0 password, 1 stored key, 2 keyboard-interactive.
+    platform::Observable<int> connectionType{0};
+    platform::Observable<QString> encoding{QStringLiteral("utf-8")};
+    /// Chosen stored key id, or "".
+    platform::Observable<QString> certificateId{QString()};
+    /// Carried over from the edited host.
+    std::optional<core::DateTime> lastConnection;
+    /// Jump hosts in hop order (first hop first).
+    platform::Observable<QStringList> jumpHostIds{QStringList()};
+};
+
+} // namespace orvane::view

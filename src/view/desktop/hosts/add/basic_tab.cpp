@@ -1,0 +1,152 @@
+#include "view/desktop/hosts/add/basic_tab.h"
+
+#include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/certificate/certificate_state.h"
+#include "core/logic/group/group_service_logic.h"
+#include "core/logic/group/group_state.h"
+#include "view/desktop/hosts/add/add_logic.h"
+#include "view/desktop/hosts/add/form_parts.h"
+#include "view/desktop/hosts/group_color.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(logic)
+{
+    AddState& state = logic.state;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } "
+                                         "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* body = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 0, 12, 0);
+    layout->setSpacing(14);
+    layout->addWidget(tabTitle(QStringLiteral("基本信息"), body));
+
+    m_group = new QComboBox(body);
+    m_group->setPlaceholderText(QStringLiteral("请选择分组"));
+    m_group->setIconSize(QSize(10, 10));
+    m_group->addItem(QStringLiteral("默认分组"), QStringLiteral("default"));
+    for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups)
+        m_group->addItem(QIcon(colorDot(groupColor(g.color), 10)), g.name, g.id);
+    m_group->setCurrentIndex(m_group->findData(state.groupId.value()));
+    connect(m_group, &QComboBox::currentIndexChanged, this,
+            [this, &state](int i) { if (i >= 0) state.groupId.set(m_group->itemData(i).toString()); });
+    layout->addWidget(labeledField(QStringLiteral("分组"), m_group, body));
+
+    auto pair = [&](QWidget* wide, QWidget* narrow) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(wide, 3);
+        row->addWidget(narrow, 1);
+        layout->addLayout(row);
+    };
+    m_name = boundLineEdit(state.name, QStringLiteral("我的服务器"), body);
+    m_order = boundLineEdit(state.order, QStringLiteral("0"), body);
+    m_order->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_order));
+    pair(labeledField(QStringLiteral("名称"), m_name, body), labeledField(QStringLiteral("排序"), m_order, body));
+    m_address = boundLineEdit(state.address, QStringLiteral("请输入主机地址"), body);
+    m_port = boundLineEdit(state.port, QStringLiteral("22"), body);
+    pair(labeledField(QStringLiteral("地址"), m_address, body), labeledField(QStringLiteral("端口"), m_port, body));
+
+    auto* methodRow = new QHBoxLayout;
+    methodRow->setSpacing(8);
+    methodRow->addWidget(new QLabel(QStringLiteral("验证方式: "), body));
+    m_methods = new QButtonGroup(this);
+    m_methods->setExclusive(true);
+    const QStringList chips{QStringLiteral("密码"), QStringLiteral("证书"), QStringLiteral("KeyBoard")};
+    for (int i = 0; i < chips.size(); ++i) {
+        auto* chip = new QPushButton(chips[i], body);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setChecked(state.connectionType.value() == i);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton { background: transparent; color: palette(text); border: 1px solid rgba(128,128,128,0.45);"
+            " border-radius: 14px; padding: 5px 14px; }"
+            "QPushButton:checked { background: rgba(43,100,246,0.16); color: #2B64F6; border-color: #2B64F6; }"));
+        m_methods->addButton(chip, i);
+        methodRow->addWidget(chip);
+    }
+    methodRow->addStretch();
+    layout->addLayout(methodRow);
+    connect(m_methods, &QButtonGroup::idClicked, this, [&state](int id) { state.connectionType.set(id); });
+
+    m_user = boundLineEdit(state.username, QStringLiteral("root"), body);
+    layout->addWidget(labeledField(QStringLiteral("登录用户"), m_user, body));
+    m_password = boundLineEdit(state.password, QStringLiteral("请输入密码"), body);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_passwordRow = labeledField(QStringLiteral("登录密码"), m_password, body);
+    layout->addWidget(m_passwordRow);
+    m_certificate = new QComboBox(body);
+    m_certificate->setPlaceholderText(QStringLiteral("请选择证书"));
+    for (const core::CertificateModel& c : core::CertificateServiceLogic::instance().state().certificates)
+        m_certificate->addItem(c.name, c.id);
+    m_certificate->setCurrentIndex(m_certificate->findData(state.certificateId.value()));
+    connect(m_certificate, &QComboBox::currentIndexChanged, this,
+            [this, &state](int i) { if (i >= 0) state.certificateId.set(m_certificate->itemData(i).toString()); });
+    m_certificateRow = labeledField(QStringLiteral("证书"), m_certificate, body);
+    layout->addWidget(m_certificateRow);
+
+    m_remark = new QPlainTextEdit(state.remark.value(), body);
+    m_remark->setPlaceholderText(QStringLiteral("请输入备注"));
+    m_remark->setFixedHeight(m_remark->fontMetrics().lineSpacing() * 3 + 26);
+    connect(m_remark, &QPlainTextEdit::textChanged, this, [this, &state] { state.remark.set(m_remark->toPlainText()); });
+    layout->addWidget(labeledField(QStringLiteral("主机备注"), m_remark, body));
+    layout->addStretch();
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 12, 12, 0);
+    buttons->addStretch();
+    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save->setStyleSheet(QStringLiteral("QPushButton { background: rgba(43,100,246,0.14); color: #2B64F6; }"));
+    m_saveConnect = new QPushButton(QStringLiteral("保存并连接"), this);
+    for (QPushButton* b : {m_save, m_saveConnect}) {
+        b->setMinimumSize(120, 40);
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (m_logic.save(false))
+            emit saved();
+    });
+    connect(m_saveConnect, &QPushButton::clicked, this, [this] {
+        if (m_logic.save(true))
+            emit saved();
+    });
+
+    connect(&state.connectionType, &platform::ObservableBase::changed, this, &BasicTab::showMethodFields);
+    showMethodFields();
+}
+
+QPushButton* BasicTab::methodChip(int type) const
+{
+    return qobject_cast<QPushButton*>(m_methods->button(type));
+}
+
+void BasicTab::showMethodFields()
+{
+    const int type = m_logic.state.connectionType.value();
+    m_passwordRow->setVisible(type == 0);
+    m_certificateRow->setVisible(type == 1);
+    if (QAbstractButton* chip = m_methods->button(type))
+        chip->setChecked(true);
+}
+
+} // namespace orvane::view

@@ -1,0 +1,110 @@
+#include "view/desktop/hosts/add/certificate_tab.h"
+
+#include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/certificate/certificate_state.h"
+#include "view/common/widget/new_dialog.h"
+#include "view/desktop/hosts/add/form_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUuid>
+
+namespace orvane::view {
+
+CertificateTab::CertificateTab(QWidget* parent)
+    : CatalogueListTab(QStringLiteral("证书管理"), QStringLiteral("添加证书"), QStringLiteral("AddCertificateButton"),
+                       parent)
+{
+    connect(this, &CatalogueListTab::addClicked, this, [this] { openDialog(std::nullopt); });
+    connect(&core::CertificateServiceLogic::instance().state().certificates, &platform::ObservableBase::changed, this,
+            &CertificateTab::rebuild);
+    rebuild();
+}
+
+core::CertificateModel CertificateTab::buildCertificate(const QString& id, const QString& name,
+                                                        const QString& privateKey, const QString& passPhrase,
+                                                        std::optional<qint64> oldVersion)
+{
+    core::CertificateModel key;
+    key.id = id;
+    key.name = name;
+    key.privateKey = privateKey;
+    key.length = privateKey.size();
+    if (!passPhrase.isEmpty())
+        key.privateKeyPassword = passPhrase;
+    if (oldVersion)
+        key.version = *oldVersion + 1;
+    return key;
+}
+
+void CertificateTab::rebuild()
+{
+    clearRows();
+    const auto& keys = core::CertificateServiceLogic::instance().state().certificates;
+    if (keys.isEmpty())
+        addEmptyHint(QStringLiteral("暂无证书，点击右上角 + 添加私钥"));
+    for (const core::CertificateModel& k : keys) {
+        QHBoxLayout* row = addRow(QStringLiteral("CertificateRow"), "certificateId", k.id);
+        QWidget* card = row->parentWidget();
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* name = new QLabel(k.name.isEmpty() ? QStringLiteral("(未命名)") : k.name, card);
+        QFont f = name->font();
+        f.setBold(true);
+        name->setFont(f);
+        auto* length = new QLabel(QStringLiteral("证书长度: %1").arg(k.length), card);
+        length->setObjectName(QStringLiteral("CertificateLength"));
+        length->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
+        text->addWidget(name);
+        text->addWidget(length);
+        row->addLayout(text, 1);
+        addRowActions(row, QStringLiteral("Certificate"), [this, key = k] { openDialog(key); }, [id = k.id] {
+            return core::CertificateServiceLogic::instance().deleteCertificate(id);
+        });
+    }
+    finishRows();
+}
+
+void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key)
+{
+    // A new key's id is chosen when its dialog opens.
+    const QString id = key ? key->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVBoxLayout* layout = nullptr;
+    QWidget* content = dialogContent(key ? QStringLiteral("编辑证书") : QStringLiteral("添加证书"), &layout);
+    auto* name = new QLineEdit(key ? key->name : QString(), content);
+    name->setObjectName(QStringLiteral("CertificateNameField"));
+    layout->addWidget(labeledField(QStringLiteral("证书名称"), name, content));
+    auto* text = new QPlainTextEdit(key ? key->privateKey : QString(), content);
+    text->setObjectName(QStringLiteral("CertificateKeyField"));
+    text->setPlaceholderText(QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"));
+    text->setFixedHeight(text->fontMetrics().lineSpacing() * 8 + 26);
+    layout->addWidget(labeledField(QStringLiteral("私钥内容"), text, content));
+    auto* pass = new QLineEdit(key ? key->privateKeyPassword.value_or(QString()) : QString(), content);
+    pass->setObjectName(QStringLiteral("CertificatePassField"));
+    pass->setEchoMode(QLineEdit::Password);
+    layout->addWidget(labeledField(key ? QStringLiteral("私钥密码") : QStringLiteral("私钥密码(可选)"), pass, content));
+    QPushButton* cancel = nullptr;
+    QPushButton* ok = addDialogButtons(layout, content, key ? QStringLiteral("保存") : QStringLiteral("添加"),
+                                       QStringLiteral("CertificateOkButton"), &cancel);
+
+    // Half the main window wide (the editor itself is a window over it).
+    QWidget* editor = window();
+    QWidget* main = editor->parentWidget() ? editor->parentWidget()->window() : editor;
+    const int width = std::max(420, main->width() / 2);
+    NewDialog dialog(false, content, width, 24, window());
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, &dialog, [&] {
+        core::CertificateModel stored = buildCertificate(id, name->text(), text->toPlainText(), pass->text(),
+                                                         key ? std::optional<qint64>(key->version) : std::nullopt);
+        auto& service = core::CertificateServiceLogic::instance();
+        if (storedOrToast(key ? service.updateCertificate(stored) : service.addCertificate(stored),
+                          QStringLiteral("保存失败")))
+            dialog.accept();
+    });
+    dialog.exec();
+}
+
+} // namespace orvane::view

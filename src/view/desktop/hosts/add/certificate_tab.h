@@ -1,0 +1,35 @@
+#pragma once
+
+#include "view/desktop/hosts/add/catalogue_list_tab.h"
+
+#include <optional>
+
+namespace orvane::core {
+struct CertificateModel;
+}
+
+namespace orvane::view {
+
+/// The editor's "证书管理" tab: the stored private keys with their length,
+/// add, edit and delete, acting on the key service at once. Nothing is
+/// validated: empty names and keys are accepted.
+class CertificateTab : public CatalogueListTab {
+    Q_OBJECT
+public:
+    explicit CertificateTab(QWidget* parent = nullptr);
+
+    /// Shows "添加证书" (nothing given) or "编辑证书" for `key` and stores the
+    /// key when the user confirms.
+    void openDialog(const std::optional<core::CertificateModel>& key);
+
+    /// The key a dialog stores: `length` is the number of characters of the
+    /// key text, an empty pass phrase is absent, and an edited key carries
+    /// its old version + 1 (the service raises it once more).
+    static core::CertificateModel buildCertificate(const QString& id, const QString& name, const QString& privateKey,
+                                                   const QString& passPhrase, std::optional<qint64> oldVersion);
+
+private:
+    void rebuild();
+};
+
+} // namespace orvane::view

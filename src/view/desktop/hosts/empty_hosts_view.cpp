@@ -1,0 +1,98 @@
+#include "view/desktop/hosts/empty_hosts_view.h"
+
+#include "core/common/theme/theme_color_controller.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace orvane::view {
+
+EmptyHostsView::EmptyHostsView(QWidget* parent) : QWidget(parent), m_float(new QVariantAnimation(this))
+{
+    setMinimumSize(300, 340);
+    m_float->setStartValue(0.0);
+    m_float->setEndValue(2 * M_PI);
+    m_float->setDuration(3200);
+    m_float->setLoopCount(-1);
+    connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_phase = v.toDouble();
+        update();
+    });
+}
+
+void EmptyHostsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_float->start();
+}
+
+void EmptyHostsView::hideEvent(QHideEvent* event)
+{
+    m_float->stop();
+    QWidget::hideEvent(event);
+}
+
+void EmptyHostsView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor primary = QColor::fromRgba(core::ThemeColorController::primary);
+    const QRectF art((width() - 300) / 2.0, 0, 300, 300);
+    const qreal lift = 8 * std::sin(m_phase);
+
+    // Shadow under the rack, smaller while it floats higher.
+    QColor shadow = text;
+    shadow.setAlphaF(0.08f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    const qreal shadowWidth = 150 - lift * 2;
+    p.drawEllipse(QRectF(art.center().x() - shadowWidth / 2, art.top() + 248, shadowWidth, 16));
+
+    // Rack: three empty drawers, the lowest one half open.
+    const QRectF rack(art.center().x() - 80, art.top() + 60 - lift, 160, 170);
+    QColor body = primary;
+    body.setAlphaF(0.12f);
+    QColor edge = primary;
+    edge.setAlphaF(0.7f);
+    p.setBrush(body);
+    p.setPen(QPen(edge, 2));
+    p.drawRoundedRect(rack, 14, 14);
+    for (int i = 0; i < 3; ++i) {
+        QRectF drawer(rack.left() + 16, rack.top() + 16 + i * 50, rack.width() - 32, 38);
+        if (i == 2)
+            drawer.translate(0, 6);
+        QColor fill = palette().color(QPalette::Base);
+        p.setBrush(fill);
+        p.setPen(QPen(edge, 1.6));
+        p.drawRoundedRect(drawer, 8, 8);
+        p.setBrush(i == 0 ? QColor(0x22, 0xC5, 0x5E) : shadow);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(drawer.left() + 16, drawer.center().y()), 4, 4);
+        QColor slot = text;
+        slot.setAlphaF(0.18f);
+        p.setPen(QPen(slot, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(drawer.left() + 32, drawer.center().y()), QPointF(drawer.right() - 18, drawer.center().y()));
+    }
+    // A small plus badge: "add one".
+    const QPointF badge(rack.right() - 4, rack.top() + 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(primary);
+    p.drawEllipse(badge, 18, 18);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(badge + QPointF(-8, 0), badge + QPointF(8, 0));
+    p.drawLine(badge + QPointF(0, -8), badge + QPointF(0, 8));
+
+    QFont f = font();
+    f.setPixelSize(16);
+    p.setFont(f);
+    QColor caption = text;
+    caption.setAlphaF(0.6f);
+    p.setPen(caption);
+    p.drawText(QRectF(0, art.bottom() + 4, width(), 30), Qt::AlignCenter, QStringLiteral("暂无主机"));
+}
+
+} // namespace orvane::view

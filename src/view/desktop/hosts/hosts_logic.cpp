@@ -1,0 +1,80 @@
+#include "view/desktop/hosts/hosts_logic.h"
+
+#include "core/common/util/common_util.h"
+#include "core/logic/hosts/host_service_logic.h"
+#include "platform/net/ping.h"
+#include "platform/registry/registry.h"
+#include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/term/term_logic.h"
+
+namespace orvane::view {
+
+HostsLogic& HostsLogic::instance()
+{
+    return platform::Registry::instance().get<HostsLogic>();
+}
+
+void HostsLogic::newConnectTerm(const QString& hostId)
+{
+    const auto host = core::HostServiceLogic::instance().getHostById(hostId);
+    if (!host)
+        return;
+    TermLogic::instance().createTerm(*host, 0);
+    MenuLogic::instance().go(QStringLiteral("term"), QStringLiteral("/term"));
+}
+
+void HostsLogic::setSelected(const QString& hostId, bool selected)
+{
+    QStringList ids = state.selectedHosts.value();
+    ids.removeAll(hostId);
+    if (selected)
+        ids.append(hostId);
+    state.selectedHosts.set(ids);
+}
+
+void HostsLogic::batchConnect()
+{
+    const QStringList ids = state.selectedHosts.value();
+    for (const QString& id : ids)
+        newConnectTerm(id);
+    state.selectedHosts.set(QStringList());
+}
+
+void HostsLogic::setSearchText(const QString& text)
+{
+    state.searchController.set(text);
+    state.keyword.set(text.trimmed());
+}
+
+void HostsLogic::getPing(const QString& address, std::function<void(int)> done)
+{
+    m_pinging.insert(address);
+    platform::Ping::start(address, this, [this, address, done = std::move(done)](const platform::PingReply& reply) {
+        m_pinging.remove(address);
+        int value = -1;
+        if (reply.outcome == platform::PingReply::Outcome::Error) {
+            core::printConsole(QStringLiteral("Ping error: ") + reply.error);
+        } else {
+            value = reply.milliseconds();
+            QHash<QString, int> results = state.pingResults.value();
+            results.insert(address, value);
+            state.pingResults.set(results);
+        }
+        if (done)
+            done(value);
+    });
+}
+
+void HostsLogic::ensurePinged(const QString& address)
+{
+    if (address.isEmpty() || state.pingResults.value().contains(address) || m_pinging.contains(address))
+        return;
+    getPing(address);
+}
+
+void HostsLogic::clearPings()
+{
+    state.pingResults.set(QHash<QString, int>());
+}
+
+} // namespace orvane::view

@@ -1,0 +1,98 @@
+// One ICMP echo against the machine's own loopback and addresses that cannot
+// answer: real sockets or the real ping program, whichever the system allows.
+#include "platform/net/ping.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using orvane::platform::Ping;
+using orvane::platform::PingReply;
+
+namespace {
+
+const char* outcomeName(PingReply::Outcome o)
+{
+    switch (o) {
+    case PingReply::Outcome::Reply: return "reply";
+    case PingReply::Outcome::NoReply: return "no reply";
+    case PingReply::Outcome::Error: return "error";
+    }
+    return "?";
+}
+
+} // namespace
+
+TEST(Ping, OutcomesForLoopbackUnreachableAndBadAddresses)
+{
+    struct Case {
+        const char* address;
+        PingReply::Outcome expected;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", PingReply::Outcome::Reply},
+        {" 127.0.0.1 ", PingReply::Outcome::Reply},
+        {"localhost", PingReply::Outcome::Reply},             // a name, resolved first
+        {"198.51.100.7", PingReply::Outcome::NoReply},        // documentation range: never answers
+        {"no-such-host.invalid", PingReply::Outcome::Error},  // does not resolve
+        {"-c9", PingReply::Outcome::Error},                   // never handed to ping as an option
+        {"", PingReply::Outcome::Error},
+    };
+    for (const Case& c : cases) {
+        const PingReply reply = Ping::pingBlocking(QString::fromLatin1(c.address), 1000);
+        EXPECT_EQ(reply.outcome, c.expected)
+            << c.address << ": " << outcomeName(reply.outcome) << " " << reply.error.toStdString();
+        if (c.expected == PingReply::Outcome::Reply) {
+            EXPECT_GE(reply.microseconds, 0) << c.address;
+            EXPECT_LT(reply.milliseconds(), 1000) << c.address;
+        } else {
+            EXPECT_EQ(reply.milliseconds(), -1) << c.address;
+        }
+        if (c.expected == PingReply::Outcome::Error) {
+            EXPECT_FALSE(reply.error.isEmpty()) << c.address;
+        }
+    }
+}
+
+TEST(Ping, BothMethodsReachLoopbackWhereTheSystemAllowsThem)
+{
+    const PingReply program = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::Program);
+    EXPECT_EQ(program.outcome, PingReply::Outcome::Reply) << program.error.toStdString();
+
+    const PingReply socket = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::DatagramSocket);
+    if (Ping::datagramSocketAllowed()) {
+        EXPECT_EQ(socket.outcome, PingReply::Outcome::Reply) << socket.error.toStdString();
+        const PingReply v6 = Ping::pingBlocking(QStringLiteral("::1"), 1000, Ping::Method::DatagramSocket);
+        EXPECT_NE(v6.outcome, PingReply::Outcome::NoReply);
+    } else {
+        // Forbidden by net.ipv4.ping_group_range: a clear error, never a fake time.
+        EXPECT_EQ(socket.outcome, PingReply::Outcome::Error);
+        EXPECT_TRUE(socket.error.contains(QStringLiteral("ICMP socket"))) << socket.error.toStdString();
+    }
+}
+
+TEST(Ping, StartAnswersOnTheCallingThreadOnlyWhileTheContextLives)
+{
+    QObject context;
+    std::optional<PingReply> got;
+    QThread* answeredOn = nullptr;
+    Ping::start(QStringLiteral("127.0.0.1"), &context, [&](const PingReply& r) {
+        got = r;
+        answeredOn = QThread::currentThread();
+    });
+    EXPECT_FALSE(got.has_value()); // never answered inside start
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
+    EXPECT_EQ(got->outcome, PingReply::Outcome::Reply);
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+
+    bool called = false;
+    {
+        QObject shortLived;
+        Ping::start(QStringLiteral("198.51.100.7"), &shortLived, [&](const PingReply&) { called = true; }, 300);
+    }
+    QTest::qWait(1500);
+    EXPECT_FALSE(called);
+}
