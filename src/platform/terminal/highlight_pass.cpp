@@ -66,33 +66,58 @@ void HighlightPass::setRules(const std::vector<std::pair<QString, QString>>& rul
     m_rulesChanged = true;
 }
 
+bool HighlightPass::colour(TerminalLine& line)
+{
+    const bool had = !line.highlights.empty();
+    line.highlights.clear();
+    line.highlightStale = false;
+    bool has = false;
+    if (!m_rules.empty() && m_highlighter.prepare(line)) {
+        for (const HighlightRule& rule : m_rules)
+            has = m_highlighter.apply(line, *rule.pattern, rule.foreground, rule.background) || has;
+    }
+    return had || has;
+}
+
 std::size_t HighlightPass::run(TerminalEmulator& terminal)
 {
+    TerminalScreen& screen = terminal.screen();
     const bool all = m_rulesChanged || m_lastTerminal != &terminal;
     m_rulesChanged = false;
     m_lastTerminal = &terminal;
-    TerminalScreen& screen = terminal.screen();
+    if (all) {
+        for (std::size_t i = 0; i < screen.lineCount(); ++i)
+            screen.line(i).highlightStale = true;
+    }
     std::size_t visited = 0;
-    bool screenChanged = false;
-    const std::size_t firstScreenLine = screen.lineCount() - std::size_t(screen.rows());
-    for (std::size_t i = 0; i < screen.lineCount(); ++i) {
-        TerminalLine& line = screen.line(i);
-        if (!all && !line.highlightStale)
+    bool changed = false;
+    for (int row = 0; row < screen.rows(); ++row) {
+        TerminalLine& line = screen.screenLine(row);
+        if (!line.highlightStale)
             continue;
         ++visited;
-        const bool had = !line.highlights.empty();
-        line.highlights.clear();
-        line.highlightStale = false;
-        bool has = false;
-        if (!m_rules.empty() && m_highlighter.prepare(line)) {
-            for (const HighlightRule& rule : m_rules)
-                has = m_highlighter.apply(line, *rule.pattern, rule.foreground, rule.background) || has;
-        }
-        if ((had || has) && i >= firstScreenLine)
-            screenChanged = true;
+        changed = colour(line) || changed;
     }
-    if (screenChanged && all)
+    if (changed && all)
         screen.markAllDirty();
+    return visited;
+}
+
+std::size_t HighlightPass::runLines(TerminalEmulator& terminal, qint64 first, qint64 last)
+{
+    if (m_rulesChanged || m_lastTerminal != &terminal)
+        run(terminal);
+    TerminalScreen& screen = terminal.screen();
+    first = std::max<qint64>(first, 0);
+    last = std::min<qint64>(last, qint64(screen.lineCount()) - 1);
+    std::size_t visited = 0;
+    for (qint64 i = first; i <= last; ++i) {
+        TerminalLine& line = screen.line(std::size_t(i));
+        if (!line.highlightStale)
+            continue;
+        ++visited;
+        colour(line);
+    }
     return visited;
 }
 

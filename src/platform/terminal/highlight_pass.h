@@ -40,9 +40,13 @@ struct HighlightRule {
 };
 
 /// Keeps the highlight rules applied to a terminal's buffer without
-/// rescanning it on every chunk of output: each run recolours only the lines
-/// whose text changed since the last run, and every line again after the
-/// rules change. The result is the same as applying every rule to every line.
+/// rescanning it on every chunk of output: each run recolours only the
+/// screen lines whose text changed since the last run (every line's colours
+/// are due again after the rules change). Lines that scrolled into the
+/// scroll-back before they were coloured are coloured when they are shown
+/// (`runLines`), so a flood of output is never matched line by line only to
+/// fall off the end of the scroll-back unseen. Whatever is shown is the same
+/// as applying every rule to every line.
 class HighlightPass {
 public:
     /// Parses "#RGB", "RRGGBB", "#AARRGGBB" … into ARGB (3 digits are doubled
@@ -54,10 +58,17 @@ public:
     void setRules(const std::vector<std::pair<QString, QString>>& rules);
     const std::vector<HighlightRule>& rules() const { return m_rules; }
 
-    /// Recolours the lines that need it. Returns the number of lines visited.
+    /// Recolours the screen lines that need it. Returns the number of lines visited.
     std::size_t run(TerminalEmulator& terminal);
+    /// Recolours the lines `first` to `last` (buffer indices, inclusive)
+    /// that need it, e.g. the scroll-back lines about to be shown. Returns
+    /// the number of lines visited.
+    std::size_t runLines(TerminalEmulator& terminal, qint64 first, qint64 last);
 
 private:
+    /// Colours `line` if it is stale; true when its colours changed.
+    bool colour(TerminalLine& line);
+
     std::vector<HighlightRule> m_rules;
     const TerminalEmulator* m_lastTerminal = nullptr;
     bool m_rulesChanged = true;

@@ -5,6 +5,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace orvane::platform {
 
@@ -40,6 +41,59 @@ std::size_t incompleteUtf8Tail(const char* bytes, std::size_t length)
         return back < need ? back : 0;
     }
     return 0;
+}
+
+// The length of the UTF-8 character at `bytes[i]` when it is whole, else 0.
+std::size_t wholeUtf8Length(const char* bytes, std::size_t length, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t need = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (need == 0 || i + need > length)
+        return 0;
+    for (std::size_t k = 1; k < need; ++k) {
+        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+            return 0;
+    }
+    return need;
+}
+
+// True when every byte belongs to a whole UTF-8 character.
+bool wellFormedUtf8(const char* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length;) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = wholeUtf8Length(bytes, length, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// The bytes with every broken piece of UTF-8 replaced by U+FFFD. libvterm
+// would otherwise keep a cut character pending across escape sequences
+// and resets and spoil a later, good one.
+QByteArray repairedUtf8(const char* bytes, std::size_t length)
+{
+    QByteArray out;
+    out.reserve(qsizetype(length + 16));
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t n = wholeUtf8Length(bytes, length, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            // A broken character's continuation bytes go with it.
+            while (i < length && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
+                ++i;
+            continue;
+        }
+        out.append(bytes + i, qsizetype(n));
+        i += n;
+    }
+    return out;
 }
 
 // How many bytes at the end of `bytes` belong to an OSC string (title …)
@@ -83,14 +137,17 @@ struct TerminalEmulator::Callbacks {
         if (pos.col == 0 && pos.row > 0 && t->m_wrapCandidate == screen.absoluteOfRow(pos.row - 1))
             screen.screenLine(pos.row).wrapped = true;
         t->m_wrapCandidate = pos.col + info->width >= screen.cols() ? screen.absoluteOfRow(pos.row) : UINT64_MAX;
+        t->m_wrapGlyphCol = pos.col;
         return 1;
     }
 
     static int movecursor(VTermPos pos, VTermPos, int visible, void* user)
     {
         TerminalEmulator* t = self(user);
+        // libvterm leaves the cursor on the glyph that filled the line (a
+        // wide one starts a column early) while it owes a wrap.
         if (t->m_wrapCandidate != UINT64_MAX
-            && !(pos.col == t->m_screen.cols() - 1 && t->m_screen.absoluteOfRow(pos.row) == t->m_wrapCandidate))
+            && !(pos.col == t->m_wrapGlyphCol && t->m_screen.absoluteOfRow(pos.row) == t->m_wrapCandidate))
             t->m_wrapCandidate = UINT64_MAX;
         // A cursor restored after a resize may lie outside the new size.
         t->m_cursorRow = std::clamp(pos.row, 0, t->m_screen.rows() - 1);
@@ -103,8 +160,22 @@ struct TerminalEmulator::Callbacks {
     static int scrollrect(VTermRect rect, int downward, int rightward, void* user)
     {
         TerminalEmulator* t = self(user);
-        t->m_screen.scrollRect(rect.start_row, rect.end_row, rect.start_col, rect.end_col, downward, rightward,
-                               t->m_pen.bg);
+        TerminalScreen& screen = t->m_screen;
+        int candidateRow = -1;
+        for (int r = 0; t->m_wrapCandidate != UINT64_MAX && r < screen.rows(); ++r) {
+            if (screen.absoluteOfRow(r) == t->m_wrapCandidate)
+                candidateRow = r;
+        }
+        screen.scrollRect(rect.start_row, rect.end_row, rect.start_col, rect.end_col, downward, rightward,
+                          t->m_pen.bg);
+        // The line that may continue on the next one moves with the scroll
+        // (on the alternate screen, lines move without new numbers).
+        if (candidateRow >= rect.start_row && candidateRow < rect.end_row) {
+            const int moved = candidateRow - downward;
+            t->m_wrapCandidate = rightward == 0 && moved >= rect.start_row && moved < rect.end_row
+                ? screen.absoluteOfRow(moved)
+                : UINT64_MAX;
+        }
         return 1;
     }
 
@@ -228,7 +299,7 @@ const VTermStateCallbacks* TerminalEmulator::Callbacks::table()
 }
 
 TerminalEmulator::TerminalEmulator(int rows, int cols, int scrollbackLines, QObject* parent)
-    : QObject(parent), m_screen(rows, cols, scrollbackLines)
+    : QObject(parent), m_gate(std::max(rows, 1)), m_screen(rows, cols, scrollbackLines)
 {
     m_vt = vterm_new(m_screen.rows(), m_screen.cols());
     vterm_set_utf8(m_vt, 1);
@@ -263,10 +334,151 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         m_utf8Tail = QByteArray(bytes + length - held, qsizetype(held));
         length -= held;
     }
-    if (length > 0)
-        vterm_input_write(m_vt, bytes, length);
+    if (!wellFormedUtf8(bytes, length)) {
+        joined = repairedUtf8(bytes, length);
+        bytes = joined.constData();
+        length = std::size_t(joined.size());
+    }
+    interpret(bytes, length);
     if (m_screen.hasDamage() || m_cursorMoved)
         emit contentChanged();
+}
+
+namespace {
+
+constexpr bool isPlain(unsigned char c)
+{
+    return c >= 0x20 && c < 0x7F;
+}
+
+// Shorter plain runs cost more to hand over than libvterm takes for them.
+constexpr std::size_t kMinPlainRun = 16;
+
+} // namespace
+
+void TerminalEmulator::feedParser(const char* bytes, std::size_t length)
+{
+    if (length > 0)
+        vterm_input_write(m_vt, bytes, length);
+}
+
+void TerminalEmulator::interpret(const char* bytes, std::size_t length)
+{
+    // Plain text is most of what a terminal sees (logs, listings, cat) and
+    // libvterm takes it one glyph callback at a time. Long runs of plain
+    // ASCII with line ends are written to the screen here instead, while the
+    // gate says libvterm would do exactly the same with them.
+    std::size_t pending = 0; // first byte not yet given to libvterm
+    std::size_t i = 0;
+    while (i < length) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (!isPlain(c) || !m_directPlainText || !m_gate.plainAllowed()) {
+            m_gate.feed(c);
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        std::size_t lastPlain = i;
+        std::size_t plainCount = 0;
+        for (; end < length; ++end) {
+            const auto d = static_cast<unsigned char>(bytes[end]);
+            if (isPlain(d)) {
+                lastPlain = end;
+                ++plainCount;
+            } else if (d != '\r' && d != '\n') {
+                break;
+            }
+        }
+        if (plainCount < kMinPlainRun) {
+            i = end; // plain text, CR and LF change nothing the gate follows
+            continue;
+        }
+        feedParser(bytes + pending, i - pending);
+        pending = i;
+        if (m_wrapCandidate != UINT64_MAX) {
+            // libvterm may owe a wrap before this character: let it place it.
+            feedParser(bytes + i, 1);
+            pending = ++i;
+            continue;
+        }
+        // The last character goes to libvterm with what follows it, so
+        // combining marks after it join it.
+        i += writePlain(bytes + i, lastPlain - i);
+        pending = i++;
+    }
+    feedParser(bytes + pending, length - pending);
+}
+
+void TerminalEmulator::lineFeed(int& row)
+{
+    if (row == m_screen.rows() - 1)
+        m_screen.scrollRect(0, m_screen.rows(), 0, m_screen.cols(), 1, 0, m_pen.bg);
+    else
+        ++row;
+}
+
+std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
+{
+    const int cols = m_screen.cols();
+    int row = m_cursorRow;
+    int col = m_cursorCol;
+    bool pendingWrap = false;
+    std::size_t k = 0;
+    // text[length] is plain and always goes to libvterm.
+    while (k < length) {
+        const char c = text[k];
+        if (c == '\r') {
+            col = 0;
+            ++k;
+            continue;
+        }
+        if (c == '\n') {
+            lineFeed(row);
+            ++k;
+            continue;
+        }
+        if (pendingWrap) {
+            lineFeed(row);
+            col = 0;
+            m_screen.screenLine(row).wrapped = true;
+            pendingWrap = false;
+        }
+        std::size_t run = k;
+        while (run < length && isPlain(static_cast<unsigned char>(text[run])))
+            ++run;
+        int count = int(std::min<std::size_t>(run - k, std::size_t(cols - col)));
+        const bool reachesEdge = col + count == cols;
+        // A character in the last column is written here only when a plain
+        // character follows (which wraps); before a line end libvterm must
+        // write it, to know it owes a wrap.
+        if (reachesEdge && !isPlain(static_cast<unsigned char>(text[k + std::size_t(count)])))
+            --count;
+        if (count > 0) {
+            m_screen.putAscii(row, col, text + k, count, m_pen);
+            k += std::size_t(count);
+            col += count;
+        }
+        if (col == cols) {
+            col = cols - 1;
+            pendingWrap = true;
+        } else if (count == 0 || (reachesEdge && col == cols - 1)) {
+            break; // the character for the last column goes to libvterm
+        }
+    }
+    if (pendingWrap) {
+        lineFeed(row);
+        col = 0;
+        m_screen.screenLine(row).wrapped = true;
+    }
+    m_cursorRow = row;
+    m_cursorCol = col;
+    m_cursorMoved = true;
+    m_wrapCandidate = UINT64_MAX;
+    // Put libvterm's cursor where ours is and let it write the next character.
+    char handOver[32];
+    const int n = std::snprintf(handOver, sizeof(handOver), "\x1b[%d;%dH", row + 1, col + 1);
+    feedParser(handOver, std::size_t(n));
+    return k;
 }
 
 void TerminalEmulator::clearAndHome()
@@ -294,6 +506,7 @@ void TerminalEmulator::resize(int cols, int rows)
         + QByteArray::number(before.col + 1) + 'H';
     vterm_input_write(m_vt, resetRegion.constData(), std::size_t(resetRegion.size()));
     vterm_set_size(m_vt, rows, cols);
+    m_gate.resize(rows);
     VTermPos pos;
     vterm_state_get_cursorpos(m_state, &pos);
     m_cursorRow = std::clamp(pos.row, 0, rows - 1);

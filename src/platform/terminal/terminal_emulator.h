@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/terminal/line_pattern.h"
+#include "platform/terminal/plain_text_gate.h"
 #include "platform/terminal/terminal_screen.h"
 
 #include <QObject>
@@ -48,6 +49,9 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), std::size_t(bytes.size())); }
     /// Writes text as if it came from the server (messages of the client).
     void writeText(const QString& text) { write(text.toUtf8()); }
+    /// Whether long runs of plain text bypass libvterm (on by default; the
+    /// result is the same either way, which the tests check).
+    void setDirectPlainText(bool on) { m_directPlainText = on; }
     /// Empties screen and scroll-back and puts the cursor home.
     void clearAndHome();
     /// Changes the size in cells; emits `resized`.
@@ -123,7 +127,20 @@ private:
 
     std::uint64_t absoluteRow(qint64 row) const { return m_screen.firstAbsolute() + std::uint64_t(std::max<qint64>(row, 0)); }
     QString textBetween(qint64 firstRow, int firstCol, qint64 lastRow, int lastCol) const;
+    /// Hands bytes to libvterm.
+    void feedParser(const char* bytes, std::size_t length);
+    /// Writes complete bytes, plain text runs directly and the rest through libvterm.
+    void interpret(const char* bytes, std::size_t length);
+    /// Writes `text[0..length)` (plain ASCII, CR and LF) to the screen
+    /// directly, up to the returned index, and puts libvterm's cursor where
+    /// ours is. The character at the returned index (always plain) is left
+    /// for libvterm, so its own idea of the cursor, the pending wrap and the
+    /// last character stays right.
+    std::size_t writePlain(const char* text, std::size_t length);
+    void lineFeed(int& row);
 
+    PlainTextGate m_gate;
+    bool m_directPlainText = true;
     VTerm* m_vt = nullptr;
     VTermState* m_state = nullptr;
     TerminalScreen m_screen;
@@ -138,6 +155,7 @@ private:
     QString m_title;
     QByteArray m_utf8Tail;
     std::uint64_t m_wrapCandidate = UINT64_MAX;
+    int m_wrapGlyphCol = 0;
     bool m_hasSelection = false;
     std::uint64_t m_selStartRow = 0;
     int m_selStartCol = 0;

@@ -94,6 +94,27 @@ void TerminalScreen::putGlyph(int row, int col, const std::uint32_t* chars, int 
     touch(row);
 }
 
+void TerminalScreen::putAscii(int row, int col, const char* text, int count, const TerminalCell& pen)
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols || count <= 0)
+        return;
+    count = std::min(count, m_cols - col);
+    TerminalLine& line = screenLine(row);
+    if (int(line.cells.size()) < col + count)
+        line.cells.resize(std::size_t(std::min(m_cols, std::max({col + count, 32, int(line.cells.size()) * 2}))));
+    clearWideNeighbours(line, col, count);
+    TerminalCell* cell = line.cells.data() + col;
+    for (int i = 0; i < count; ++i, ++cell) {
+        *cell = pen;
+        cell->ch = char32_t(static_cast<unsigned char>(text[i]));
+        cell->width = 1;
+    }
+    if (!line.combining.empty())
+        std::erase_if(line.combining, [&](const auto& e) { return e.first >= col && e.first < col + count; });
+    line.highlightStale = true;
+    touch(row);
+}
+
 void TerminalScreen::erase(int startRow, int endRow, int startCol, int endCol, CellColor bg)
 {
     startRow = std::max(startRow, 0);

@@ -35,6 +35,9 @@ public:
 
     /// Writes one glyph (base character, combining characters, width 1 or 2).
     void putGlyph(int row, int col, const std::uint32_t* chars, int count, int width, const TerminalCell& pen);
+    /// Writes a run of plain ASCII characters (width 1, no combining marks)
+    /// from `col` on, as many single `putGlyph` calls would; cut at the edge.
+    void putAscii(int row, int col, const char* text, int count, const TerminalCell& pen);
     /// Blanks the cells of a rectangle (end exclusive) with the pen's background.
     void erase(int startRow, int endRow, int startCol, int endCol, CellColor bg);
     /// Scrolls a rectangle: `downward` > 0 moves content up, `rightward` > 0 moves it left.

@@ -44,11 +44,21 @@ std::string snapshot(const TerminalEmulator& t)
             s += std::to_string(cell.ch) + "/" + std::to_string(cell.fg.packed) + "/" + std::to_string(cell.bg.packed)
                 + "/" + std::to_string(cell.attrs) + "/" + std::to_string(cell.width) + ",";
         }
+        for (const auto& [col, marks] : line.combining)
+            s += " +" + std::to_string(col) + ":" + std::to_string(marks.size());
         s += "\n";
     }
     s += "cursor " + std::to_string(t.cursorRow()) + "," + std::to_string(t.cursorCol());
     s += t.altScreen() ? " alt" : " primary";
     return s;
+}
+
+std::string readable(const TerminalEmulator& t)
+{
+    std::string s;
+    for (qint64 i = std::max<qint64>(0, t.lineCount() - t.rows() - 2); i < t.lineCount(); ++i)
+        s += (t.screen().line(std::size_t(i)).wrapped ? "+[" : " [") + t.lineText(i).toStdString() + "]\n";
+    return s + "cursor " + std::to_string(t.cursorRow()) + "," + std::to_string(t.cursorCol());
 }
 
 } // namespace
@@ -283,6 +293,74 @@ TEST(TerminalEmulator, ASeededRandomStreamWithResizesNeverBreaksTheBuffer)
     (void)t.bufferText();
 }
 
+// Plain text that bypasses libvterm must land exactly where libvterm would
+// put it, whatever modes and sequences surround it.
+TEST(TerminalEmulator, DirectPlainTextEqualsTheParserForEveryModeAndSplit)
+{
+    const std::string line40(40, 'a');
+    const std::string run(37, 'p'); // longer than the shortcut's minimum, shorter than a line
+    const std::string cases[] = {
+        run + "\r\n" + run + "\r\n" + line40 + "\r\n" + line40 + line40 + "x\r\n",
+        line40 + "\n" + line40 + "\r" + run,                  // exact width, bare LF, CR
+        "\x1b[1;40H" + run + "\r\n",                           // starting in the last column
+        "\x1b[4h" + run + "\x1b[1;1H" + run + "\x1b[4l" + run,  // insert mode
+        "\x1b[?7l" + line40 + run + "\x1b[?7h" + line40 + run, // autowrap off
+        "\x1b[3;6r\x1b[6;1H" + run + "\r\n" + run + "\n\n\n" + run + "\x1b[r" + run, // scroll region
+        "\x1b[2;5r\x1b[?6h\x1b[1;1H" + run + "\x1b[?6l\x1b[r" + run,                     // origin mode
+        "\x1b(0" + run + "\x1b(B" + run + "\x0e" + run + "\x0f" + run,                    // character sets
+        "\x1b(0\x1b" "7\x1b(B" + run + "\x1b" "8" + run,                                        // restored charset
+        "\x1bN" + run + "\x1bO" + run,                                                     // single shifts
+        "\x1b[20h" + run + "\n" + run + "\x1b[20l" + run,                                  // newline mode
+        "\x1b#6" + run + "\r\n" + run + "\x1b" "c" + run,                                // double width, reset
+        "\x1b[!p" + run,                                                                   // soft reset
+        run + "e\xcc\x81" + run + "\x1b[3b",                                               // combining, repeat
+        "\x1b[31;44m" + run + "\x1b[0m\x1b]0;" + run + "\x07" + run,                       // pen, title
+        "\x1b]0;" + run + "\x1b" "x" + run + "\x1b[" + run + "m" + run,                    // odd endings
+        "中" + run + "中\x1b[1;39H中" + run,                                                  // wide neighbours
+        "\x1b[?1049h" + run + "\r\n" + line40 + line40 + "\x1b[?1049l" + run,               // alternate screen
+        "\x1b[1;1H" + line40 + line40 + line40 + "\x1b[1;1H" + run + "\x18" + run,         // overwrite, CAN
+    };
+    std::mt19937 rng(7);
+    auto check = [&](const std::string& input, const std::string& label) {
+        // Whole, and in random pieces.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            TerminalEmulator direct(6, 40, 20), parsed(6, 40, 20);
+            parsed.setDirectPlainText(false);
+            std::size_t at = 0;
+            std::vector<std::size_t> cuts;
+            while (at < input.size()) {
+                cuts.push_back(at);
+                const std::size_t piece = attempt == 0 ? input.size() : 1 + rng() % 60;
+                const QByteArray bytes = QByteArray::fromStdString(input.substr(at, piece));
+                direct.write(bytes);
+                parsed.write(bytes);
+                at += piece;
+                ASSERT_EQ(snapshot(direct), snapshot(parsed))
+                    << readable(direct) << "\n---- through the parser:\n" << readable(parsed) << "\n" << label
+                    << " (pieces of this attempt started at " << cuts.back() << ")"
+                    << QByteArray::fromStdString(input.substr(at > 300 ? at - 300 : 0, std::min<std::size_t>(at, 300))).toPercentEncoding(" ;[]?").toStdString();
+            }
+        }
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        check(cases[i], "case " + std::to_string(i));
+
+    // And a seeded mix of all of it.
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t pick = rng() % (std::size(cases) + 6);
+        if (pick < std::size(cases))
+            mixed += cases[pick].substr(0, rng() % (cases[pick].size() + 1));
+        else if (pick == std::size(cases))
+            mixed += std::string(1 + rng() % 90, char('a' + rng() % 26));
+        else if (pick == std::size(cases) + 1)
+            mixed += "\x1b[" + std::to_string(1 + rng() % 7) + ";" + std::to_string(1 + rng() % 41) + "H";
+        else
+            mixed += (rng() % 2) ? "\r\n" : "\n";
+    }
+    check(mixed, "mixed");
+}
+
 TEST(TerminalEmulator, WritingAsTheServerAndClearingHome)
 {
     TerminalEmulator t(4, 20);
@@ -355,6 +433,8 @@ TEST(TerminalHighlight, TheIncrementalPassEqualsAFullPassAfterEveryChunk)
             pass.setRules({rules[0], rules[1]}); // a rule change recolours everything
         }
         visitedTotal += pass.run(incremental);
+        // What a view shows of the scroll-back gets its colours as it is shown.
+        visitedTotal += pass.runLines(incremental, 0, incremental.lineCount() - 1);
 
         for (qint64 i = 0; i < reference.lineCount(); ++i)
             reference.screen().line(std::size_t(i)).highlights.clear();

@@ -62,6 +62,10 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     }
     m_view->keyHandler = [this](QKeyEvent* e) { return handleKeyEvent(e); };
     m_view->textInserted = [this](const QString& text, const QRect& cursor) { onTextInserted(text, cursor); };
+    m_view->linesAboutToShow = [this](qint64 first, qint64 last) {
+        if (m_session)
+            m_highlights.runLines(m_session->terminal(), first, last);
+    };
     connect(m_view, &TerminalView::secondaryButtonPressed, this, &TermWidget::showContextMenu);
     connect(m_view, &TerminalView::selectionFinished, this, [this](const QString& text) {
         if (!text.isEmpty() && setting(QStringLiteral("select_copy")))

@@ -312,6 +312,8 @@ void TerminalView::paintEvent(QPaintEvent* event)
     const platform::TerminalScreen& screen = term.screen();
     const int first = firstVisibleLine();
     const int rows = term.rows();
+    if (linesAboutToShow)
+        linesAboutToShow(first, first + rows - 1);
     const QRect clip = event->rect();
     const int firstRow = std::max(0, int((clip.top() - padding.top()) / m_cell.height()));
     const int lastRow = std::min(rows - 1, int((clip.bottom() - padding.top()) / m_cell.height()));

@@ -48,6 +48,9 @@ public:
     std::function<bool(QKeyEvent*)> keyHandler;
     /// Called with typed or input-method text and the cursor rectangle, before it is sent.
     std::function<void(const QString&, const QRect&)> textInserted;
+    /// Called before painting with the buffer lines about to be shown (first
+    /// and last index), so their highlight colours can be brought up to date.
+    std::function<void(qint64, qint64)> linesAboutToShow;
 
     /// Pastes text into the terminal ("\r\n" becomes "\n").
     void pasteText(const QString& text);
