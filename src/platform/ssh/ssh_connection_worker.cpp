@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 
 namespace orvane::platform {
@@ -25,6 +27,8 @@ constexpr qint64 kResumeAt = 256 * 1024;
 constexpr int kSftpGreetingTimeoutMs = 15000;
 // Passes of one pump while things keep moving, before the event loop gets a turn.
 constexpr int kPumpRounds = 8;
+// How soon to look again while a channel waits on packets libssh may hold.
+constexpr int kRecheckMs = 15;
 
 QString notConnected()
 {
@@ -714,8 +718,23 @@ void SshConnectionWorker::pump()
     // Still moving after the last round: libssh may hold packets it already
     // read, which no socket event will announce again. Go on after the
     // events queued meanwhile instead of waiting for one.
-    if (m_pumpAgain || moved)
+    if (m_pumpAgain || moved) {
         schedulePump();
+    } else if (!m_recheckQueued) {
+        // libssh may have taken a channel's awaited packets off the socket
+        // while driving another channel, after this one's turn; nothing
+        // would announce them. Look again shortly while a channel waits.
+        const bool waiting = std::any_of(m_channels.begin(), m_channels.end(), [](const auto& entry) {
+            return !entry.second.done && entry.second.io->awaitingLibssh();
+        });
+        if (waiting) {
+            m_recheckQueued = true;
+            QTimer::singleShot(kRecheckMs, this, [this] {
+                m_recheckQueued = false;
+                pump();
+            });
+        }
+    }
     m_pumping = false;
     if (m_needTearDown)
         tearDown(m_tearDownReason, m_tearDownGraceful);

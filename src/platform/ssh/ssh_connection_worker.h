@@ -181,6 +181,7 @@ private:
     bool m_pumping = false;
     bool m_pumpAgain = false;
     bool m_pumpQueued = false;
+    bool m_recheckQueued = false;
 };
 
 } // namespace orvane::platform

@@ -62,6 +62,10 @@ public:
     bool drive();
 
     State state() const { return m_state; }
+    /// True while the channel waits on libssh for something that may already
+    /// have arrived without a socket event to announce it (the reply to its
+    /// opening requests, input it could not take yet).
+    bool awaitingLibssh() const { return m_state == State::Opening || (m_holding && !m_paused); }
     qsizetype pendingOutput() const { return m_outSize; }
     bool remoteEof() const { return m_remoteEof; }
     int exitStatus() const { return m_exitStatus; }
