@@ -34,6 +34,10 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("folder"), QStringLiteral("M3 6h6l2 2h10v11H3z")},
         {QStringLiteral("edit"), QStringLiteral("M4 20h4L19 9l-4-4L4 16zM14 6l4 4")},
         {QStringLiteral("delete"), QStringLiteral("M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13")},
+        {QStringLiteral("menu"), QStringLiteral("M4 6h16M4 12h16M4 18h16")},
+        {QStringLiteral("send"), QStringLiteral("M21 3L10 14M21 3l-7 18-4-7-7-4z")},
+        {QStringLiteral("info"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M12 11v6M12 7.5v0.5")},
+        {QStringLiteral("chart"), QStringLiteral("M4 20V4M4 20h16M8 16v-5M12 16V8M16 16v-7")},
         {QStringLiteral("user"), QStringLiteral("M12 4a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0")},
     };
     return p;
