@@ -3,6 +3,7 @@
 #include "core/model/term_model.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/card_painter.h"
 #include "view/desktop/term/fast_connection/fast_connection.h"
 #include "view/desktop/term/term_divider.h"
 #include "view/desktop/term/term_logic.h"
@@ -68,18 +69,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const AppTheme theme = CustomAppTheme::current();
-        QColor fill = theme.onSurface;
+        QColor fill = CustomAppTheme::current().onSurface;
         fill.setAlphaF(0.05f);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        p.fillPath(path, fill);
-        QColor border = theme.onSurface;
-        border.setAlphaF(0.12f);
-        p.setPen(border);
-        p.drawPath(path);
+        paintCard(this, fill);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "view/desktop/term/fast_connection/quick_connect_overlay.h"
 
 #include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/card_painter.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/term/fast_connection/fast_connection.h"
 
@@ -37,11 +38,7 @@ QuickConnectOverlay::QuickConnectOverlay(QWidget* window) : QWidget(window)
     m_panel = new FastConnection(this);
     layout->addWidget(m_panel);
     setFocusProxy(m_panel);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 90));
-    setGraphicsEffect(shadow);
+    addCardShadow(this);
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &QuickConnectOverlay::onFocusChanged);
     place();
@@ -64,18 +61,9 @@ void QuickConnectOverlay::onFocusChanged(QWidget*, QWidget* now)
 
 void QuickConnectOverlay::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = CustomAppTheme::current();
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.96f);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p.fillPath(path, fill);
-    QColor border = theme.onSurface;
-    border.setAlphaF(0.12f);
-    p.setPen(border);
-    p.drawPath(path);
+    paintCard(this, fill);
 }
 
 void QuickConnectOverlay::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,7 @@
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 
 #include "view/common/icons/icons.h"
-#include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/card_painter.h"
 #include "view/desktop/term/shortcut/shortcut_widget.h"
 #include "view/desktop/term/term_logic.h"
 
@@ -62,11 +62,7 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 90));
-    setGraphicsEffect(shadow);
+    addCardShadow(this);
 
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(animationMs);
@@ -115,17 +111,9 @@ void ShortcutOverlay::place(double height)
 
 void ShortcutOverlay::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.97f);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p.fillPath(path, fill);
-    QColor border = CustomAppTheme::current().onSurface;
-    border.setAlphaF(0.12f);
-    p.setPen(border);
-    p.drawPath(path);
+    paintCard(this, fill);
 }
 
 void ShortcutOverlay::mousePressEvent(QMouseEvent* event)
