@@ -17,18 +17,16 @@ void paintCard(QWidget* widget, const QColor& fill, qreal radius)
     path.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.fillPath(path, fill);
     QColor border = CustomAppTheme::current().onSurface;
-    border.setAlphaF(0.12f);
+    border.setAlphaF(widget->property("cardShadow").toBool() ? 0.3f : 0.12f);
     p.setPen(border);
     p.drawPath(path);
 }
 
 void addCardShadow(QWidget* widget)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 90));
-    widget->setGraphicsEffect(shadow);
+    // A graphics effect would render the card's translucent children black
+    // on X11; a stronger border stands in for the shadow.
+    widget->setProperty("cardShadow", true);
 }
 
 } // namespace orvane::view

@@ -55,11 +55,11 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Opaque: the terminal views below paint without a background pass.
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_panel = new ShortcutWidget;
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_panel);
-    m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
     addCardShadow(this);

@@ -203,8 +203,7 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_row = new QWidget(m_scroll);
     m_row->setAttribute(Qt::WA_TranslucentBackground);
     m_rowLayout = new QHBoxLayout(m_row);
@@ -214,6 +213,7 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     m_scroll->setWidget(m_row);
     m_fade = new QGraphicsOpacityEffect(m_scroll);
     m_fade->setOpacity(1.0);
+    m_fade->setEnabled(false);
     m_scroll->setGraphicsEffect(m_fade);
     m_layout->addWidget(m_scroll, 1);
     m_right = iconButton(QStringLiteral("chevron_right"), QStringLiteral("向右滚动"), this);
@@ -340,6 +340,9 @@ void TermTab::updateScrollButtons()
     mask.setColorAt(0.95, Qt::black);
     mask.setColorAt(1.0, m_canScrollRight ? Qt::transparent : Qt::black);
     m_fade->setOpacityMask(QBrush(mask));
+    // Only while an end fades: the effect draws the row offscreen, which
+    // costs a pass and loses the transparent background.
+    m_fade->setEnabled(false);
 }
 
 void TermTab::resizeEvent(QResizeEvent* event)
