@@ -46,6 +46,9 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("key"), QStringLiteral("M8 12a4 4 0 1 0 0.01 0M12 12h9M18 12v3M21 12v2")},
         {QStringLiteral("layers"), QStringLiteral("M12 3l9 5-9 5-9-5zM3 13l9 5 9-5")},
         {QStringLiteral("info"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M12 11v6M12 7.5v0.5")},
+        {QStringLiteral("menu"), QStringLiteral("M4 6h16M4 12h16M4 18h16")},
+        {QStringLiteral("send"), QStringLiteral("M21 3L10 14M21 3l-7 18-4-7-7-4z")},
+        {QStringLiteral("chart"), QStringLiteral("M4 20V4M4 20h16M8 16v-5M12 16V8M16 16v-7")},
         {QStringLiteral("user"), QStringLiteral("M12 4a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0")},
     };
     return p;

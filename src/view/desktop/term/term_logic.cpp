@@ -147,6 +147,18 @@ void TermLogic::openRight(int view)
     }
 }
 
+void TermLogic::showShortcutOverlayWidget()
+{
+    const double height = 0.6 * (environment.windowHeight ? environment.windowHeight() : 600);
+    if (!m_overlayCreated) {
+        m_overlayCreated = true;
+        state.overlayHeight.set(height);
+    } else if (state.overlayHeight.value() <= 0) {
+        state.overlayHeight.set(height);
+    }
+    emit shortcutOverlayRequested();
+}
+
 void TermLogic::loadFontFamilyTerm()
 {
     const auto value = read(QStringLiteral("font_family_term"));

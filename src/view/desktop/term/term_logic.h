@@ -30,6 +30,9 @@ struct TermState {
     platform::Observable<bool> terminalPlaceholder{false};
     platform::Observable<QString> fontFamilyTerm{QString()};
     platform::ObservableList<ShortcutModel> shortcutList;
+    /// Height of the shortcut overlay; 0 = hidden. Set to 0.6 × the window
+    /// height when the overlay is first shown.
+    platform::Observable<double> overlayHeight{0};
 };
 
 /// The one controller of all terminal sessions: opens them in the main or
@@ -58,6 +61,8 @@ public:
         std::function<std::vector<std::pair<QString, QString>>()> highlightRules;
         /// Offers the release's what's-new carousel (when a terminal view starts).
         std::function<void()> offerNewFeatures;
+        /// Height of the main window (the shortcut overlay's size follows it).
+        std::function<int()> windowHeight;
     };
 
     TermState state;
@@ -77,6 +82,12 @@ public:
     void switchToNextTerm();
     void switchToPreviousTerm();
     void openRight(int view);
+    /// Shows the shortcut overlay: the first call creates it visible; later
+    /// calls reopen it when hidden and rebuild it in every case
+    /// (`shortcutOverlayRequested` carries the request to the window).
+    void showShortcutOverlayWidget();
+    /// Whether the shortcut overlay has been created.
+    bool shortcutOverlayCreated() const { return m_overlayCreated; }
     void loadFontFamilyTerm();
     void createShortcutsModel();
     void updateShortcutModel(int index, const ShortcutModel& shortcut);
@@ -92,7 +103,8 @@ signals:
     void onDataWritten(const QString& key, const QString& piece);
     /// Emitted when a session was opened (views answer its questions).
     void sessionCreated(orvane::core::TermModel* session);
-    /// Emitted when the shortcut overview should show.
+    /// Emitted when the shortcut overlay should be created or rebuilt and
+    /// take the keyboard focus.
     void shortcutOverlayRequested();
     /// Emitted when the colour scheme changed (views redraw).
     void schemeChanged();
@@ -102,6 +114,7 @@ signals:
 private:
     std::optional<QVariant> read(const QString& key) const;
     QHash<QString, core::TermModel*> m_sessions;
+    bool m_overlayCreated = false;
 };
 
 } // namespace orvane::view

@@ -14,6 +14,7 @@
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/term/term_logic.h"
+#include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
 
 #include <QDir>
@@ -121,8 +122,18 @@ void wireTerminals()
     QObject::connect(&logic.state.terms, &platform::ObservableBase::changed, &logic, updateMenu);
     QObject::connect(&logic.state.splitTerms, &platform::ObservableBase::changed, &logic, updateMenu);
 
+    env.windowHeight = [] {
+        const QWidget* window = toastHost();
+        return window ? window->height() : 600;
+    };
+    QObject::connect(&logic, &TermLogic::shortcutOverlayRequested, &logic, [] { ShortcutOverlay::show(toastHost()); });
+
     logic.loadFontFamilyTerm();
     logic.createShortcutsModel();
+    // A changed shortcut list shows the overlay again (the panel inside it
+    // is where the list is edited).
+    QObject::connect(&logic.state.shortcutList, &platform::ObservableBase::changed, &logic,
+                     [&logic] { logic.showShortcutOverlayWidget(); });
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
 }

@@ -115,3 +115,54 @@ TEST_F(TermLogicTest, ShortcutsAreStoredOnceAndAMalformedValueLeavesTheListEmpty
     logic().createShortcutsModel();
     EXPECT_TRUE(logic().state.shortcutList.isEmpty());
 }
+
+TEST_F(TermLogicTest, OpeningAHostAppliesThePanelAndMenuSettingsOnlyWhileTheSplitPaneIsEmpty)
+{
+    struct Case {
+        std::optional<bool> autoOpen;
+        std::optional<bool> autoCloseMenu;
+        bool splitInUse;
+        double panelAfter;
+        int collapsesAfter;
+    };
+    const QList<Case> cases{
+        {true, false, false, 350, 0},
+        {false, true, false, 0, 1},
+        {std::nullopt, std::nullopt, false, 123, 0}, // missing settings change nothing
+        {false, true, true, 123, 0},                 // the split pane in use: panel and menu as they are
+    };
+    for (const Case& c : cases) {
+        platform::Registry::instance().clearForTesting();
+        int collapses = 0;
+        logic().environment.readSetting = [&c](const QString& k) -> std::optional<QVariant> {
+            const auto v = k == QLatin1String("term_auto_open_panel") ? c.autoOpen
+                         : k == QLatin1String("term_auto_close_menu") ? c.autoCloseMenu
+                                                                      : std::nullopt;
+            return v ? std::optional<QVariant>(*v) : std::nullopt;
+        };
+        if (c.splitInUse) {
+            logic().createTerm(host("s"), 1);
+        }
+        logic().environment.collapseMenu = [&collapses] { ++collapses; };
+        logic().state.panelWidth.set(123);
+        logic().createTerm(host("a"), 0);
+        EXPECT_EQ(logic().state.panelWidth.value(), c.panelAfter);
+        EXPECT_EQ(collapses, c.collapsesAfter);
+    }
+}
+
+TEST_F(TermLogicTest, TheShortcutOverlayIsCreatedVisibleAndReopenedWhenHidden)
+{
+    logic().environment.windowHeight = [] { return 1000; };
+    int requests = 0;
+    QObject::connect(&logic(), &view::TermLogic::shortcutOverlayRequested, [&requests] { ++requests; });
+    logic().showShortcutOverlayWidget();
+    EXPECT_EQ(logic().state.overlayHeight.value(), 600);
+    logic().state.overlayHeight.set(300); // open: only rebuilt
+    logic().showShortcutOverlayWidget();
+    EXPECT_EQ(logic().state.overlayHeight.value(), 300);
+    logic().state.overlayHeight.set(0); // closed: opens again
+    logic().showShortcutOverlayWidget();
+    EXPECT_EQ(logic().state.overlayHeight.value(), 600);
+    EXPECT_EQ(requests, 3);
+}

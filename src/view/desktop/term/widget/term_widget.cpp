@@ -360,7 +360,7 @@ void TermWidget::runShortcut(const QString& name)
     } else if (name == QLatin1String("paste")) {
         pasteClipboard();
     } else if (name == QLatin1String("open_help")) {
-        emit logic.shortcutOverlayRequested();
+        logic.showShortcutOverlayWidget();
     } else if (name == QLatin1String("all_select")) {
         m_view->selectAll();
     } else if (name == QLatin1String("ai")) {

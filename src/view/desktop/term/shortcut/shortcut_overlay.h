@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+class QToolButton;
+class QVariantAnimation;
+
+namespace orvane::view {
+
+class ShortcutWidget;
+
+/// The shortcut overlay: an 800-wide card, horizontally centred over the
+/// window, whose height animates to `TermState::overlayHeight` (0 hides it);
+/// a close cross at the top right and the shortcut panel. Created on the
+/// first request and kept; every request rebuilds it and gives it the focus.
+class ShortcutOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int overlayWidth = 800;
+    static constexpr int animationMs = 200;
+
+    /// Creates the overlay over `window` on the first call, then rebuilds and focuses it.
+    static ShortcutOverlay* show(QWidget* window);
+    /// The overlay if it exists.
+    static ShortcutOverlay* current();
+
+    explicit ShortcutOverlay(QWidget* window);
+    ShortcutWidget* panel() const { return m_panel; }
+    QToolButton* closeButton() const { return m_close; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void animateTo(double height);
+    void place(double height);
+
+    QScrollArea* m_scroll = nullptr;
+    ShortcutWidget* m_panel = nullptr;
+    QToolButton* m_close = nullptr;
+    QVariantAnimation* m_animation = nullptr;
+    double m_height = 0;
+    static QPointer<ShortcutOverlay> s_current;
+};
+
+} // namespace orvane::view

@@ -1,0 +1,43 @@
+#include "view/desktop/term/term_page_slots.h"
+
+#include <QHash>
+
+namespace orvane::view {
+
+namespace {
+
+QHash<int, TermPageSlots::SessionViewFactory>& panelViews()
+{
+    static QHash<int, TermPageSlots::SessionViewFactory> views;
+    return views;
+}
+
+TermPageSlots::SessionViewFactory& statusBarFactory()
+{
+    static TermPageSlots::SessionViewFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void TermPageSlots::setPanelView(int view, SessionViewFactory factory)
+{
+    panelViews().insert(view, std::move(factory));
+}
+
+TermPageSlots::SessionViewFactory TermPageSlots::panelView(int view)
+{
+    return panelViews().value(view);
+}
+
+void TermPageSlots::setStatusBar(SessionViewFactory factory)
+{
+    statusBarFactory() = std::move(factory);
+}
+
+TermPageSlots::SessionViewFactory TermPageSlots::statusBar()
+{
+    return statusBarFactory();
+}
+
+} // namespace orvane::view
