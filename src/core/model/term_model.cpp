@@ -165,7 +165,14 @@ void TermModel::reConnect()
 void TermModel::onConnected()
 {
     const quint64 attempt = m_attempt;
+    m_heldOutput.clear();
+    m_outputReady = false;
     m_shell = m_client->openShell(kTerminalType, m_terminal.cols(), m_terminal.rows());
+    // Output is taken from the start and held until the terminal is ready.
+    connect(m_shell, &platform::SshChannel::dataReceived, this,
+            [this](const QByteArray& bytes) { onShellData(bytes, false); });
+    connect(m_shell, &platform::SshChannel::errorDataReceived, this,
+            [this](const QByteArray& bytes) { onShellData(bytes, true); });
     connect(m_shell, &platform::SshChannel::failed, this, [this, attempt](const QString& error) {
         if (attempt == m_attempt)
             fail(QStringLiteral("Connection Failed: "), error);
@@ -201,27 +208,14 @@ void TermModel::finishConnect()
 
     m_utf8 = m_host.encoding == QLatin1String("utf-8");
     m_codec = platform::EncodingTable::codecFor(m_host.encoding);
-    if (m_utf8) {
-        connect(m_shell, &platform::SshChannel::dataReceived, this, [this](const QByteArray& bytes) {
-            m_terminal.write(bytes);
-            emit dataWritten(m_key, QString());
-        });
-    } else {
+    if (!m_utf8) {
         // Malformed bytes never stop the stream: they show as U+FFFD.
         m_outDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
         m_errDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
-        auto customWrite = [this](platform::StreamDecoder* decoder, const QByteArray& bytes) {
-            const QString piece = decoder->decode(bytes).value;
-            if (piece.isEmpty())
-                return;
-            m_terminal.writeText(piece);
-            emit dataWritten(m_key, piece);
-        };
-        connect(m_shell, &platform::SshChannel::dataReceived, this,
-                [this, customWrite](const QByteArray& b) { customWrite(m_outDecoder.get(), b); });
-        connect(m_shell, &platform::SshChannel::errorDataReceived, this,
-                [this, customWrite](const QByteArray& b) { customWrite(m_errDecoder.get(), b); });
     }
+    m_outputReady = true;
+    for (const auto& [bytes, isStderr] : std::exchange(m_heldOutput, {}))
+        onShellData(bytes, isStderr);
     m_inputConnection = connect(&m_terminal, &platform::TerminalEmulator::output, this, &TermModel::sendInput);
     // A shell that ends (exit, server gone) ends the session.
     connect(m_shell, &platform::SshChannel::closed, this, &TermModel::onConnectionLost);
@@ -233,6 +227,27 @@ void TermModel::finishConnect()
         if (error.isEmpty())
             m_homeDir = output.trimmed();
     });
+}
+
+void TermModel::onShellData(const QByteArray& bytes, bool isStderr)
+{
+    if (!m_outputReady) {
+        m_heldOutput.append({bytes, isStderr});
+        return;
+    }
+    if (m_utf8) {
+        if (isStderr)
+            return; // the pseudo-terminal already merges the streams
+        m_terminal.write(bytes);
+        emit dataWritten(m_key, QString());
+        return;
+    }
+    platform::StreamDecoder* decoder = isStderr ? m_errDecoder.get() : m_outDecoder.get();
+    const QString piece = decoder->decode(bytes).value;
+    if (piece.isEmpty())
+        return;
+    m_terminal.writeText(piece);
+    emit dataWritten(m_key, piece);
 }
 
 void TermModel::sendInput(const QByteArray& utf8)

@@ -120,6 +120,7 @@ private:
     void onConnected();
     void onShellOpened();
     void finishConnect();
+    void onShellData(const QByteArray& bytes, bool isStderr);
     void startInfoTimer();
     void onInfoTick();
     void onConnectionLost();
@@ -139,6 +140,10 @@ private:
     QByteArray m_codec;
     std::unique_ptr<platform::StreamDecoder> m_outDecoder;
     std::unique_ptr<platform::StreamDecoder> m_errDecoder;
+    /// Shell output that arrived before the terminal was ready for it (the
+    /// first prompt often comes while the SFTP client is still opening).
+    QList<QPair<QByteArray, bool>> m_heldOutput;
+    bool m_outputReady = false;
     QString m_homeDir;
     quint64 m_attempt = 0;
     QList<HostModel> m_hops;
