@@ -16,6 +16,13 @@ void PlainTextGate::reset()
     update();
 }
 
+void PlainTextGate::enterEscape()
+{
+    m_state = State::Escape;
+    m_intermediate = 0;
+    m_otherIntermediate = false;
+}
+
 void PlainTextGate::saveCursor()
 {
     m_savedOrigin = m_origin;
@@ -41,9 +48,7 @@ void PlainTextGate::feed(unsigned char c)
     switch (m_state) {
     case State::Ground:
         if (c == 0x1B) {
-            m_state = State::Escape;
-            m_intermediate = 0;
-            m_otherIntermediate = false;
+            enterEscape();
         } else if (c == 0x0E) {
             m_shiftedOut = true;
             update();
@@ -96,9 +101,7 @@ void PlainTextGate::feed(unsigned char c)
             m_state = State::Ground;
             escapeFinal(c);
         } else if (c == 0x1B) {
-            m_state = State::Escape;
-            m_intermediate = 0;
-            m_otherIntermediate = false;
+            enterEscape();
         }
         return;
     case State::Csi:
@@ -123,9 +126,7 @@ void PlainTextGate::feed(unsigned char c)
             m_state = State::Ground;
             csiFinal(c);
         } else if (c == 0x1B) {
-            m_state = State::Escape;
-            m_intermediate = 0;
-            m_otherIntermediate = false;
+            enterEscape();
         } else if (c == 0x0E || c == 0x0F) {
             m_shiftedOut = c == 0x0E;
             update();
@@ -145,9 +146,7 @@ void PlainTextGate::feed(unsigned char c)
             m_state = State::Ground;
         } else {
             // ESC ends the string and this byte continues a new sequence.
-            m_state = State::Escape;
-            m_intermediate = 0;
-            m_otherIntermediate = false;
+            enterEscape();
             feed(c);
         }
         return;

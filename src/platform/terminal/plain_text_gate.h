@@ -39,6 +39,7 @@ private:
     void csiFinal(unsigned char final);
     void setMode(int mode, bool isPrivate, bool on);
     void reset();
+    void enterEscape();
     void saveCursor();
     void restoreCursor();
     void update();

@@ -423,6 +423,12 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
     int row = m_cursorRow;
     int col = m_cursorCol;
     bool pendingWrap = false;
+    // The next character continues the line below (scrolling at the bottom).
+    auto wrap = [&] {
+        lineFeed(row);
+        col = 0;
+        m_screen.screenLine(row).wrapped = true;
+    };
     std::size_t k = 0;
     // text[length] is plain and always goes to libvterm.
     while (k < length) {
@@ -438,9 +444,7 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
             continue;
         }
         if (pendingWrap) {
-            lineFeed(row);
-            col = 0;
-            m_screen.screenLine(row).wrapped = true;
+            wrap();
             pendingWrap = false;
         }
         std::size_t run = k;
@@ -465,11 +469,8 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
             break; // the character for the last column goes to libvterm
         }
     }
-    if (pendingWrap) {
-        lineFeed(row);
-        col = 0;
-        m_screen.screenLine(row).wrapped = true;
-    }
+    if (pendingWrap)
+        wrap();
     m_cursorRow = row;
     m_cursorCol = col;
     m_cursorMoved = true;
