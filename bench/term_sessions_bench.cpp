@@ -1,16 +1,30 @@
-// Terminal sessions beside OpenSSH in one run, on loopback: the process's
-// resident memory with 1, 10 and 20 open sessions (each a real shell on a
-// pseudo-terminal, opened through TermLogic::createTerm), and the time from
-// createTerm to a usable prompt; then the same for `ssh -tt` processes
-// (their total resident memory, their time to the first prompt).
+// Terminal sessions in the application beside OpenSSH in one run, on
+// loopback. Orvane runs as it does for a user: its store in the current
+// folder, its services, the main window on the display (run it under Xvfb),
+// and each session opened from the hosts list into a terminal tab.
+//
+//  - the time from opening a host to a usable prompt, against `ssh -tt`;
+//  - the process's resident memory with 1, 10 and 20 idle tabs, against the
+//    total of as many `ssh -tt` processes;
+//  - `cat` of a large file in a tab until the line after it shows, against
+//    `ssh host cat file > /dev/null`.
 //
 //   term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N]
+//                       [--cat REMOTE_FILE]
 //
 // The key must be an unencrypted OpenSSH private key the server accepts.
-#include "core/model/certificate_model.h"
+#include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/hosts/host_service_logic.h"
+#include "core/model/record_adapters.h"
+#include "core/storage/hive_helper.h"
+#include "platform/registry/registry.h"
+#include "core/model/term_model.h"
+#include "view/common/app/guarded_application.h"
+#include "view/desktop/home/app_startup.h"
+#include "view/desktop/home/main_window.h"
+#include "view/desktop/hosts/hosts_logic.h"
 #include "view/desktop/term/term_logic.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +37,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace orvane;
 
 namespace {
@@ -32,6 +48,7 @@ struct Options {
     quint16 port = 22;
     QString user;
     QString key;
+    QString catFile;
     int rounds = 5;
 };
 
@@ -62,10 +79,30 @@ long rssKiB(const QString& pid = QStringLiteral("self"))
     return 0;
 }
 
+/// True when one of the screen's lines contains `text`.
+bool screenShows(core::TermModel* s, const QString& text)
+{
+    const platform::TerminalEmulator& t = s->terminal();
+    for (qint64 row = std::max<qint64>(0, t.lineCount() - t.rows()); row < t.lineCount(); ++row) {
+        if (t.lineText(row).contains(text))
+            return true;
+    }
+    return false;
+}
+
 /// A prompt is usable once the shell printed "$ " after connecting.
 bool hasPrompt(core::TermModel* s)
 {
-    return s->status.value() == 0 && s->terminal().bufferText().contains(QStringLiteral("$"));
+    return s->status.value() == 0 && screenShows(s, QStringLiteral("$"));
+}
+
+/// User and system CPU time of this process.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double median(std::vector<double> v)
@@ -78,7 +115,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    view::GuardedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options o;
     const QStringList args = app.arguments();
@@ -90,15 +127,23 @@ int main(int argc, char** argv)
         else if (k == QLatin1String("--user")) o.user = v;
         else if (k == QLatin1String("--key")) o.key = v;
         else if (k == QLatin1String("--rounds")) o.rounds = v.toInt();
+        else if (k == QLatin1String("--cat")) o.catFile = v;
     }
     QFile keyFile(o.key);
     if (o.user.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "usage: term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N]\n");
+        std::fprintf(stderr, "usage: term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N] "
+                             "[--cat REMOTE_FILE]\n");
         return 2;
     }
-    QTemporaryDir dir;
+    // The application as it starts for a user, on the store in this folder.
+    core::HiveHelper::instance().initHive();
+    core::registerRecordAdapters();
+    view::startServices();
+    std::unique_ptr<view::MainWindow> window = view::openMainWindow();
+
     core::CertificateModel cert;
     cert.id = QStringLiteral("bench-key");
+    cert.name = QStringLiteral("bench");
     cert.privateKey = QString::fromUtf8(keyFile.readAll());
     core::HostModel host;
     host.id = QStringLiteral("bench");
@@ -108,18 +153,36 @@ int main(int argc, char** argv)
     host.username = o.user;
     host.certificateId = cert.id;
     host.connectionType = 1; // stored private key
+    for (const core::StoreStatus& status : {core::CertificateServiceLogic::instance().addCertificate(cert),
+                                            core::HostServiceLogic::instance().addHost(host)}) {
+        if (!status.ok()) {
+            std::fprintf(stderr, "cannot store the host: %s\n", qPrintable(status.error()));
+            return 1;
+        }
+    }
 
     view::TermLogic& logic = view::TermLogic::instance();
-    logic.environment.session.findCertificate = [cert](const QString&) { return std::optional(cert); };
-    logic.environment.session.findHost = [host](const QString&) { return std::optional(host); };
-    logic.environment.session.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));
+    // The server's key is trusted as a user would on first contact.
     QObject::connect(&logic, &view::TermLogic::sessionCreated, [](core::TermModel* s) {
         QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
     });
+    auto open = [&logic]() -> core::TermModel* {
+        view::HostsLogic::instance().newConnectTerm(QStringLiteral("bench"));
+        return logic.session(logic.state.currentKey.value());
+    };
     auto closeAll = [&logic] {
         for (const QString& key : logic.state.terms.items())
             logic.closeTerm(key);
+        // Closed sessions are deleted later, which a nested processEvents never does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         spin([] { return false; }, 300); // let the closed sessions go
+    };
+    auto waitForPrompt = [](core::TermModel* s, int n) {
+        if (spin([s] { return hasPrompt(s); }, 30000))
+            return true;
+        std::fprintf(stderr, "session %d: status %d, shows: %s\n", n, s->status.value(),
+                     qPrintable(s->terminal().bufferText().trimmed()));
+        return false;
     };
 
     // Time to a usable prompt, one session at a time.
@@ -127,53 +190,42 @@ int main(int argc, char** argv)
     for (int r = 0; r < o.rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        core::TermModel* s = logic.createTerm(host, 0);
-        if (!spin([s] { return hasPrompt(s); }, 20000)) {
-            std::fprintf(stderr, "no prompt: %s\n", qPrintable(s->terminal().bufferText()));
+        core::TermModel* s = open();
+        if (!waitForPrompt(s, r))
             return 1;
-        }
         promptMs.push_back(double(t.nsecsElapsed()) / 1e6);
         std::printf("orvane: prompt after %.1f ms\n", promptMs.back());
         closeAll();
     }
-    const long baseKiB = rssKiB();
+    std::printf("Orvane, one process (RSS after %d opened and closed tabs: %.1f MiB)\n", o.rounds,
+                rssKiB() / 1024.0);
 
-    // Memory with N open sessions.
-    std::printf("Orvane, one process (baseline RSS after %d opened and closed sessions: %.1f MiB)\n", o.rounds,
-                baseKiB / 1024.0);
-    // Sessions are opened one after another (each waits for its prompt) and
-    // kept open; the memory is read at 1, 10 and 20.
+    // Memory with N idle tabs: each opened from the hosts list, waited for
+    // and kept open; the memory is read at 1, 10 and 20.
     std::vector<std::pair<int, long>> orvane;
-    int silent = 0;
     for (int n = 1; n <= 20; ++n) {
-        core::TermModel* s = logic.createTerm(host, 0);
-        if (!spin([s] { return hasPrompt(s); }, 8000) && s->status.value() == 0) {
-            // Connected but its first output never showed: count it and ask again.
-            ++silent;
-            s->terminal().sendText(QStringLiteral("\r"));
-        }
-        if (!spin([s] { return hasPrompt(s); }, 30000)) {
-            std::fprintf(stderr, "session %d: status %d, shows: %s\n", n, s->status.value(),
-                         qPrintable(s->terminal().bufferText().trimmed()));
+        if (!waitForPrompt(open(), n))
             return 1;
-        }
         if (n == 1 || n == 10 || n == 20) {
             spin([] { return false; }, 1000);
             orvane.emplace_back(n, rssKiB());
-            std::printf("orvane: %d sessions open, RSS %.1f MiB\n", n, orvane.back().second / 1024.0);
+            std::printf("orvane: %d tabs open, RSS %.1f MiB\n", n, orvane.back().second / 1024.0);
         }
     }
     closeAll();
 
+    auto sshArgs = [&](QStringList extra) {
+        QStringList a{QStringLiteral("-q"), QStringLiteral("-i"), o.key, QStringLiteral("-p"), QString::number(o.port),
+                      QStringLiteral("-o"), QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
+                      QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
+                      QStringLiteral("UserKnownHostsFile=/dev/null")};
+        a += extra;
+        return a;
+    };
     // OpenSSH: ssh -tt processes, same key and server.
     auto startSsh = [&](QProcess& p) {
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("ssh"), {QStringLiteral("-tt"), QStringLiteral("-q"), QStringLiteral("-i"), o.key,
-                                        QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-o"),
-                                        QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
-                                        QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
-                                        QStringLiteral("UserKnownHostsFile=") + dir.filePath(QStringLiteral("kh_ssh")),
-                                        o.user + QLatin1Char('@') + o.host});
+        p.start(QStringLiteral("ssh"), sshArgs({QStringLiteral("-tt"), o.user + QLatin1Char('@') + o.host}));
     };
     std::vector<double> sshPromptMs;
     for (int r = 0; r < o.rounds; ++r) {
@@ -217,17 +269,83 @@ int main(int argc, char** argv)
         p->waitForFinished();
     }
 
-    std::printf("\n%-10s %16s %22s %8s\n", "sessions", "orvane RSS MiB", "ssh -tt total RSS MiB", "ratio");
+    // cat of a large file in a tab, until the line printed after it shows;
+    // OpenSSH only copies the bytes to /dev/null.
+    std::vector<double> catMs;
+    std::vector<double> sshCatMs;
+    std::vector<double> sshTtyCatMs;
+    if (!o.catFile.isEmpty()) {
+        core::TermModel* s = open();
+        if (!waitForPrompt(s, 0))
+            return 1;
+        for (int r = 0; r < o.rounds; ++r) {
+            // The shell prints the mark only after cat; the typed line shows the sum unworked.
+            const QString mark = QStringLiteral("END-%1").arg(1000 + r);
+            const double cpuBefore = cpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            s->terminal().sendText(QStringLiteral("cat '%1'; echo END-$((999+%2))\r").arg(o.catFile).arg(r + 1));
+            // Looked for every 20 ms, so the looking costs the tab next to nothing.
+            QElapsedTimer lastLook;
+            lastLook.start();
+            auto finished = [&] {
+                if (lastLook.elapsed() < 20)
+                    return false;
+                lastLook.restart();
+                return screenShows(s, mark);
+            };
+            if (!spin(finished, 600000)) {
+                std::fprintf(stderr, "cat did not finish: %s\n", qPrintable(s->terminal().bufferText().right(400)));
+                return 1;
+            }
+            catMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            std::printf("orvane: cat in a tab %.1f ms (CPU %.2f s over both cores, RSS %.1f MiB)\n", catMs.back(),
+                        cpuSeconds() - cpuBefore, rssKiB() / 1024.0);
+        }
+        closeAll();
+        // OpenSSH copying the file to /dev/null, without and with a pseudo-terminal
+        // on the server (a tab's shell always has one).
+        for (const bool tty : {false, true}) {
+            for (int r = 0; r < o.rounds; ++r) {
+                QProcess p;
+                p.setStandardOutputFile(QStringLiteral("/dev/null"));
+                QStringList extra{o.user + QLatin1Char('@') + o.host, QStringLiteral("cat"), o.catFile};
+                if (tty)
+                    extra.prepend(QStringLiteral("-tt"));
+                QElapsedTimer t;
+                t.start();
+                p.start(QStringLiteral("ssh"), sshArgs(extra));
+                if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+                    std::fprintf(stderr, "ssh cat failed: %s\n", p.readAllStandardError().constData());
+                    return 1;
+                }
+                (tty ? sshTtyCatMs : sshCatMs).push_back(double(t.nsecsElapsed()) / 1e6);
+                std::printf("ssh%s: cat > /dev/null %.1f ms\n", tty ? " -tt" : "", double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+
+    window.reset();
+    platform::Registry::instance().shutdown();
+
+    std::printf("\n%-10s %16s %22s %8s\n", "tabs", "orvane RSS MiB", "ssh -tt total RSS MiB", "ratio");
     for (size_t i = 0; i < orvane.size(); ++i) {
         std::printf("%-10d %16.1f %22.1f %8.2f\n", orvane[i].first, orvane[i].second / 1024.0, ssh[i].second / 1024.0,
                     double(orvane[i].second) / double(std::max(1L, ssh[i].second)));
     }
-    std::printf("(orvane's per-session growth from 1 to 20 sessions: %.2f MiB)\n",
+    std::printf("(orvane's growth per tab from 1 to 20 tabs: %.2f MiB)\n",
                 (orvane[2].second - orvane[0].second) / 1024.0 / 19.0);
-    std::printf("(sessions connected without showing their first prompt until Enter: %d of 20)\n", silent);
     const double a = median(promptMs);
     const double b = median(sshPromptMs);
-    std::printf("\ntime to a usable prompt, median of %d: orvane createTerm %.1f ms, ssh -tt %.1f ms, ratio %.2f\n",
-                o.rounds, a, b, a / b);
+    std::printf("\ntime to a usable prompt, median of %d: orvane %.1f ms, ssh -tt %.1f ms, ratio %.2f\n", o.rounds, a,
+                b, a / b);
+    if (!catMs.empty()) {
+        const double c = median(catMs);
+        const double d = median(sshCatMs);
+        const double e = median(sshTtyCatMs);
+        std::printf("cat %s, median of %d: orvane tab %.1f ms; ssh > /dev/null %.1f ms (ratio %.2f); "
+                    "ssh -tt > /dev/null %.1f ms (ratio %.2f)\n",
+                    qPrintable(o.catFile), o.rounds, c, d, c / d, e, c / e);
+    }
     return 0;
 }

@@ -1,32 +1,12 @@
 // Orvane's entry point: installs the error hooks, opens the store, makes sure
 // no other Orvane uses the same store folder, and shows the main window.
-#include "core/common/app_observables.h"
-#include "core/common/app_settings_loader.h"
-#include "core/common/theme/term_theme.h"
-#include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/error_hooks.h"
-#include "core/logic/active_status/active_status_service_logic.h"
-#include "core/logic/certificate/certificate_service_logic.h"
-#include "core/logic/command/command_service_logic.h"
-#include "core/logic/command_hints/shortcut_command.h"
-#include "core/logic/command_hints/shortcut_search_service.h"
-#include "core/logic/config/config_keys.h"
-#include "core/logic/config/config_service_logic.h"
-#include "core/logic/forward/forward_service_logic.h"
-#include "core/logic/group/group_service_logic.h"
-#include "core/logic/hosts/host_service_logic.h"
-#include "core/logic/note/note_groups_service_logic.h"
-#include "core/logic/note/notes_service_logic.h"
-#include "core/logic/user/user_service_logic.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/hive_helper.h"
 #include "platform/instance/single_instance.h"
+#include "platform/registry/registry.h"
 #include "view/common/app/guarded_application.h"
-#include "view/common/theme/custom_app_theme.h"
-#include "view/common/widget/toast.h"
-#include "view/desktop/home/home_logic.h"
-#include "view/desktop/home/home_page.h"
-#include "view/desktop/term/term_wiring.h"
+#include "view/desktop/home/app_startup.h"
 #include "view/desktop/home/main_window.h"
 
 #include <QGuiApplication>
@@ -36,38 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-/// Creates the long-lived services (each opens its box and loads its
-/// records), applies the terminal colour scheme and reads the settings the
-/// frame starts with. The boxes are read here, after every record type is
-/// registered.
-void startServices()
-{
-    using namespace orvane::core;
-    UserServiceLogic::instance();
-    ConfigServiceLogic::instance();
-    HostServiceLogic::instance();
-    GroupServiceLogic::instance();
-    CertificateServiceLogic::instance();
-    CommandServiceLogic::instance();
-    NotesServiceLogic::instance();
-    NoteGroupsServiceLogic::instance();
-    ForwardServiceLogic::instance();
-
-    ThemeColorController::instance();
-    TermTheme::instance().initTheme();
-    ActiveStatusServiceLogic::instance();
-
-    AppObservables::instance();
-    AppSettingsLoader::loadAll();
-    ShortcutSearchService::instance().init(ShortcutCommands::defaultShortcutCommands());
-
-    orvane::view::HomeLogic::instance().readSyncTime = [] {
-        return int(ConfigServiceLogic::instance()
-                       .loadInteger(QString::fromLatin1(ConfigKeys::syncTime))
-                       .value_or(ConfigKeys::syncNever));
-    };
-}
 
 bool displayAvailable()
 {
@@ -134,22 +82,20 @@ int main(int argc, char** argv)
                      instanceError.toUtf8().constData());
         break;
     }
-    startServices();
-    view::wireTerminals();
-
-    view::CustomAppTheme::install();
-
-    view::MainWindow window;
-    auto* home = new view::HomePage;
-    window.setPage(home);
-    window.onCloseRequested = [home] { home->requestQuit(); };
-    view::setToastHost(&window);
+    view::startServices();
+    std::unique_ptr<view::MainWindow> mainWindow = view::openMainWindow();
+    view::MainWindow& window = *mainWindow;
     QObject::connect(&single, &platform::SingleInstance::activationRequested, &window, [&window]() {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();
         window.raise();
         window.activateWindow();
     });
-    window.showCentred();
-    return app.exec();
+    const int code = app.exec();
+    // The window first (its pages show the services' sessions), then the
+    // services, while the application object still delivers the queued
+    // events that stop their connections' threads.
+    mainWindow.reset();
+    platform::Registry::instance().shutdown();
+    return code;
 }

@@ -13,7 +13,7 @@ Registry& Registry::instance()
 
 Registry::~Registry()
 {
-    clearForTesting();
+    shutdown();
 }
 
 void Registry::insert(std::type_index key, void* object, void (*deleter)(void*))
@@ -31,7 +31,7 @@ void Registry::erase(std::type_index key)
     entry.deleter(entry.object);
 }
 
-void Registry::clearForTesting()
+void Registry::shutdown()
 {
     // Destroy in reverse creation order: later services may hold references
     // to earlier ones, never the other way round.

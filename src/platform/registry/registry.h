@@ -16,7 +16,7 @@ namespace orvane::platform {
 ///   discards the new one, returning the registered instance. So each
 ///   component can "put" what it needs and whichever asks first creates it.
 /// - `get` creates the service with its default constructor on first ask.
-/// - Services are never removed (except by `clearForTesting`). Per-dialog
+/// - Services are removed only all together, by `shutdown`. Per-dialog
 ///   controllers are the one exception: their opener `remove`s them when the
 ///   dialog closes, so that the next opening starts afresh.
 ///
@@ -80,9 +80,13 @@ public:
         erase(std::type_index(typeid(T)));
     }
 
-    /// Destroys every service, newest first. Tests only: production code never
-    /// removes a service.
-    void clearForTesting();
+    /// Destroys every service, newest first. The program does this when its
+    /// event loop ends, while the application object still exists: services
+    /// own connections whose I/O threads are stopped through queued events,
+    /// which no longer arrive once the application object is gone.
+    void shutdown();
+    /// The same, between test cases.
+    void clearForTesting() { shutdown(); }
 
 private:
     struct Entry {

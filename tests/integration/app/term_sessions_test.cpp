@@ -3,6 +3,7 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "core/logic/service_fixture.h"
+#include "integration/app/term_session_support.h"
 #include "integration/ssh/ssh_test_support.h"
 #include "support/ssh_peer.h"
 #include "view/desktop/index/index_logic.h"
@@ -16,7 +17,6 @@
 
 using namespace orvane;
 using orvane::test::SshPeer;
-using orvane::test::SshTestUser;
 using orvane::test::waitUntil;
 
 class TermSessions : public orvane::test::ServiceFixture {};
@@ -25,19 +25,10 @@ TEST_F(TermSessions, QuickConnectOpensSessionsAndSendToAllRunsInEveryShellOfBoth
 {
     SshPeer peer;
     ORVANE_START_PEER(peer, {QStringLiteral("KbdInteractiveAuthentication no")});
-    const SshTestUser& user = SshTestUser::get();
     view::wireTerminals();
     view::TermLogic& logic = view::TermLogic::instance();
-    QObject::connect(&logic, &view::TermLogic::sessionCreated, [](core::TermModel* s) {
-        QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
-    });
-    core::HostModel host;
-    host.id = QStringLiteral("h1");
-    host.name = QStringLiteral("loopback");
-    host.ipAddress = QStringLiteral("127.0.0.1");
-    host.port = peer.port();
-    host.username = user.name;
-    host.password = user.password;
+    test::trustHostKeysOfNewSessions();
+    const core::HostModel host = test::passwordHost(peer, QStringLiteral("h1"), QStringLiteral("loopback"));
     ASSERT_TRUE(core::HostServiceLogic::instance().addHost(host).ok());
 
     // Quick connect: a click on the host row opens it in the main pane.

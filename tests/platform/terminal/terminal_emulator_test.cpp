@@ -450,3 +450,4 @@ TEST(TerminalHighlight, TheIncrementalPassEqualsAFullPassAfterEveryChunk)
     // It did not rescan the whole buffer every time.
     EXPECT_LT(visitedTotal, std::size_t(300) * std::size_t(incremental.lineCount()) / 4);
 }
+

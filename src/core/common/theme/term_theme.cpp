@@ -41,7 +41,10 @@ void TermTheme::initTheme()
     if (const std::optional<QString> stored = ConfigServiceLogic::instance().loadText(key)) {
         if (getThemeByName(*stored))
             currentThemeName.set(*stored);
-        ThemeColorController::instance().setDarkMode(TermSchemes::isDark(*stored));
+        // The mode follows the scheme actually shown: an empty or unknown
+        // name leaves the dark "One Dark" current, and light mode over its
+        // dark background would draw black text on it.
+        ThemeColorController::instance().setDarkMode(TermSchemes::isDark(currentThemeName.value()));
     }
     ThemeColorController::instance().applySchemeBackground(currentTheme().background);
     QObject::connect(&currentThemeName, &platform::ObservableBase::changed, &currentThemeName,

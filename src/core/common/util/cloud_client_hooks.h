@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 namespace orvane::core {
 
@@ -30,6 +33,14 @@ public:
     /// Sends the newest-notice request (GET /notice/new) and calls the
     /// handler with the reply when it arrives. Called when the side menu starts.
     std::function<void(ReplyHandler)> requestNotice;
+
+    /// Handles the text of an answer, or nothing when the request failed.
+    using TextHandler = std::function<void(const std::optional<QString>& text)>;
+
+    /// Asks the assistant for one shell command (POST /ai/command with the
+    /// form field `cmd`) and calls the handler with the answer's text when it
+    /// arrives. Called by the terminal's hint popup.
+    std::function<void(const QString& cmd, TextHandler)> requestCommand;
 
     /// The registered instance (created on first use).
     static CloudClientHooks& instance();

@@ -35,10 +35,10 @@ TEST_F(TermThemeTest, TheStoredNameDecidesTheSchemeAndTheDarkMode)
         bool dark;
     };
     const Case cases[] = {
-        {"", "One Dark", false},            // a fresh installation
+        {"", "One Dark", true},             // a fresh installation: dark, like its scheme
         {"Dracula", "Dracula", true},
         {"Nord Light", "Nord Light", false},
-        {"Retired Scheme", "One Dark", false},
+        {"Retired Scheme", "One Dark", true},
     };
     for (const Case& c : cases) {
         storeTheme(QString::fromUtf8(c.stored));

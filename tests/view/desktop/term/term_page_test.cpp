@@ -10,8 +10,7 @@
 #include "view/desktop/term/widget/term_widget.h"
 
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -205,26 +204,97 @@ TEST_F(TermPageTest, TabStripsPadForTheWindowEdgeAndScrollWithButtonsAndWheel)
     logic().state.panelWidth.set(0);
     QTest::qWait(TermPage::panelAnimationMs + 50);
     ASSERT_EQ(mainTabs->tabs().size(), 30);
-    QScrollBar* bar = mainTabs->scrollArea()->horizontalScrollBar();
-    bar->setValue(0);
+    // The newest tab is current and scrolled into view.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainTabs->scrollOffset() == mainTabs->scrollMaximum(); }, 3000))
+        << mainTabs->scrollOffset() << " of " << mainTabs->scrollMaximum();
+    EXPECT_GT(mainTabs->scrollMaximum(), 0);
+    mainTabs->setScrollOffset(0);
     EXPECT_FALSE(mainTabs->canScrollLeft());
     EXPECT_TRUE(mainTabs->canScrollRight());
     mainTabs->scrollBy(100);
-    QTest::qWait(300);
-    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainTabs->scrollOffset() == 100; }, 3000)) << mainTabs->scrollOffset();
     EXPECT_TRUE(mainTabs->canScrollLeft());
     QWheelEvent wheel(QPointF(50, 20), mainTabs->mapToGlobal(QPointF(50, 20)), QPoint(), QPoint(0, 60), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(mainTabs, &wheel);
-    EXPECT_EQ(bar->value(), 40);
-    bar->setValue(bar->maximum());
+    EXPECT_EQ(mainTabs->scrollOffset(), 40);
+    mainTabs->setScrollOffset(100000);
+    EXPECT_EQ(mainTabs->scrollOffset(), mainTabs->scrollMaximum());
     EXPECT_FALSE(mainTabs->canScrollRight());
+    // Choosing the first session brings its tab back.
+    logic().state.currentKey.set(logic().state.terms.at(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainTabs->scrollOffset() == 0; }, 3000)) << mainTabs->scrollOffset();
     // A split pane or an open panel moves the strip off the window's edge.
     logic().splitTerm(logic().state.terms.at(0));
     EXPECT_FALSE(mainTabs->reachesRightEdge());
     EXPECT_TRUE(splitTabs->reachesRightEdge());
     logic().state.panelWidth.set(350);
     EXPECT_FALSE(splitTabs->reachesRightEdge());
+}
+
+TEST_F(TermPageTest, EveryTabOfAShortRowShowsWhole)
+{
+    view::TermTab* mainTabs = page->tabs(0);
+    logic().createTerm(host(QStringLiteral("a")), 0);
+    logic().createTerm(host(QStringLiteral("b")), 0);
+    QTest::qWait(TermPage::panelAnimationMs + 50);
+    ASSERT_EQ(mainTabs->tabs().size(), 2);
+    EXPECT_EQ(mainTabs->scrollMaximum(), 0);
+    EXPECT_EQ(mainTabs->scrollOffset(), 0);
+    for (QWidget* tab : mainTabs->tabs()) {
+        const QRect shown = tab->parentWidget()->rect();
+        EXPECT_TRUE(shown.contains(tab->geometry())) << tab->accessibleName().toStdString();
+    }
+    EXPECT_FALSE(mainTabs->canScrollLeft());
+    EXPECT_FALSE(mainTabs->canScrollRight());
+}
+
+/// A frameless translucent window like the main one, painting its own opaque background.
+class OpaqueTranslucentWindow : public QWidget {
+public:
+    OpaqueTranslucentWindow()
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setWindowFlag(Qt::FramelessWindowHint);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x28, 0x2C, 0x34)); }
+};
+
+TEST(TermTabPainting, TheStripLeavesNoSeeThroughPixelsAndFadesTabsAtAScrollableEnd)
+{
+    platform::Registry::instance().clearForTesting();
+    OpaqueTranslucentWindow window;
+    window.resize(700, 50);
+    auto* strip = new view::TermTab(1, &window);
+    strip->setGeometry(window.rect());
+    for (int i = 0; i < 12; ++i)
+        TermLogic::instance().createTerm(host(QString::number(i)), 1);
+    window.show();
+    QTest::qWait(300); // the newest tab scrolls into view
+    ASSERT_GT(strip->scrollMaximum(), 0);
+    strip->setScrollOffset(0);
+    const QImage image = window.grab().toImage();
+    for (int x = 0; x < image.width(); x += 3) {
+        for (int y = 0; y < image.height(); y += 3)
+            ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+    }
+    // The right end fades towards the window's own colour; the middle of a tab does not.
+    QWidget* first = strip->tabs().first();
+    const QRect row = first->parentWidget()->geometry();
+    const QColor background(0x28, 0x2C, 0x34);
+    auto distance = [&](QPoint p) {
+        const QColor c = image.pixelColor(p);
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+            + std::abs(c.blue() - background.blue());
+    };
+    const int mid = row.top() + row.height() / 2;
+    const QPoint firstTabMiddle(row.left() + first->x() + 30, mid);
+    const QPoint rowEnd(row.right() - 1, mid);
+    EXPECT_GT(distance(firstTabMiddle), 4);
+    EXPECT_LT(distance(rowEnd), distance(firstTabMiddle) / 2);
+    platform::Registry::instance().clearForTesting();
 }
 
 TEST(TermTabColours, CurrentTabTextIsBlackOnLightAndWhiteOnDark)

@@ -2,6 +2,7 @@
 
 #include "view/common/icons/icons.h"
 #include "view/common/widget/card_painter.h"
+#include "view/common/widget/clip_scroll_area.h"
 #include "view/desktop/term/shortcut/shortcut_widget.h"
 #include "view/desktop/term/term_logic.h"
 
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -51,12 +51,9 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
     m_close->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_close);
     layout->addLayout(header);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Opaque: the terminal views below paint without a background pass.
-    m_scroll->viewport()->setAutoFillBackground(true);
+    // Not a scroll area: its viewport kept the card's own background from
+    // being painted behind the panel, so the terminal below showed through.
+    m_scroll = new ClipScrollArea(this);
     m_panel = new ShortcutWidget;
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_panel);

@@ -3,12 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class QScrollArea;
 class QToolButton;
 class QVariantAnimation;
 
 namespace orvane::view {
 
+class ClipScrollArea;
 class ShortcutWidget;
 
 /// The shortcut overlay: an 800-wide card, horizontally centred over the
@@ -41,7 +41,7 @@ private:
     void animateTo(double height);
     void place(double height);
 
-    QScrollArea* m_scroll = nullptr;
+    ClipScrollArea* m_scroll = nullptr;
     ShortcutWidget* m_panel = nullptr;
     QToolButton* m_close = nullptr;
     QVariantAnimation* m_animation = nullptr;

@@ -8,42 +8,140 @@
 #include "view/desktop/term/fast_connection/quick_connect_overlay.h"
 #include "view/desktop/term/term_logic.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLinearGradient>
-#include <QPropertyAnimation>
-#include <QTimer>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvane::view {
+
+/// The scrolling row of one strip's tabs. The tabs are its children, laid
+/// out left to right and shifted by the scroll offset; the row clips them.
+/// There is no scroll area: a scroll viewport takes part in the window's
+/// background pass and left see-through holes in the translucent window.
+class TabRow : public QWidget {
+public:
+    static constexpr int spacing = 6;
+
+    explicit TabRow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(34);
+    }
+
+    void setTabs(const QList<QWidget*>& tabs)
+    {
+        m_tabs = tabs;
+        relayout();
+    }
+    int offset() const { return m_offset; }
+    int maximum() const { return std::max(0, contentWidth() - width()); }
+    void setOffset(int offset)
+    {
+        offset = std::clamp(offset, 0, maximum());
+        if (offset == m_offset)
+            return;
+        m_offset = offset;
+        relayout();
+    }
+    int contentWidth() const
+    {
+        int w = 0;
+        for (QWidget* t : m_tabs)
+            w += t->width() + spacing;
+        return std::max(0, w - spacing);
+    }
+    /// The offset that shows `tab` whole with `margin` pixels beside it, or
+    /// the current one when it is already shown.
+    int offsetShowing(const QWidget* tab, int margin) const
+    {
+        const int left = tab->x() + m_offset;
+        const int right = left + tab->width();
+        int target = m_offset;
+        if (right + margin > m_offset + width())
+            target = right + margin - width();
+        if (left - margin < target)
+            target = left - margin;
+        return std::clamp(target, 0, maximum());
+    }
+    /// How opaque the row is at `x` (row coordinates): the ends with more to
+    /// scroll fade out over the outer 5 % of the width.
+    QLinearGradient fade(const QPoint& origin) const
+    {
+        QLinearGradient g(QPointF(-origin.x(), 0), QPointF(width() - origin.x(), 0));
+        g.setColorAt(0.0, m_offset > 0 ? Qt::transparent : Qt::black);
+        g.setColorAt(0.05, Qt::black);
+        g.setColorAt(0.95, Qt::black);
+        g.setColorAt(1.0, m_offset < maximum() ? Qt::transparent : Qt::black);
+        return g;
+    }
+    bool fading() const { return m_offset > 0 || m_offset < maximum(); }
+    std::function<void()> onOffsetChanged;
+    /// The tab a narrower or wider row keeps in view when it was in view
+    /// before (the current one), or none.
+    std::function<QWidget*()> tabToKeepInView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget* keep = tabToKeepInView ? tabToKeepInView() : nullptr;
+        const bool wasShown = keep && keep->x() >= 0 && keep->x() + keep->width() <= event->oldSize().width();
+        m_offset = std::clamp(m_offset, 0, maximum());
+        relayout();
+        if (wasShown)
+            setOffset(offsetShowing(keep, 20));
+    }
+
+private:
+    void relayout()
+    {
+        int x = -m_offset;
+        for (QWidget* t : m_tabs) {
+            t->move(x, 0);
+            x += t->width() + spacing;
+            t->update(); // the fade depends on where the tab is
+        }
+        if (onOffsetChanged)
+            onOffsetChanged();
+    }
+
+    QList<QWidget*> m_tabs;
+    int m_offset = 0;
+};
 
 namespace {
 
 /// One tab: host name, close cross on hover.
 class TabButton : public QWidget {
 public:
-    TabButton(const QString& key, int pane, QWidget* parent) : QWidget(parent), m_key(key), m_pane(pane)
+    static constexpr int minimumWidth = 110;
+    static constexpr int maximumWidth = 180;
+
+    TabButton(const QString& key, int pane, TabRow* row) : QWidget(row), m_key(key), m_pane(pane), m_row(row)
     {
-        setFixedHeight(34);
-        setMinimumWidth(110);
-        setMaximumWidth(180);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setMouseTracking(true);
+        QString name;
         if (core::TermModel* s = TermLogic::instance().session(key))
-            setAccessibleName(s->host().name);
+            name = s->host().name;
+        setAccessibleName(name);
+        // Room for the name and the close cross; the name is elided beyond the maximum.
+        const int wanted = fontMetrics().horizontalAdvance(name) + 12 + 28;
+        resize(std::clamp(wanted, minimumWidth, maximumWidth), 34);
     }
 
 protected:
@@ -53,7 +151,19 @@ protected:
         core::TermModel* s = logic.session(m_key);
         if (!s)
             return;
-        QPainter p(this);
+        // Painted into a layer first when an end of the row fades, so the
+        // fade takes the tab's own pixels to transparent over whatever lies
+        // below (a background image included).
+        const qreal dpr = devicePixelRatioF();
+        QImage layer;
+        const bool fade = m_row->fading();
+        if (fade) {
+            layer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(dpr);
+            layer.fill(Qt::transparent);
+        }
+        QPainter p;
+        fade ? p.begin(&layer) : p.begin(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool current = (m_pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey).value() == m_key;
         const QColor primary = CustomAppTheme::current().primary;
@@ -71,11 +181,18 @@ protected:
         if (s->status.value() == 2)
             text = QColor(0xE5, 0x48, 0x4D);
         p.setPen(text);
+        p.setFont(font());
         const QRect textRect = rect().adjusted(12, 0, m_hover ? -28 : -12, 0);
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(s->host().name, Qt::ElideRight, textRect.width()));
         if (m_hover)
-            p.drawPixmap(closeRect().topLeft(), Icons::pixmap(QStringLiteral("close"), text, 14, devicePixelRatioF()));
+            p.drawPixmap(closeRect().topLeft(), Icons::pixmap(QStringLiteral("close"), text, 14, dpr));
+        if (fade) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(rect(), m_row->fade(pos()));
+            p.end();
+            QPainter(this).drawImage(0, 0, layer);
+        }
     }
     void enterEvent(QEnterEvent*) override { m_hover = true; update(); }
     void leaveEvent(QEvent*) override { m_hover = false; update(); }
@@ -110,6 +227,8 @@ protected:
     {
         m_focus = true;
         update();
+        if (onFocus)
+            onFocus(this);
         QWidget::focusInEvent(e);
     }
     void focusOutEvent(QFocusEvent* e) override
@@ -121,6 +240,7 @@ protected:
 
 public:
     std::function<void(const QString&, const QPoint&)> onMenu;
+    std::function<void(QWidget*)> onFocus;
 
 private:
     void emitMenu(const QPoint& at)
@@ -131,6 +251,7 @@ private:
     QRect closeRect() const { return QRect(width() - 24, (height() - 14) / 2, 14, 14); }
     QString m_key;
     int m_pane;
+    TabRow* m_row;
     bool m_hover = false;
     bool m_focus = false;
 };
@@ -198,47 +319,38 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     m_left = iconButton(QStringLiteral("chevron_left"), QStringLiteral("向左滚动"), this);
     m_left->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(m_left);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(true);
-    m_row = new QWidget(m_scroll);
-    m_row->setAttribute(Qt::WA_TranslucentBackground);
-    m_rowLayout = new QHBoxLayout(m_row);
-    m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowLayout->setSpacing(6);
-    m_rowLayout->addStretch();
-    m_scroll->setWidget(m_row);
-    m_fade = new QGraphicsOpacityEffect(m_scroll);
-    m_fade->setOpacity(1.0);
-    m_fade->setEnabled(false);
-    m_scroll->setGraphicsEffect(m_fade);
-    m_layout->addWidget(m_scroll, 1);
+    m_row = new TabRow(this);
+    m_row->onOffsetChanged = [this] { updateScrollButtons(); };
+    m_row->tabToKeepInView = [this]() -> QWidget* {
+        return m_scrollAnimation->state() == QAbstractAnimation::Running ? nullptr : currentTab();
+    };
+    m_layout->addWidget(m_row, 1);
     m_right = iconButton(QStringLiteral("chevron_right"), QStringLiteral("向右滚动"), this);
     m_right->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(m_right);
-    m_scrollAnimation = new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this);
+    m_scrollAnimation = new QVariantAnimation(this);
     m_scrollAnimation->setDuration(200);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scrollAnimation, &QPropertyAnimation::finished, this, &TermTab::updateScrollButtons);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_row->setOffset(v.toInt()); });
+    // The row may have changed width while it scrolled to the current tab.
+    connect(m_scrollAnimation, &QVariantAnimation::finished, this, [this] {
+        if (std::exchange(m_followCurrent, false)) {
+            if (QWidget* tab = currentTab())
+                m_row->setOffset(m_row->offsetShowing(tab, 20));
+        }
+    });
     connect(m_left, &QToolButton::clicked, this, [this] { scrollBy(-100); });
     connect(m_right, &QToolButton::clicked, this, [this] { scrollBy(100); });
-    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TermTab::updateScrollButtons);
-    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TermTab::updateScrollButtons);
 
     TermLogic& logic = TermLogic::instance();
     auto& keys = pane == 0 ? logic.state.terms : logic.state.splitTerms;
     auto& current = pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey;
     connect(&keys, &platform::ObservableBase::changed, this, &TermTab::rebuild);
     connect(&current, &platform::ObservableBase::changed, this, [this] {
-        for (QWidget* t : m_tabs) {
+        for (QWidget* t : m_tabs)
             t->update();
-            if (t->property("key").toString() == (m_pane == 0 ? TermLogic::instance().state.currentKey
-                                                               : TermLogic::instance().state.currentSplitKey).value())
-                m_scroll->ensureWidgetVisible(t, 20, 0);
-        }
+        showCurrentTab();
     });
     auto updateMenuIcon = [this, iconColor] {
         if (m_menuButton)
@@ -253,8 +365,6 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     connect(&logic.state.panelWidth, &platform::ObservableBase::changed, this, &TermTab::updatePadding);
     updatePadding();
     rebuild();
-    // After the first frame the row has its real width.
-    QTimer::singleShot(0, this, &TermTab::updateScrollButtons);
 }
 
 bool TermTab::reachesRightEdge() const
@@ -270,15 +380,59 @@ void TermTab::updatePadding()
     m_layout->setContentsMargins(m);
 }
 
+int TermTab::scrollOffset() const
+{
+    return m_row->offset();
+}
+
+int TermTab::scrollMaximum() const
+{
+    return m_row->maximum();
+}
+
+void TermTab::setScrollOffset(int offset)
+{
+    m_followCurrent = false;
+    m_scrollAnimation->stop();
+    m_row->setOffset(offset);
+}
+
 void TermTab::scrollBy(int dx)
 {
-    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    m_followCurrent = false;
     const int from = m_scrollAnimation->state() == QAbstractAnimation::Running ? m_scrollAnimation->endValue().toInt()
-                                                                              : bar->value();
+                                                                              : m_row->offset();
+    animateTo(from + dx);
+}
+
+void TermTab::animateTo(int offset)
+{
+    offset = std::clamp(offset, 0, m_row->maximum());
     m_scrollAnimation->stop();
-    m_scrollAnimation->setStartValue(bar->value());
-    m_scrollAnimation->setEndValue(std::clamp(from + dx, 0, bar->maximum()));
+    if (offset == m_row->offset())
+        return;
+    m_scrollAnimation->setStartValue(m_row->offset());
+    m_scrollAnimation->setEndValue(offset);
     m_scrollAnimation->start();
+}
+
+QWidget* TermTab::currentTab() const
+{
+    const QString& key = (m_pane == 0 ? TermLogic::instance().state.currentKey
+                                      : TermLogic::instance().state.currentSplitKey).value();
+    for (QWidget* t : m_tabs) {
+        if (t->property("key").toString() == key)
+            return t;
+    }
+    return nullptr;
+}
+
+void TermTab::showCurrentTab()
+{
+    if (QWidget* tab = currentTab()) {
+        animateTo(m_row->offsetShowing(tab, 20));
+        m_followCurrent = true;
+    }
 }
 
 void TermTab::rebuild()
@@ -288,24 +442,26 @@ void TermTab::rebuild()
     m_tabs.clear();
     TermLogic& logic = TermLogic::instance();
     const auto& keys = m_pane == 0 ? logic.state.terms.items() : logic.state.splitTerms.items();
-    int at = 0;
     QWidget* previous = m_plus;
     for (const QString& key : keys) {
         auto* tab = new TabButton(key, m_pane, m_row);
         tab->setProperty("key", key);
         tab->onMenu = [this](const QString& k, const QPoint& pos) { showTabMenu(k, pos); };
+        tab->onFocus = [this](QWidget* t) {
+            m_followCurrent = false;
+            animateTo(m_row->offsetShowing(t, 20));
+        };
         if (core::TermModel* s = logic.session(key))
             connect(&s->status, &platform::ObservableBase::changed, tab, [tab] { tab->update(); });
-        m_rowLayout->insertWidget(at++, tab);
         tab->show();
         setTabOrder(previous, tab);
         previous = tab;
         m_tabs.append(tab);
     }
-    // The row is never narrower than its tabs: the rest scrolls.
-    m_rowLayout->invalidate();
-    m_row->setMinimumWidth(m_rowLayout->minimumSize().width());
+    m_row->setTabs(m_tabs);
+    m_row->setOffset(m_row->offset()); // within the new range
     updateScrollButtons();
+    showCurrentTab();
 }
 
 void TermTab::showTabMenu(const QString& key, const QPoint& globalPos)
@@ -323,26 +479,15 @@ void TermTab::showTabMenu(const QString& key, const QPoint& globalPos)
     menu.exec(globalPos);
     backToHostsWhenEmpty();
     if (self)
-        QTimer::singleShot(0, self, &TermTab::updateScrollButtons);
+        self->updateScrollButtons();
 }
 
 void TermTab::updateScrollButtons()
 {
-    QScrollBar* bar = m_scroll->horizontalScrollBar();
-    m_canScrollLeft = bar->value() > 5;
-    m_canScrollRight = bar->value() < bar->maximum() - 5;
+    m_canScrollLeft = m_row->offset() > 5;
+    m_canScrollRight = m_row->offset() < m_row->maximum() - 5;
     m_left->setVisible(m_canScrollLeft);
     m_right->setVisible(m_canScrollRight);
-    // Fade the ends that have more to scroll: transparent at the edge, opaque from 5 % to 95 %.
-    QLinearGradient mask(0, 0, std::max(1, m_scroll->width()), 0);
-    mask.setColorAt(0.0, m_canScrollLeft ? Qt::transparent : Qt::black);
-    mask.setColorAt(0.05, Qt::black);
-    mask.setColorAt(0.95, Qt::black);
-    mask.setColorAt(1.0, m_canScrollRight ? Qt::transparent : Qt::black);
-    m_fade->setOpacityMask(QBrush(mask));
-    // Only while an end fades: the effect draws the row offscreen, which
-    // costs a pass and loses the transparent background.
-    m_fade->setEnabled(false);
 }
 
 void TermTab::resizeEvent(QResizeEvent* event)
@@ -353,10 +498,7 @@ void TermTab::resizeEvent(QResizeEvent* event)
 
 void TermTab::wheelEvent(QWheelEvent* event)
 {
-    QScrollBar* bar = m_scroll->horizontalScrollBar();
-    m_scrollAnimation->stop();
-    bar->setValue(bar->value() - event->angleDelta().y());
-    updateScrollButtons();
+    setScrollOffset(m_row->offset() - event->angleDelta().y());
     event->accept();
 }
 

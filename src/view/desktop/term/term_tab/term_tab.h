@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
-class QPropertyAnimation;
-class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 
 namespace orvane::view {
+
+class TabRow;
 
 /// The tab strip of one pane: (main pane) the menu button, "+", scroll
 /// buttons and one tab per session with its host name, a close cross on
@@ -22,7 +22,11 @@ public:
     QList<QWidget*> tabs() const { return m_tabs; }
     bool canScrollLeft() const { return m_canScrollLeft; }
     bool canScrollRight() const { return m_canScrollRight; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    /// How far the row of tabs is scrolled, in pixels, and how far it can be.
+    int scrollOffset() const;
+    int scrollMaximum() const;
+    /// Scrolls at once (the wheel does this).
+    void setScrollOffset(int offset);
     QToolButton* plusButton() const { return m_plus; }
     QToolButton* menuButton() const { return m_menuButton; }
     /// Scrolls the row by `dx` pixels (200 ms, ease out).
@@ -51,20 +55,24 @@ private:
     void showTabMenu(const QString& key, const QPoint& globalPos);
     void updateScrollButtons();
     void updatePadding();
+    /// Animates the row to `offset` (clamped).
+    void animateTo(int offset);
+    /// Scrolls the current session's tab into view (200 ms).
+    void showCurrentTab();
+    QWidget* currentTab() const;
 
     int m_pane;
     QHBoxLayout* m_layout = nullptr;
     QToolButton* m_menuButton = nullptr;
     QToolButton* m_plus = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
-    QPropertyAnimation* m_scrollAnimation = nullptr;
+    QVariantAnimation* m_scrollAnimation = nullptr;
+    /// True while the row scrolls to show the current tab.
+    bool m_followCurrent = false;
     bool m_canScrollLeft = false;
     bool m_canScrollRight = true;
     QToolButton* m_left = nullptr;
     QToolButton* m_right = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_row = nullptr;
-    QHBoxLayout* m_rowLayout = nullptr;
+    TabRow* m_row = nullptr;
     QList<QWidget*> m_tabs;
 };
 

@@ -1,5 +1,7 @@
 #include "view/desktop/term/widget/term_widget.h"
 
+#include "core/common/util/cloud_client_hooks.h"
+
 #include "core/logic/command_hints/term_hints.h"
 #include "core/model/term_model.h"
 #include "view/common/icons/icons.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -304,8 +307,7 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
         return;
     }
     case core::CommandType::ai:
-        // The assistant's command endpoint arrives with the cloud client.
-        emit askAssistant(m_inputText);
+        askAssistantForCommand();
         return;
     case core::CommandType::builtIn:
     case core::CommandType::history:
@@ -314,6 +316,37 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
         resetCommand();
         return;
     }
+}
+
+void TermWidget::askAssistantForCommand()
+{
+    if (m_aiLoading)
+        return;
+    m_aiLoading = true;
+    refreshPopup();
+    const QString cmd = m_inputText + QStringLiteral("[Orvane]") + m_session->unameText.value();
+    QPointer<TermWidget> self(this);
+    auto answered = [self](const std::optional<QString>& answer) {
+        if (!self)
+            return;
+        self->m_aiLoading = false;
+        const auto suggestion = answer ? core::TermHints::parseAssistantSuggestion(*answer) : std::nullopt;
+        // The suggestion takes the assistant entry's place, so a second Enter
+        // inserts it; hints filtered anew meanwhile are left as they are.
+        if (suggestion && !self->m_hints.isEmpty() && self->m_hints.first()->type == core::CommandType::ai) {
+            auto hint = std::make_shared<core::ShortcutCommand>();
+            hint->command = suggestion->first;
+            hint->description = suggestion->second;
+            hint->type = core::CommandType::aiRes;
+            self->m_hints.first() = hint;
+        }
+        self->refreshPopup();
+    };
+    const auto& request = core::CloudClientHooks::instance().requestCommand;
+    if (request)
+        request(cmd, answered);
+    else
+        answered(std::nullopt); // no cloud client: nothing to ask
 }
 
 void TermWidget::resetCommand()

@@ -52,6 +52,8 @@ public:
     QString inputText() const { return m_inputText; }
     const QList<core::ShortcutCommandPtr>& hints() const { return m_hints; }
     int selectedHint() const { return m_selectedHint; }
+    /// True while the assistant entry's request waits for its answer.
+    bool aiLoading() const { return m_aiLoading; }
 
 signals:
     /// Emitted with a text for the assistant (menu entry or shortcut with a selection).
@@ -65,6 +67,9 @@ private:
     void onTextInserted(const QString& text, const QRect& cursor);
     void showHints(const QRect& cursor);
     void refreshPopup();
+    /// The assistant entry: asks for a command for the typed text and puts
+    /// the suggestion in the entry's place.
+    void askAssistantForCommand();
     void runHighlights(bool all);
     void showContextMenu(const QPoint& globalPos);
     void pasteClipboard();

@@ -373,14 +373,17 @@ void TerminalView::paintEvent(QPaintEvent* event)
                 painter.fillRect(cellRect, selection);
             const char32_t c = cell.ch ? cell.ch : U' ';
             const bool plain = cells == 1 && c < 0x2E80; // CJK and wide glyphs are placed one by one
-            if (!plain || fg != runColor || cell.attrs != runAttrs || c == U' ') {
+            // Blanks end a run and are not drawn; the next glyph starts a run at its own cell.
+            if (c == U' ') {
+                flush();
+                continue;
+            }
+            if (!plain || fg != runColor || cell.attrs != runAttrs || run.isEmpty()) {
                 flush();
                 runColor = fg;
                 runAttrs = cell.attrs;
                 runX = cellRect.x();
             }
-            if (c == U' ')
-                continue;
             run += QString::fromUcs4(&c, 1);
             if (!plain)
                 flush();

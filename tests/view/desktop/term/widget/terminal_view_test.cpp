@@ -147,3 +147,25 @@ TEST(TerminalView, PaintsCellColoursFromTheScheme)
     const QColor background = QColor::fromRgba(core::TermSchemes::byName(QStringLiteral("Dracula"))->background);
     EXPECT_EQ(image.pixelColor(int(20 + cell.width() * 10.5), int(10 + cell.height() * 3.5)), background);
 }
+
+TEST(TerminalView, EveryWordIsDrawnInItsOwnCells)
+{
+    Fixture f;
+    // One letter per word, so each drawn glyph must sit inside its own cell.
+    f.emulator.write(QByteArray("W W  W W"));
+    QApplication::processEvents();
+    const QImage image = f.view.grab().toImage();
+    const QSizeF cell = f.view.cellSize();
+    const QColor background = QColor::fromRgba(core::TermSchemes::byName(QStringLiteral("Dracula"))->background);
+    auto inked = [&](int col) {
+        int count = 0;
+        for (int y = 10; y < int(10 + cell.height()); ++y) {
+            for (int x = int(20 + col * cell.width()) + 1; x < int(20 + (col + 1) * cell.width()) - 1; ++x)
+                count += image.pixelColor(x, y) != background;
+        }
+        return count;
+    };
+    const QList<bool> expected{true, false, true, false, false, true, false, true}; // the cursor follows
+    for (int col = 0; col < expected.size(); ++col)
+        EXPECT_EQ(inked(col) > 4, expected.at(col)) << "column " << col << " ink " << inked(col);
+}

@@ -1,0 +1,70 @@
+#include "view/desktop/home/app_startup.h"
+
+#include "core/common/app_observables.h"
+#include "core/common/app_settings_loader.h"
+#include "core/common/theme/term_theme.h"
+#include "core/common/theme/theme_color_controller.h"
+#include "core/logic/active_status/active_status_service_logic.h"
+#include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/command/command_service_logic.h"
+#include "core/logic/command_hints/shortcut_command.h"
+#include "core/logic/command_hints/shortcut_search_service.h"
+#include "core/logic/config/config_keys.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/logic/forward/forward_service_logic.h"
+#include "core/logic/group/group_service_logic.h"
+#include "core/logic/hosts/host_service_logic.h"
+#include "core/logic/note/note_groups_service_logic.h"
+#include "core/logic/note/notes_service_logic.h"
+#include "core/logic/user/user_service_logic.h"
+#include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/home/home_logic.h"
+#include "view/desktop/home/home_page.h"
+#include "view/desktop/home/main_window.h"
+#include "view/desktop/term/term_wiring.h"
+
+namespace orvane::view {
+
+void startServices()
+{
+    using namespace core;
+    UserServiceLogic::instance();
+    ConfigServiceLogic::instance();
+    HostServiceLogic::instance();
+    GroupServiceLogic::instance();
+    CertificateServiceLogic::instance();
+    CommandServiceLogic::instance();
+    NotesServiceLogic::instance();
+    NoteGroupsServiceLogic::instance();
+    ForwardServiceLogic::instance();
+
+    ThemeColorController::instance();
+    TermTheme::instance().initTheme();
+    ActiveStatusServiceLogic::instance();
+
+    AppObservables::instance();
+    AppSettingsLoader::loadAll();
+    ShortcutSearchService::instance().init(ShortcutCommands::defaultShortcutCommands());
+
+    HomeLogic::instance().readSyncTime = [] {
+        return int(ConfigServiceLogic::instance()
+                       .loadInteger(QString::fromLatin1(ConfigKeys::syncTime))
+                       .value_or(ConfigKeys::syncNever));
+    };
+    wireTerminals();
+    CustomAppTheme::install();
+}
+
+std::unique_ptr<MainWindow> openMainWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    auto* home = new HomePage;
+    window->setPage(home);
+    window->onCloseRequested = [home] { home->requestQuit(); };
+    setToastHost(window.get());
+    window->showCentred();
+    return window;
+}
+
+} // namespace orvane::view

@@ -1,0 +1,190 @@
+// The terminal view of a pane over a real shell: command hints while typing,
+// the assistant entry, keyboard shortcuts and "cd" tracking, all driven by
+// synthetic key events as a user's typing would arrive.
+#include "core/common/util/cloud_client_hooks.h"
+#include "core/logic/command_hints/shortcut_command.h"
+#include "core/logic/command_hints/shortcut_search_service.h"
+#include "core/logic/service_fixture.h"
+#include "integration/app/term_session_support.h"
+#include "integration/ssh/ssh_test_support.h"
+#include "support/ssh_peer.h"
+#include "view/desktop/term/term_logic.h"
+#include "view/desktop/term/term_wiring.h"
+#include "view/desktop/term/widget/term_widget.h"
+#include "view/desktop/term/widget/terminal_view.h"
+
+#include <QTest>
+
+using namespace orvane;
+using orvane::test::SshPeer;
+using orvane::test::waitUntil;
+
+namespace {
+
+class TermWidgetSession : public orvane::test::ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        ORVANE_START_PEER(peer, {QStringLiteral("KbdInteractiveAuthentication no")});
+        core::ShortcutSearchService::instance().init(core::ShortcutCommands::defaultShortcutCommands());
+        view::wireTerminals();
+        test::trustHostKeysOfNewSessions();
+        const core::HostModel host = test::passwordHost(peer, QStringLiteral("h1"), QStringLiteral("loopback"));
+        session = view::TermLogic::instance().createTerm(host, 0);
+        widget = std::make_unique<view::TermWidget>(0);
+        widget->readSetting = [](const QString& key) -> std::optional<QVariant> {
+            if (key == QLatin1String("term_command_tips"))
+                return true;
+            return std::nullopt;
+        };
+        widget->resize(900, 500);
+        widget->show();
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 0 && lastLine().endsWith('$'); }, 30000))
+            << session->terminal().bufferText().toStdString();
+    }
+    void TearDown() override
+    {
+        core::CloudClientHooks::instance().requestCommand = {};
+        widget.reset();
+        ServiceFixture::TearDown();
+    }
+
+    /// The last line of the buffer with text, trailing blanks removed.
+    QString lastLine() const { return session->terminal().bufferText().trimmed().section(QLatin1Char('\n'), -1); }
+    void type(const QString& text) { QTest::keyClicks(widget->view(), text); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(widget->view(), key, modifiers);
+    }
+    /// Waits until the shell shows `text` at the end of its input line.
+    bool lineEndsWith(const QString& text)
+    {
+        return waitUntil([&] { return lastLine().endsWith(text); }, 10000);
+    }
+
+    SshPeer peer;
+    core::TermModel* session = nullptr;
+    std::unique_ptr<view::TermWidget> widget;
+};
+
+} // namespace
+
+TEST_F(TermWidgetSession, TypingOffersHintsAndEnterOnAChosenOneCompletesTheLine)
+{
+    type(QStringLiteral("ifcon"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ ifcon")));
+    EXPECT_EQ(widget->inputText(), QStringLiteral("ifcon"));
+    const auto& hints = widget->hints();
+    ASSERT_GE(hints.size(), 2);
+    EXPECT_EQ(hints.first()->type, core::CommandType::ai);
+    EXPECT_EQ(widget->selectedHint(), -1);
+    // Down twice passes the assistant entry; Up comes back to it and stops there.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(widget->selectedHint(), 1);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(widget->selectedHint(), 0);
+    press(Qt::Key_Down);
+    const QString chosen = hints.at(1)->command;
+    ASSERT_TRUE(chosen.startsWith(QStringLiteral("ifcon"))) << chosen.toStdString();
+    press(Qt::Key_Return);
+    // Only the rest of the command was sent; the line is not run.
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ ") + chosen)) << lastLine().toStdString();
+    EXPECT_TRUE(widget->inputText().isEmpty());
+    EXPECT_TRUE(widget->hints().isEmpty());
+
+    // Backspace narrows the typed text again; Escape drops the hints but not the line.
+    session->terminal().sendText(QStringLiteral("\x15")); // the shell's kill-line
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    type(QStringLiteral("lsx"));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(widget->inputText(), QStringLiteral("ls"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ ls")));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(widget->inputText().isEmpty());
+    EXPECT_TRUE(widget->hints().isEmpty());
+    // Enter without a chosen hint runs the line as typed.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+}
+
+TEST_F(TermWidgetSession, TheAssistantEntryLoadsThenOffersItsSuggestionForASecondEnter)
+{
+    core::CloudClientHooks::TextHandler pending;
+    QString asked;
+    core::CloudClientHooks::instance().requestCommand = [&](const QString& cmd,
+                                                            core::CloudClientHooks::TextHandler handler) {
+        asked = cmd;
+        pending = std::move(handler);
+    };
+    type(QStringLiteral("list files"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ list files")));
+    press(Qt::Key_Down);
+    ASSERT_EQ(widget->selectedHint(), 0);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(widget->aiLoading());
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("list files[Orvane]"))) << asked.toStdString();
+    // An answer without the result marks changes nothing.
+    pending(QStringLiteral("sorry"));
+    EXPECT_FALSE(widget->aiLoading());
+    EXPECT_EQ(widget->hints().first()->type, core::CommandType::ai);
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(pending);
+    pending(QStringLiteral("好的 <结果> {\"command\": \"ls -la\", \"description\": \"列出全部文件\"} </结果>"));
+    EXPECT_FALSE(widget->aiLoading());
+    ASSERT_EQ(widget->hints().first()->type, core::CommandType::aiRes);
+    EXPECT_EQ(widget->hints().first()->command, QStringLiteral("ls -la"));
+    EXPECT_EQ(widget->selectedHint(), 0);
+    // The second Enter erases the typed words and puts the suggestion in their place.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ ls -la"))) << lastLine().toStdString();
+    EXPECT_FALSE(lastLine().contains(QStringLiteral("list")));
+    EXPECT_TRUE(widget->hints().isEmpty());
+}
+
+TEST_F(TermWidgetSession, AShortcutIsTakenFromTheShellAndRunsAfterTheKey)
+{
+    type(QStringLiteral("echo mark-$((40+2))"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return session->terminal().bufferText().contains(QStringLiteral("mark-42")); }, 10000));
+    // Ctrl+Shift+A selects the whole buffer; the shell sees nothing of it.
+    press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return session->terminal().hasSelection(); }, 2000));
+    EXPECT_TRUE(session->terminal().selectedText().contains(QStringLiteral("mark-42")));
+    QTest::qWait(200);
+    EXPECT_TRUE(lastLine().endsWith('$')) << lastLine().toStdString();
+    // Ctrl+A alone is the shell's, not a shortcut: it reaches the server.
+    type(QStringLiteral("xy"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("w"));
+    EXPECT_TRUE(lineEndsWith(QStringLiteral("$ wxy")));
+}
+
+TEST_F(TermWidgetSession, CdCommandsMoveTheCurrentDirectoryOnlyToPathsThatExist)
+{
+    struct Step {
+        QString line;
+        QString expected;
+    };
+    const QList<Step> steps{
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+        {QStringLiteral("cd .."), QStringLiteral("/usr")},
+        {QStringLiteral("cd /no/such/folder"), QStringLiteral("/usr")},
+        {QStringLiteral("cd lib"), QStringLiteral("/usr/lib")},
+        {QStringLiteral("cd /"), QStringLiteral("/")},
+    };
+    for (const Step& step : steps) {
+        type(step.line);
+        ASSERT_TRUE(lineEndsWith(step.line)); // Enter reads the line from the screen
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return session->currentPath.value() == step.expected; }, 10000))
+            << step.line.toStdString() << " gave " << session->currentPath.value().toStdString();
+        QTest::qWait(150); // a wrong path would have been taken by now
+        EXPECT_EQ(session->currentPath.value(), step.expected) << step.line.toStdString();
+        ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    }
+}
