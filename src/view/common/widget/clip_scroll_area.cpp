@@ -1,11 +1,13 @@
 #include "view/common/widget/clip_scroll_area.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane::view {
 
@@ -25,12 +27,22 @@ ClipScrollArea::ClipScrollArea(QWidget* parent) : QWidget(parent)
         if (m_content)
             m_content->move(0, -value);
     });
+    // Moving the keyboard focus to a field out of view scrolls it in.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!m_content || !now || !m_content->isAncestorOf(now))
+            return;
+        const QRect field(now->mapTo(this, QPoint(0, 0)), now->size());
+        if (field.top() < 0)
+            m_bar->setValue(m_bar->value() + field.top() - 8);
+        else if (field.bottom() > height())
+            m_bar->setValue(m_bar->value() + field.bottom() - height() + 8);
+    });
 }
 
 void ClipScrollArea::setWidget(QWidget* content)
 {
-    if (m_content)
-        m_content->removeEventFilter(this);
+    delete std::exchange(m_content, nullptr); // replaced, as a scroll area does
+    m_bar->setValue(0);
     m_content = content;
     content->setParent(this);
     content->installEventFilter(this);

@@ -15,7 +15,8 @@ class ClipScrollArea : public QWidget {
 public:
     explicit ClipScrollArea(QWidget* parent = nullptr);
 
-    /// Takes `content` as the scrolled widget (reparented here).
+    /// Takes `content` as the scrolled widget (reparented here); a previous
+    /// one is deleted.
     void setWidget(QWidget* content);
     QWidget* widget() const { return m_content; }
     QScrollBar* verticalScrollBar() const { return m_bar; }
