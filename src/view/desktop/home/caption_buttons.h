@@ -11,6 +11,7 @@ class CaptionButtons : public QWidget {
 public:
     explicit CaptionButtons(QWidget* parent = nullptr);
     void setDarkStyle(bool dark);
+    bool darkStyle() const { return m_dark; }
 
 signals:
     void minimizeRequested();

@@ -1,5 +1,7 @@
 #include "view/desktop/home/home_page.h"
 
+#include "core/common/theme/theme_color_controller.h"
+
 #include "core/common/app_observables.h"
 #include "view/common/icons/icons.h"
 #include "view/desktop/home/caption_buttons.h"
@@ -48,9 +50,16 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
 
     m_caption = new CaptionButtons(this);
     auto& app = core::AppObservables::instance();
-    m_caption->setDarkStyle(app.mainThemeModel.value() == 1);
-    connect(&app.mainThemeModel, &platform::ObservableBase::changed, this,
-            [this] { m_caption->setDarkStyle(core::AppObservables::instance().mainThemeModel.value() == 1); });
+    // Theme model 1 asks for the dark style; it is drawn so only while the
+    // interface is dark, since white marks vanish on a light scheme.
+    auto updateCaption = [this] {
+        m_caption->setDarkStyle(core::AppObservables::instance().mainThemeModel.value() == 1
+                                && core::ThemeColorController::instance().isDarkMode.value());
+    };
+    connect(&app.mainThemeModel, &platform::ObservableBase::changed, this, updateCaption);
+    connect(&core::ThemeColorController::instance().isDarkMode, &platform::ObservableBase::changed, this,
+            updateCaption);
+    updateCaption();
     connect(m_caption, &CaptionButtons::minimizeRequested, this, [this] { window()->showMinimized(); });
     connect(m_caption, &CaptionButtons::maximizeToggled, this, [this] {
         window()->isMaximized() ? window()->showNormal() : window()->showMaximized();

@@ -23,6 +23,7 @@ public:
     explicit HomePage(QWidget* parent = nullptr);
     IndexPage* index() const { return m_index; }
     QWidget* assistantPanel() const { return m_assistant; }
+    CaptionButtons* captionButtons() const { return m_caption; }
 
     /// Asks "确定要退出Orvane吗？"; on "确定" the quit runs (see HomeLogic).
     void requestQuit();
