@@ -77,8 +77,8 @@ public:
             target = left - margin;
         return std::clamp(target, 0, maximum());
     }
-    /// How opaque the row is at `x` (row coordinates): the ends with more to
-    /// scroll fade out over the outer 5 % of the width.
+    /// The row's opacity mask in the coordinates of a tab placed at `origin`:
+    /// an end with more to scroll fades out over the outer 5 % of the width.
     QLinearGradient fade(const QPoint& origin) const
     {
         QLinearGradient g(QPointF(-origin.x(), 0), QPointF(width() - origin.x(), 0));
@@ -437,8 +437,10 @@ void TermTab::showCurrentTab()
 
 void TermTab::rebuild()
 {
-    for (QWidget* t : m_tabs)
+    for (QWidget* t : m_tabs) {
+        t->hide(); // gone from the row at once, deleted once its events are done
         t->deleteLater();
+    }
     m_tabs.clear();
     TermLogic& logic = TermLogic::instance();
     const auto& keys = m_pane == 0 ? logic.state.terms.items() : logic.state.splitTerms.items();
