@@ -206,7 +206,8 @@ void TermModel::finishConnect()
     });
     m_shell->resize(m_terminal.cols(), m_terminal.rows());
 
-    m_utf8 = m_host.encoding == QLatin1String("utf-8");
+    // An empty or unknown name means UTF-8 too, and takes the direct path.
+    m_utf8 = platform::EncodingTable::isUtf8(m_host.encoding);
     m_codec = platform::EncodingTable::codecFor(m_host.encoding);
     if (!m_utf8) {
         // Malformed bytes never stop the stream: they show as U+FFFD.

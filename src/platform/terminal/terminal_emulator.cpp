@@ -657,6 +657,28 @@ QString TerminalEmulator::bufferText() const
     return textBetween(0, 0, lineCount() - 1, INT_MAX);
 }
 
+QString TerminalEmulator::lastLineText() const
+{
+    qint64 last = lineCount() - 1;
+    while (last >= 0 && lineText(last).trimmed().isEmpty())
+        --last;
+    if (last < 0)
+        return QString();
+    qint64 first = last;
+    while (first > 0 && m_screen.line(std::size_t(first)).wrapped)
+        --first;
+    QString text = textBetween(first, 0, last, INT_MAX);
+    // Leading blanks go only when nothing precedes the line, as in the trimmed buffer.
+    qint64 above = first - 1;
+    while (above >= 0 && lineText(above).trimmed().isEmpty())
+        --above;
+    if (above < 0)
+        return text.trimmed();
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 bool TerminalEmulator::changeTextColorExp(const QString& pattern, std::uint32_t foreground,
                                           std::uint32_t background)
 {

@@ -97,6 +97,9 @@ public:
     QString selectedText() const;
     /// The whole buffer as text, one line a line (soft-wrapped lines joined).
     QString bufferText() const;
+    /// The last line of the buffer that has text (soft-wrapped rows joined),
+    /// as `bufferText` would end once trimmed; empty for an empty buffer.
+    QString lastLineText() const;
 
     // --- Highlights --------------------------------------------------------
     /// Recolours every cell of the buffer, scroll-back included, that lies in

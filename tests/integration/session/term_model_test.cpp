@@ -1,6 +1,7 @@
 // The session against real OpenSSH servers: what it writes, its status, its
 // jump chains, its encodings and its helpers.
 #include "core/model/term_model.h"
+#include "integration/session/password_host.h"
 #include "integration/ssh/ssh_test_support.h"
 #include "platform/codec/text_codec.h"
 #include "support/ssh_peer.h"
@@ -20,14 +21,7 @@ namespace {
 
 core::HostModel hostFor(const SshPeer& peer, const QString& id, const QString& name)
 {
-    const SshTestUser& user = SshTestUser::get();
-    core::HostModel host;
-    host.id = id;
-    host.name = name;
-    host.ipAddress = QStringLiteral("127.0.0.1");
-    host.port = peer.port();
-    host.username = user.name;
-    host.password = user.password;
+    core::HostModel host = test::passwordHost(peer, id, name);
     host.encoding = QStringLiteral("utf-8");
     return host;
 }

@@ -221,6 +221,24 @@ TEST(TerminalEmulator, SoftWrappedLinesJoinInCopiedText)
     EXPECT_EQ(t.selectedText(), QStringLiteral("89abcde\nne"));
 }
 
+TEST(TerminalEmulator, TheLastLineIsTheTrimmedBuffersLastLine)
+{
+    const QList<QByteArray> inputs{
+        "",
+        "   ",
+        "  cd /tmp",
+        "one\r\n$ cd /usr",
+        "one\r\n  two  \r\n\r\n\r\n",
+        "$ echo 0123456789012345678901234567890123456789 | cd /x", // wraps at 20 columns
+        "first\r\n\r\n   \r\n  indented",
+    };
+    for (const QByteArray& input : inputs) {
+        TerminalEmulator t(6, 20);
+        t.write(input);
+        EXPECT_EQ(t.lastLineText(), t.bufferText().trimmed().section(QLatin1Char('\n'), -1)) << input.constData();
+    }
+}
+
 TEST(TerminalEmulator, SelectionFollowsItsLinesIntoTheScrollBack)
 {
     TerminalEmulator t(3, 10, 5);

@@ -239,10 +239,8 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
     // Enter.
     if (m_session && m_session->status.value() == 2)
         m_session->reConnect();
-    if (m_session) {
-        const QString buffer = m_session->terminal().bufferText().trimmed();
-        processCommand(buffer.section(QLatin1Char('\n'), -1));
-    }
+    if (m_session)
+        processCommand(m_session->terminal().lastLineText());
     if (m_selectedHint >= 0 && m_selectedHint < m_hints.size()) {
         insertCommand(m_hints[m_selectedHint]);
         return true;
