@@ -16,14 +16,13 @@
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/model/record_adapters.h"
+#include "core/session/session_manager.h"
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
-#include "core/model/term_model.h"
 #include "view/common/app/guarded_application.h"
 #include "view/desktop/home/app_startup.h"
 #include "view/desktop/home/main_window.h"
 #include "view/desktop/hosts/hosts_logic.h"
-#include "view/desktop/term/term_logic.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -93,7 +92,7 @@ bool screenShows(core::TermModel* s, const QString& text)
 /// A prompt is usable once the shell printed "$ " after connecting.
 bool hasPrompt(core::TermModel* s)
 {
-    return s->status.value() == 0 && screenShows(s, QStringLiteral("$"));
+    return s->status.value() == core::SessionStatus::Connected && screenShows(s, QStringLiteral("$"));
 }
 
 /// User and system CPU time of this process.
@@ -161,18 +160,18 @@ int main(int argc, char** argv)
         }
     }
 
-    view::TermLogic& logic = view::TermLogic::instance();
+    core::SessionManager& sessions = core::SessionManager::instance();
     // The server's key is trusted as a user would on first contact.
-    QObject::connect(&logic, &view::TermLogic::sessionCreated, [](core::TermModel* s) {
+    QObject::connect(&sessions, &core::SessionManager::sessionOpened, [](core::TermModel* s) {
         QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
     });
-    auto open = [&logic]() -> core::TermModel* {
+    auto open = [&sessions]() -> core::TermModel* {
         view::HostsLogic::instance().newConnectTerm(QStringLiteral("bench"));
-        return logic.session(logic.state.currentKey.value());
+        return sessions.current(core::Pane::Main);
     };
-    auto closeAll = [&logic] {
-        for (const QString& key : logic.state.terms.items())
-            logic.closeTerm(key);
+    auto closeAll = [&sessions] {
+        for (const QString& key : sessions.state.terms.items())
+            sessions.close(key);
         // Closed sessions are deleted later, which a nested processEvents never does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         spin([] { return false; }, 300); // let the closed sessions go
@@ -180,7 +179,7 @@ int main(int argc, char** argv)
     auto waitForPrompt = [](core::TermModel* s, int n) {
         if (spin([s] { return hasPrompt(s); }, 30000))
             return true;
-        std::fprintf(stderr, "session %d: status %d, shows: %s\n", n, s->status.value(),
+        std::fprintf(stderr, "session %d: status %d, shows: %s\n", n, int(s->status.value()),
                      qPrintable(s->terminal().bufferText().trimmed()));
         return false;
     };

@@ -61,6 +61,15 @@ std::optional<QHostAddress> resolve(const QString& name, QString* error)
     QHostAddress literal;
     if (literal.setAddress(trimmed))
         return literal;
+    // Names under "invalid." never resolve; answered here without asking a
+    // name server, as resolvers should.
+    QString bare = trimmed.toLower();
+    if (bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    if (bare == QLatin1String("invalid") || bare.endsWith(QLatin1String(".invalid"))) {
+        *error = QStringLiteral("cannot resolve %1: names under .invalid never resolve").arg(trimmed);
+        return std::nullopt;
+    }
 #ifdef Q_OS_UNIX
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

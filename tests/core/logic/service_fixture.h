@@ -6,7 +6,7 @@
 #include "core/storage/store_fixture.h"
 
 #include "core/common/util/cloud_client_hooks.h"
-#include "core/logic/config/config_keys.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
@@ -81,10 +81,9 @@ protected:
 
     /// Counts the uploads the automatic sync check starts, with `sync_time`
     /// set to `syncTime`.
-    void countUploads(qint64 syncTime = core::ConfigKeys::syncOnChange)
+    void countUploads(core::SyncTime syncTime = core::SyncTime::OnChange)
     {
-        ASSERT_TRUE(core::ConfigServiceLogic::instance().updateConfig(
-            QString::fromLatin1(core::ConfigKeys::syncTime), syncTime));
+        ASSERT_TRUE(core::Settings::set(core::Settings::syncTime, syncTime));
         core::CloudClientHooks::instance().startAutoUpload = [this] { ++m_uploads; };
     }
 

@@ -3,6 +3,7 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "core/logic/service_fixture.h"
+#include "integration/app/term_session_support.h"
 #include "integration/ssh/ssh_test_support.h"
 #include "platform/registry/registry.h"
 #include "support/ssh_peer.h"
@@ -36,9 +37,7 @@ protected:
     {
         ServiceFixture::SetUp();
         view::wireTerminals();
-        QObject::connect(&view::TermLogic::instance(), &view::TermLogic::sessionCreated, [](core::TermModel* s) {
-            QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
-        });
+        test::trustHostKeysOfNewSessions();
     }
 
     /// Types a password login to `peer` into the basic tab.
@@ -58,8 +57,8 @@ protected:
     {
         ASSERT_NE(session, nullptr);
         // The tab exists at once with status 0; the attempt starts right after.
-        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 1; }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 0; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == core::SessionStatus::Connecting; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == core::SessionStatus::Connected; }, 30000))
             << session->terminal().bufferText().toStdString();
         session->terminal().sendText(QStringLiteral("echo through-$((40+2))\r"));
         EXPECT_TRUE(waitUntil([&] { return session->terminal().bufferText().contains(QStringLiteral("through-42")); }))
@@ -95,14 +94,14 @@ TEST_F(HostToTerminal, SaveAndConnectInTheEditorOpensAShellWithItsPrompt)
     auto& hosts = core::HostServiceLogic::instance();
     ASSERT_EQ(hosts.state().hosts.size(), 1);
     view::TermLogic& logic = view::TermLogic::instance();
-    ASSERT_EQ(logic.state.terms.size(), 1);
+    ASSERT_EQ(logic.sessions().state.terms.size(), 1);
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
-    core::TermModel* session = logic.currentSession(0);
+    core::TermModel* session = logic.sessions().current(core::Pane::Main);
     expectWorkingShell(session);
     EXPECT_EQ(session->host().name, QStringLiteral("fixture"));
     EXPECT_EQ(session->host().ipAddress, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(hosts.state().hosts.at(0).lastConnection.has_value());
-    logic.closeTerm(session->key());
+    logic.sessions().close(session->key());
 }
 
 TEST_F(HostToTerminal, AHostChainedInTheChooserOpensFromTheListThroughItsJumpHost)
@@ -150,14 +149,14 @@ TEST_F(HostToTerminal, AHostChainedInTheChooserOpensFromTheListThroughItsJumpHos
     EXPECT_EQ(hosts.getHostById(page.hostIdAt(targetRow))->jumpHostIds->size(), 1);
     emit page.table()->cellClicked(targetRow, view::HostsPage::RemarkColumn);
     view::TermLogic& logic = view::TermLogic::instance();
-    ASSERT_EQ(logic.state.terms.size(), 1);
-    core::TermModel* session = logic.currentSession(0);
+    ASSERT_EQ(logic.sessions().state.terms.size(), 1);
+    core::TermModel* session = logic.sessions().current(core::Pane::Main);
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->key().endsWith(QStringLiteral("_") + SshTestUser::get().name));
     expectWorkingShell(session);
     // The target was reached through the jump host.
     EXPECT_TRUE(jump.readLog().contains(QStringLiteral("direct-tcpip")));
     EXPECT_TRUE(hosts.getHostById(session->host().id)->lastConnection.has_value());
-    logic.closeTerm(session->key());
-    EXPECT_TRUE(logic.empty());
+    logic.sessions().close(session->key());
+    EXPECT_TRUE(logic.sessions().empty());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Pieces shared by the tests that open terminal sessions against the sshd fixture.
 
-#include "core/model/term_model.h"
-#include "integration/session/password_host.h"
-#include "view/desktop/term/term_logic.h"
+#include "core/session/session_manager.h"
+#include "core/session/term_model.h"
+#include "support/password_host.h"
 
 namespace orvane::test {
 
@@ -11,7 +11,7 @@ namespace orvane::test {
 /// contact, as a user answering the question would.
 inline void trustHostKeysOfNewSessions()
 {
-    QObject::connect(&view::TermLogic::instance(), &view::TermLogic::sessionCreated, [](core::TermModel* s) {
+    QObject::connect(&core::SessionManager::instance(), &core::SessionManager::sessionOpened, [](core::TermModel* s) {
         QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
     });
 }

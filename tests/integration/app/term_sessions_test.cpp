@@ -40,21 +40,21 @@ TEST_F(TermSessions, QuickConnectOpensSessionsAndSendToAllRunsInEveryShellOfBoth
     }
     ASSERT_NE(row, nullptr);
     emit panel.list()->itemClicked(row);
-    ASSERT_EQ(logic.state.terms.size(), 1);
+    ASSERT_EQ(logic.sessions().state.terms.size(), 1);
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
     // The connection time was recorded: the host is now under "最近连接".
     EXPECT_TRUE(waitUntil([&] { return panel.list()->item(0)->text() == QStringLiteral("最近连接"); }, 5000));
 
-    core::TermModel* first = logic.currentSession(0);
-    logic.copyTerm(first->key());
+    core::TermModel* first = logic.sessions().current(core::Pane::Main);
+    logic.sessions().duplicate(first->key(), core::Pane::Main);
     logic.splitTerm(first->key());
-    ASSERT_EQ(logic.state.terms.size(), 2);
-    ASSERT_EQ(logic.state.splitTerms.size(), 1);
+    ASSERT_EQ(logic.sessions().state.terms.size(), 2);
+    ASSERT_EQ(logic.sessions().state.splitTerms.size(), 1);
     QList<core::TermModel*> sessions;
-    for (const QString& key : logic.state.terms.items() + logic.state.splitTerms.items())
-        sessions << logic.session(key);
+    for (const QString& key : logic.sessions().state.terms.items() + logic.sessions().state.splitTerms.items())
+        sessions << logic.sessions().session(key);
     for (core::TermModel* s : sessions) {
-        ASSERT_TRUE(waitUntil([&] { return s->status.value() == 0 && s->terminal().bufferText().contains('$'); }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return s->status.value() == core::SessionStatus::Connected && s->terminal().bufferText().contains('$'); }, 30000))
             << s->terminal().bufferText().toStdString();
     }
     // Readline asks for bracketed paste in the first session only.
@@ -80,15 +80,15 @@ TEST_F(TermSessions, QuickConnectOpensSessionsAndSendToAllRunsInEveryShellOfBoth
         EXPECT_EQ(s->terminal().bufferText().count(QStringLiteral("two-22")), 1) << s->terminal().bufferText().toStdString();
 
     // Closing the current main tab makes the first remaining one current; the split pane stays.
-    logic.closeTerm(logic.state.currentKey.value());
-    EXPECT_EQ(logic.state.currentKey.value(), logic.state.terms.at(0));
-    logic.closeTerm(logic.state.terms.at(0));
-    EXPECT_TRUE(logic.state.terms.isEmpty());
-    EXPECT_EQ(logic.state.splitTerms.size(), 1);
-    core::TermModel* split = logic.currentSession(1);
+    logic.sessions().close(logic.sessions().state.currentKey.value());
+    EXPECT_EQ(logic.sessions().state.currentKey.value(), logic.sessions().state.terms.at(0));
+    logic.sessions().close(logic.sessions().state.terms.at(0));
+    EXPECT_TRUE(logic.sessions().state.terms.isEmpty());
+    EXPECT_EQ(logic.sessions().state.splitTerms.size(), 1);
+    core::TermModel* split = logic.sessions().current(core::Pane::Split);
     ASSERT_NE(split, nullptr);
     split->terminal().sendText(QStringLiteral("echo still-$((1+2))\r"));
     EXPECT_TRUE(waitUntil([&] { return split->terminal().bufferText().contains(QStringLiteral("still-3")); }, 10000));
-    logic.closeTerm(split->key());
-    EXPECT_TRUE(logic.empty());
+    logic.sessions().close(split->key());
+    EXPECT_TRUE(logic.sessions().empty());
 }

@@ -4,10 +4,12 @@
 #include "core/common/util/cloud_client_hooks.h"
 #include "core/logic/command_hints/shortcut_command.h"
 #include "core/logic/command_hints/shortcut_search_service.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/service_fixture.h"
 #include "integration/app/term_session_support.h"
 #include "integration/ssh/ssh_test_support.h"
 #include "support/ssh_peer.h"
+#include "view/desktop/home/home_logic.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
 #include "view/desktop/term/widget/term_widget.h"
@@ -31,16 +33,12 @@ protected:
         view::wireTerminals();
         test::trustHostKeysOfNewSessions();
         const core::HostModel host = test::passwordHost(peer, QStringLiteral("h1"), QStringLiteral("loopback"));
-        session = view::TermLogic::instance().createTerm(host, 0);
-        widget = std::make_unique<view::TermWidget>(0);
-        widget->readSetting = [](const QString& key) -> std::optional<QVariant> {
-            if (key == QLatin1String("term_command_tips"))
-                return true;
-            return std::nullopt;
-        };
+        session = view::TermLogic::instance().createTerm(host, core::Pane::Main);
+        ASSERT_TRUE(core::Settings::set(core::Settings::termCommandTips, true));
+        widget = std::make_unique<view::TermWidget>(core::Pane::Main);
         widget->resize(900, 500);
         widget->show();
-        ASSERT_TRUE(waitUntil([&] { return session->status.value() == 0 && lastLine().endsWith('$'); }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return session->status.value() == core::SessionStatus::Connected && lastLine().endsWith('$'); }, 30000))
             << session->terminal().bufferText().toStdString();
     }
     void TearDown() override
@@ -187,4 +185,35 @@ TEST_F(TermWidgetSession, CdCommandsMoveTheCurrentDirectoryOnlyToPathsThatExist)
         EXPECT_EQ(session->currentPath.value(), step.expected) << step.line.toStdString();
         ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
     }
+}
+
+TEST_F(TermWidgetSession, AFontSizeShortcutShowsAtOnceInEveryOpenTerminal)
+{
+    view::TermWidget other(core::Pane::Split);
+    const double before = widget->view()->fontSize();
+    ASSERT_EQ(other.view()->fontSize(), before);
+    widget->runShortcut(QStringLiteral("font_add_term"));
+    EXPECT_EQ(core::Settings::get(core::Settings::termFontSize), qint64(before) + 1);
+    EXPECT_EQ(widget->view()->fontSize(), before + 1);
+    EXPECT_EQ(other.view()->fontSize(), before + 1);
+    other.runShortcut(QStringLiteral("font_miniSh_term"));
+    EXPECT_EQ(widget->view()->fontSize(), before);
+}
+
+TEST_F(TermWidgetSession, TheAssistantShortcutTogglesItsPanelOrAsksAboutTheSelection)
+{
+    view::HomeLogic& home = view::HomeLogic::instance();
+    QStringList asked;
+    QObject::connect(widget.get(), &view::TermWidget::askAssistant, [&](const QString& text) { asked << text; });
+    const bool shown = home.assistantVisible.value();
+    widget->runShortcut(QStringLiteral("ai"));
+    EXPECT_EQ(home.assistantVisible.value(), !shown);
+    widget->runShortcut(QStringLiteral("ai"));
+    EXPECT_EQ(home.assistantVisible.value(), shown);
+    EXPECT_TRUE(asked.isEmpty());
+    widget->view()->selectAll();
+    widget->runShortcut(QStringLiteral("ai"));
+    EXPECT_EQ(home.assistantVisible.value(), shown);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QLatin1Char('$')));
 }

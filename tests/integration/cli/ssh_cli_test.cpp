@@ -169,4 +169,14 @@ TEST(OrvaneCli, ExecConnectsAStoredHostWithItsSavedCredentialsAndJumpHosts)
     const CliRun missing = runCli({"exec", "--store", store, "--host-id", "nope", "--", "true"});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains("there is no host nope")) << missing.err.toStdString();
+
+    // The same host as a terminal session, through the session manager.
+    const CliRun shell = runCli({"session", "--store", store, "--host-id", "app", "--send", "echo sum-$((40+2))",
+                                 "--expect", "sum-42", "--cols", "100"});
+    EXPECT_EQ(shell.exitCode, 0) << shell.err.toStdString();
+    EXPECT_TRUE(shell.out.contains("Connected to jump host 1")) << shell.out.toStdString();
+    EXPECT_TRUE(shell.out.contains("\nsum-42")) << shell.out.toStdString();
+    const CliRun noHost = runCli({"session", "--store", store, "--host-id", "nope"});
+    EXPECT_EQ(noHost.exitCode, 2);
+    EXPECT_TRUE(noHost.err.contains("there is no host nope")) << noHost.err.toStdString();
 }

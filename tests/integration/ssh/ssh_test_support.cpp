@@ -9,18 +9,6 @@ namespace orvane::test {
 
 using namespace orvane::platform;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
 bool logShows(const SshPeer& peer, const QString& text)
 {
     return waitUntil([&] { return peer.readLog().contains(text); }, 5000);

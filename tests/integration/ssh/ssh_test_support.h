@@ -3,6 +3,7 @@
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_connect_options.h"
 #include "support/ssh_peer.h"
+#include "support/wait_until.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +12,6 @@
 #include <functional>
 
 namespace orvane::test {
-
-/// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 /// True once the peer's log shows `text` (sshd writes it a moment after
 /// the client hears the outcome); waits up to five seconds.

@@ -1,6 +1,7 @@
 // One ICMP echo against the machine's own loopback and addresses that cannot
 // answer: real sockets or the real ping program, whichever the system allows.
 #include "platform/net/ping.h"
+#include "support/isolated_network.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ const char* outcomeName(PingReply::Outcome o)
 
 } // namespace
 
-TEST(Ping, OutcomesForLoopbackUnreachableAndBadAddresses)
+TEST(Ping, OutcomesForLoopbackAndBadAddresses)
 {
     struct Case {
         const char* address;
@@ -36,9 +37,8 @@ TEST(Ping, OutcomesForLoopbackUnreachableAndBadAddresses)
         {"127.0.0.1", PingReply::Outcome::Reply},
         {" 127.0.0.1 ", PingReply::Outcome::Reply},
         {"localhost", PingReply::Outcome::Reply},             // a name, resolved first
-        {"198.51.100.7", PingReply::Outcome::NoReply},        // documentation range: never answers
-        {"no-such-host.invalid", PingReply::Outcome::Error},  // does not resolve
         {"-c9", PingReply::Outcome::Error},                   // never handed to ping as an option
+        {"no-such-host.INVALID.", PingReply::Outcome::Error}, // never resolves, and no name server is asked
         {"", PingReply::Outcome::Error},
     };
     for (const Case& c : cases) {
@@ -87,11 +87,32 @@ TEST(Ping, StartAnswersOnTheCallingThreadOnlyWhileTheContextLives)
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 5000));
     EXPECT_EQ(got->outcome, PingReply::Outcome::Reply);
     EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}
 
+// A silent address and a failing name look-up, inside a network of the
+// test's own: nothing leaves the machine, not even a name server query.
+TEST(Ping, NoReplyAndFailedLookUpInsideAnIsolatedNetwork)
+{
+    if (!orvane::test::insideIsolatedNetwork()) {
+        orvane::test::runInIsolatedNetwork();
+        return;
+    }
+    const PingReply silent = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::Program);
+    EXPECT_EQ(silent.outcome, PingReply::Outcome::NoReply) << outcomeName(silent.outcome);
+    if (Ping::datagramSocketAllowed()) {
+        const PingReply socket = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::DatagramSocket);
+        EXPECT_EQ(socket.outcome, PingReply::Outcome::NoReply) << outcomeName(socket.outcome);
+    }
+    // A name the resolver has to look up fails when no name server can be reached.
+    const PingReply unknown = Ping::pingBlocking(QStringLiteral("no-such-host.orvane-test"), 1000);
+    EXPECT_EQ(unknown.outcome, PingReply::Outcome::Error) << outcomeName(unknown.outcome);
+    EXPECT_FALSE(unknown.error.isEmpty());
+
+    // A context gone before the answer: the callback never runs.
     bool called = false;
     {
         QObject shortLived;
-        Ping::start(QStringLiteral("198.51.100.7"), &shortLived, [&](const PingReply&) { called = true; }, 300);
+        Ping::start(QStringLiteral("127.0.0.1"), &shortLived, [&](const PingReply&) { called = true; }, 300);
     }
     QTest::qWait(1500);
     EXPECT_FALSE(called);

@@ -37,10 +37,4 @@ QString openUrl(const QString& url);
 /// Starts a program without arguments or waiting; prints the outcome.
 void startExternalApp(const QString& program);
 
-/// The automatic cloud sync check that ends each change of a catalogue:
-/// when the setting `sync_time` is 2 ("on change"), starts the backup upload
-/// through `CloudClientHooks` without waiting for it. True when an upload was
-/// started. Never fails its caller.
-bool autoSyncCloud();
-
 } // namespace orvane::core

@@ -3,6 +3,7 @@
 #include "core/common/util/common_util.h"
 #include "core/logic/certificate/certificate_state.h"
 #include "core/logic/common/record_lookup.h"
+#include "core/logic/config/auto_sync_cloud.h"
 #include "core/storage/box_names.h"
 
 namespace orvane::core {

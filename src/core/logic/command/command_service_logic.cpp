@@ -4,6 +4,7 @@
 #include "core/logic/command/command_state.h"
 #include "core/logic/command/command_view_state.h"
 #include "core/logic/common/record_lookup.h"
+#include "core/logic/config/auto_sync_cloud.h"
 #include "core/storage/box_names.h"
 
 namespace orvane::core {

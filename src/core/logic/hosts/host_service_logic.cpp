@@ -2,6 +2,7 @@
 
 #include "core/common/util/common_util.h"
 #include "core/logic/common/record_lookup.h"
+#include "core/logic/config/auto_sync_cloud.h"
 #include "core/logic/hosts/host_state.h"
 #include "core/storage/box_names.h"
 

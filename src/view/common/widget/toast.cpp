@@ -1,5 +1,7 @@
 #include "view/common/widget/toast.h"
 
+#include "view/common/theme/app_colors.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -73,12 +75,12 @@ void setToastHost(QWidget* window)
 QColor Toast::colorOf(ToastKind kind)
 {
     switch (kind) {
-    case ToastKind::Success: return QColor(0x2E, 0xB8, 0x72);
-    case ToastKind::Error: return QColor(0xE5, 0x48, 0x4D);
-    case ToastKind::Warning: return QColor(0xF5, 0xA6, 0x23);
-    case ToastKind::Information: return QColor(0x2B, 0x64, 0xF6);
+    case ToastKind::Success: return AppColors::color(AppColors::success);
+    case ToastKind::Error: return AppColors::color(AppColors::danger);
+    case ToastKind::Warning: return AppColors::color(AppColors::warning);
+    case ToastKind::Information: return AppColors::color(AppColors::primary);
     }
-    return QColor(0x2B, 0x64, 0xF6);
+    return AppColors::color(AppColors::primary);
 }
 
 Toast::Toast(const QString& title, const QString& text, ToastKind kind, QWidget* host)

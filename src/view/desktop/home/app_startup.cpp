@@ -1,15 +1,15 @@
 #include "view/desktop/home/app_startup.h"
 
 #include "core/common/app_observables.h"
-#include "core/common/app_settings_loader.h"
-#include "core/common/theme/term_theme.h"
+#include "core/logic/config/app_settings_loader.h"
+#include "core/logic/theme/term_theme.h"
 #include "core/common/theme/theme_color_controller.h"
 #include "core/logic/active_status/active_status_service_logic.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/command_hints/shortcut_command.h"
 #include "core/logic/command_hints/shortcut_search_service.h"
-#include "core/logic/config/config_keys.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
@@ -47,11 +47,6 @@ void startServices()
     AppSettingsLoader::loadAll();
     ShortcutSearchService::instance().init(ShortcutCommands::defaultShortcutCommands());
 
-    HomeLogic::instance().readSyncTime = [] {
-        return int(ConfigServiceLogic::instance()
-                       .loadInteger(QString::fromLatin1(ConfigKeys::syncTime))
-                       .value_or(ConfigKeys::syncNever));
-    };
     wireTerminals();
     CustomAppTheme::install();
 }

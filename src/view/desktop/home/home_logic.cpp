@@ -1,5 +1,6 @@
 #include "view/desktop/home/home_logic.h"
 
+#include "core/logic/config/settings.h"
 #include "platform/registry/registry.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,9 @@ void HomeLogic::confirmQuit()
         else
             QCoreApplication::exit(0);
     };
-    const int syncTime = readSyncTime ? readSyncTime() : 3;
-    if (syncTime == 1 && uploadBackup) {
+    using core::Settings;
+    const core::SyncTime syncTime = Settings::stored(Settings::syncTime).value_or(core::SyncTime::Never);
+    if (syncTime == core::SyncTime::BeforeClose && uploadBackup) {
         uploadBackup(exit);
         return;
     }

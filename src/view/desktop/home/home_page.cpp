@@ -88,14 +88,14 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     HomeLogic& home = HomeLogic::instance();
     using Dock = HomeLogic::Dock;
     connect(left, &QToolButton::clicked, this, [&home] {
-        if (home.assistantDock.value() == int(Dock::Right))
-            home.assistantDock.set(int(Dock::Left));
+        if (home.assistantDock.value() == Dock::Right)
+            home.assistantDock.set(Dock::Left);
         else
             home.assistantVisible.set(false);
     });
     connect(right, &QToolButton::clicked, this, [&home] {
-        if (home.assistantDock.value() == int(Dock::Left))
-            home.assistantDock.set(int(Dock::Right));
+        if (home.assistantDock.value() == Dock::Left)
+            home.assistantDock.set(Dock::Right);
         else
             home.assistantVisible.set(false);
     });
@@ -146,7 +146,7 @@ void HomePage::placeAssistant(bool animate)
 {
     HomeLogic& home = HomeLogic::instance();
     const bool visible = home.assistantVisible.value();
-    const bool dockLeft = home.assistantDock.value() == int(HomeLogic::Dock::Left);
+    const bool dockLeft = home.assistantDock.value() == HomeLogic::Dock::Left;
     const QSize panelSize(380, int(height() * 0.94));
     const int top = int(height() * 0.03);
     const QPoint shown(dockLeft ? 15 : width() - 15 - panelSize.width(), top);

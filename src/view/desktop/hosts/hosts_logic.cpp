@@ -19,7 +19,7 @@ void HostsLogic::newConnectTerm(const QString& hostId)
     const auto host = core::HostServiceLogic::instance().getHostById(hostId);
     if (!host)
         return;
-    TermLogic::instance().createTerm(*host, 0);
+    TermLogic::instance().createTerm(*host, core::Pane::Main);
     MenuLogic::instance().go(QStringLiteral("term"), QStringLiteral("/term"));
 }
 

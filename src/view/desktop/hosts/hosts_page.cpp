@@ -3,13 +3,14 @@
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
 #include "core/i18n/messages.h"
-#include "core/logic/config/config_keys.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/add_page.h"
@@ -53,8 +54,10 @@ QPushButton* toolbarButton(const QString& icon, const QString& text, bool primar
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(40);
     if (!primary) {
-        b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(43,100,246,0.12); color: #2B64F6; }"
-                                        "QPushButton:hover { background: rgba(43,100,246,0.2); }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                        "QPushButton:hover { background: %3; }")
+                             .arg(AppColors::css(AppColors::primary, 0.12), AppColors::css(AppColors::primary),
+                                  AppColors::css(AppColors::primary, 0.2)));
     }
     return b;
 }
@@ -185,8 +188,9 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     m_batch->setIconSize(QSize(24, 24));
     m_batch->setFixedSize(56, 56);
     m_batch->setCursor(Qt::PointingHandCursor);
-    m_batch->setStyleSheet(QStringLiteral("QPushButton { border-radius: 28px; background: #2B64F6; padding: 0; }"
-                                          "QPushButton:hover { background: #4A7BFF; }"));
+    m_batch->setStyleSheet(QStringLiteral("QPushButton { border-radius: 28px; background: %1; padding: 0; }"
+                                          "QPushButton:hover { background: %2; }")
+                               .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::primaryHover)));
     m_batch->hide();
     connect(m_batch, &QPushButton::clicked, this, [] { HostsLogic::instance().batchConnect(); });
 
@@ -229,9 +233,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
         showToastFlat(QStringLiteral("自动同步已开启"),
                       QStringLiteral("主机、笔记、命令等相关信息将会根据设置中的配置自动加密同步"), ToastKind::Success);
     });
-    state.openSync.set(core::ConfigServiceLogic::instance()
-                           .loadSwitch(QString::fromLatin1(core::ConfigKeys::openSync))
-                           .value_or(false));
+    state.openSync.set(core::Settings::get(core::Settings::openSync));
 
     rebuildGroups();
     rebuild();
@@ -285,7 +287,7 @@ QWidget* HostsPage::actionsCell(const QString& id)
     edit->setAutoRaise(true);
     edit->setCursor(Qt::PointingHandCursor);
     auto* remove = new QToolButton(actions);
-    remove->setIcon(Icons::icon(QStringLiteral("delete"), QColor(0xE5, 0x48, 0x4D), 18));
+    remove->setIcon(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18));
     remove->setToolTip(QStringLiteral("删除"));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
@@ -443,7 +445,7 @@ void HostsPage::deleteHost(const QString& id)
     auto* cancel = new QPushButton(QStringLiteral("取消"), content);
     cancel->setProperty("text-button", true);
     auto* ok = new QPushButton(QStringLiteral("确定"), content);
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: #E5484D; }"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(AppColors::css(AppColors::danger)));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

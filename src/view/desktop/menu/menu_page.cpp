@@ -3,6 +3,7 @@
 #include "core/common/theme/theme_color_controller.h"
 #include "core/i18n/messages.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/notice_card.h"
@@ -177,7 +178,7 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     auto* badge = new QLabel(QStringLiteral("SSH"), m_account);
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: #2B64F6; color: white; border-radius: 18px; font-weight: bold;"));
+    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 18px; font-weight: bold;").arg(AppColors::css(AppColors::primary)));
     card->addWidget(badge);
     auto* lines = new QVBoxLayout;
     auto* who = new QLabel(QStringLiteral("访客用户"), m_account);

@@ -1,132 +1,60 @@
 #include "view/desktop/term/term_logic.h"
 
+#include "core/logic/config/settings.h"
 #include "platform/registry/registry.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/index/index_logic.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QUuid>
+#include <QWidget>
 
 namespace orvane::view {
+
+using core::Settings;
+
+TermLogic::TermLogic()
+{
+    connect(&sessions(), &core::SessionManager::sessionOpened, this,
+            [this](core::TermModel*, core::Pane pane) { onSessionOpened(pane); });
+}
 
 TermLogic& TermLogic::instance()
 {
     return platform::Registry::instance().get<TermLogic>();
 }
 
-QString TermLogic::makeKey(const core::HostModel& host)
+core::TermModel* TermLogic::createTerm(core::HostModel host, core::Pane pane)
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("&&") + host.id + QLatin1Char('_')
-        + host.username;
+    return sessions().open(std::move(host), pane);
 }
 
-std::optional<QVariant> TermLogic::read(const QString& key) const
+void TermLogic::onSessionOpened(core::Pane pane)
 {
-    return environment.readSetting ? environment.readSetting(key) : std::nullopt;
-}
-
-core::TermModel* TermLogic::currentSession(int pane) const
-{
-    return session(pane == 0 ? state.currentKey.value() : state.currentSplitKey.value());
-}
-
-core::TermModel* TermLogic::createTerm(core::HostModel host, int pane)
-{
-    const QString key = makeKey(host);
-    host.lastConnection = core::DateTime::now();
-    if (environment.saveHost)
-        environment.saveHost(host);
-    auto* session = new core::TermModel(host, key, environment.session, this);
-    m_sessions.insert(key, session);
-    connect(session, &core::TermModel::dataWritten, this, &TermLogic::onDataWritten);
-    if (pane == 0) {
-        state.terms.append(key);
-        state.currentKey.set(key);
-    } else {
-        state.splitTerms.append(key);
-        state.currentSplitKey.set(key);
-    }
-    if (state.splitTerms.isEmpty()) {
-        if (const auto open = read(QStringLiteral("term_auto_open_panel")))
-            state.panelWidth.set(open->toBool() ? 350 : 0);
-        if (const auto close = read(QStringLiteral("term_auto_close_menu")); close && close->toBool()
-            && environment.collapseMenu)
-            environment.collapseMenu();
-    }
-    emit sessionCreated(session);
-    QTimer::singleShot(0, session, &core::TermModel::reConnect);
-    return session;
-}
-
-void TermLogic::closeTerm(const QString& key)
-{
-    core::TermModel* session = m_sessions.value(key);
-    if (!session)
+    // The panel and menu settings apply while the split pane is unused.
+    if (pane == core::Pane::Split || !sessions().state.splitTerms.isEmpty())
         return;
-    const qsizetype mainIndex = state.terms.items().indexOf(key);
-    const qsizetype splitIndex = state.splitTerms.items().indexOf(key);
-    if (mainIndex >= 0)
-        state.terms.removeAt(mainIndex);
-    if (splitIndex >= 0)
-        state.splitTerms.removeAt(splitIndex);
-    m_sessions.remove(key);
-    session->close();
-    session->deleteLater();
-    if (state.currentKey.value() == key && !state.terms.isEmpty())
-        state.currentKey.set(state.terms.at(0));
-    if (state.currentSplitKey.value() == key && !state.splitTerms.isEmpty())
-        state.currentSplitKey.set(state.splitTerms.at(0));
-}
-
-void TermLogic::closeOtherTerms(const QString& key)
-{
-    const QList<QString> keys = state.terms.items();
-    for (const QString& other : keys) {
-        if (other != key)
-            closeTerm(other);
-    }
+    state.panelWidth.set(Settings::get(Settings::termAutoOpenPanel) ? 350 : 0);
+    if (Settings::get(Settings::termAutoCloseMenu))
+        IndexLogic::instance().collapseMenu();
 }
 
 void TermLogic::splitTerm(const QString& key)
 {
-    if (!state.terms.items().contains(key))
+    if (!sessions().state.terms.items().contains(key))
         return;
-    if (environment.collapseMenu)
-        environment.collapseMenu();
-    createTerm(m_sessions.value(key)->host(), 1);
-}
-
-void TermLogic::copyTerm(const QString& key)
-{
-    if (state.terms.items().contains(key))
-        createTerm(m_sessions.value(key)->host(), 0);
+    IndexLogic::instance().collapseMenu();
+    sessions().duplicate(key, core::Pane::Split);
 }
 
 void TermLogic::copyIp(const QString& key)
 {
-    if (state.terms.items().contains(key))
-        QGuiApplication::clipboard()->setText(m_sessions.value(key)->host().ipAddress);
+    if (sessions().state.terms.items().contains(key))
+        QGuiApplication::clipboard()->setText(sessions().session(key)->host().ipAddress);
 }
 
-void TermLogic::switchToNextTerm()
-{
-    const QList<QString>& keys = state.terms.items();
-    if (keys.isEmpty())
-        return;
-    const qsizetype at = keys.indexOf(state.currentKey.value());
-    state.currentKey.set(at < 0 ? keys.first() : keys.at((at + 1) % keys.size()));
-}
-
-void TermLogic::switchToPreviousTerm()
-{
-    const QList<QString>& keys = state.terms.items();
-    if (keys.isEmpty())
-        return;
-    const qsizetype at = keys.indexOf(state.currentKey.value());
-    state.currentKey.set(at < 0 ? keys.last() : keys.at((at - 1 + keys.size()) % keys.size()));
-}
-
-void TermLogic::openRight(int view)
+void TermLogic::openRight(PanelView view)
 {
     state.terminalPlaceholder.set(true);
     QTimer::singleShot(panelSwitchDelayMs, this, [this] { state.terminalPlaceholder.set(false); });
@@ -149,7 +77,8 @@ void TermLogic::openRight(int view)
 
 void TermLogic::showShortcutOverlayWidget()
 {
-    const double height = 0.6 * (environment.windowHeight ? environment.windowHeight() : 600);
+    const QWidget* window = toastHost();
+    const double height = 0.6 * (window ? window->height() : 600);
     if (!m_overlayCreated) {
         m_overlayCreated = true;
         state.overlayHeight.set(height);
@@ -161,26 +90,22 @@ void TermLogic::showShortcutOverlayWidget()
 
 void TermLogic::loadFontFamilyTerm()
 {
-    const auto value = read(QStringLiteral("font_family_term"));
-    if (!value)
-        return;
-    const QString family = value->toString();
-    state.fontFamilyTerm.set(family == QLatin1String("默认") ? QString() : family);
+    const QString family = Settings::get(Settings::fontFamilyTerm);
+    state.fontFamilyTerm.set(family == QString::fromUtf8(Settings::defaultFont) ? QString() : family);
 }
 
 void TermLogic::createShortcutsModel()
 {
-    const auto stored = read(QStringLiteral("shortcuts"));
-    if (stored && !stored->toString().isEmpty()) {
+    const QString stored = Settings::get(Settings::shortcuts);
+    if (!stored.isEmpty()) {
         // A malformed value leaves the list empty; only a missing one gets the defaults.
-        if (const auto list = ShortcutModel::listFromJson(stored->toString()))
+        if (const auto list = ShortcutModel::listFromJson(stored))
             state.shortcutList.assign(*list);
         return;
     }
     const QList<ShortcutModel> defaults = ShortcutModel::defaults();
     state.shortcutList.assign(defaults);
-    if (environment.writeSetting)
-        environment.writeSetting(QStringLiteral("shortcuts"), ShortcutModel::listToJson(defaults));
+    storeShortcuts(defaults);
 }
 
 void TermLogic::updateShortcutModel(int index, const ShortcutModel& shortcut)
@@ -190,8 +115,14 @@ void TermLogic::updateShortcutModel(int index, const ShortcutModel& shortcut)
         return;
     list[index] = shortcut;
     state.shortcutList.assign(list);
-    if (environment.writeSetting)
-        environment.writeSetting(QStringLiteral("shortcuts"), ShortcutModel::listToJson(list));
+    storeShortcuts(list);
+}
+
+void TermLogic::storeShortcuts(const QList<ShortcutModel>& list)
+{
+    if (const core::StoreStatus status = Settings::set(Settings::shortcuts, ShortcutModel::listToJson(list));
+        !status.ok())
+        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
 }
 
 } // namespace orvane::view

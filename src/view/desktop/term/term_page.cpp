@@ -1,6 +1,6 @@
 #include "view/desktop/term/term_page.h"
 
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/card_painter.h"
@@ -115,8 +115,8 @@ TermPage::TermPage(QWidget* parent) : QWidget(parent)
         layoutRow();
     });
 
-    TermLogic& logic = TermLogic::instance();
-    TermState& state = logic.state;
+    TermState& state = TermLogic::instance().state;
+    core::SessionState& sessions = TermLogic::sessions().state;
     // The split divider: the drag distance over the window width, halved, moves the ratio.
     connect(m_splitDivider, &TermDivider::dragged, this, [this](double dx) {
         const double windowWidth = std::max(1, window()->width());
@@ -140,19 +140,20 @@ TermPage::TermPage(QWidget* parent) : QWidget(parent)
     });
 
     for (platform::ObservableBase* source : std::initializer_list<platform::ObservableBase*>{
-             &state.terms, &state.splitTerms, &state.currentKey, &state.currentSplitKey, &state.terminalPlaceholder})
+             &sessions.terms, &sessions.splitTerms, &sessions.currentKey, &sessions.currentSplitKey,
+             &state.terminalPlaceholder})
         connect(source, &platform::ObservableBase::changed, this, &TermPage::updatePanes);
     for (platform::ObservableBase* source : std::initializer_list<platform::ObservableBase*>{
-             &state.terms, &state.currentKey, &state.panelWidth, &state.panelDragging})
+             &sessions.terms, &sessions.currentKey, &state.panelWidth, &state.panelDragging})
         connect(source, &platform::ObservableBase::changed, this, &TermPage::updatePanel);
     for (platform::ObservableBase* source :
-         std::initializer_list<platform::ObservableBase*>{&state.terms, &state.currentKey, &state.panelView})
+         std::initializer_list<platform::ObservableBase*>{&sessions.terms, &sessions.currentKey, &state.panelView})
         connect(source, &platform::ObservableBase::changed, this, &TermPage::updatePanelContent);
     for (platform::ObservableBase* source :
-         std::initializer_list<platform::ObservableBase*>{&state.terms, &state.currentKey})
+         std::initializer_list<platform::ObservableBase*>{&sessions.terms, &sessions.currentKey})
         connect(source, &platform::ObservableBase::changed, this, &TermPage::updateStatusBar);
     updatePanes();
-    m_panelShown = m_panelTarget = (state.terms.items().contains(state.currentKey.value()) ? state.panelWidth.value() : 0);
+    m_panelShown = m_panelTarget = currentMainKey().isEmpty() ? 0 : state.panelWidth.value();
     updatePanel();
     updatePanelContent();
     updateStatusBar();
@@ -164,10 +165,10 @@ QStackedWidget* TermPage::buildPane(int pane, TermTab*& tabs, TermWidget*& termi
     auto* layout = new QVBoxLayout(paneWidget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tabs = new TermTab(pane, paneWidget);
+    tabs = new TermTab(pane == 0 ? core::Pane::Main : core::Pane::Split, paneWidget);
     layout->addWidget(tabs);
     auto* stack = new QStackedWidget(paneWidget);
-    terminal = new TermWidget(pane, stack);
+    terminal = new TermWidget(pane == 0 ? core::Pane::Main : core::Pane::Split, stack);
     stack->insertWidget(ShowTerminal, terminal);
     stack->insertWidget(ShowPlaceholder, placeholder(QStringLiteral("terminal"), QStringLiteral("终端区"), stack));
     auto* cardHost = new QWidget(stack);
@@ -186,11 +187,12 @@ int TermPage::paneContent(int pane) const
 void TermPage::updatePanes()
 {
     const TermState& state = TermLogic::instance().state;
-    const bool splitShown = !state.splitTerms.isEmpty();
+    const core::SessionState& sessions = TermLogic::sessions().state;
+    const bool splitShown = !sessions.splitTerms.isEmpty();
     for (int pane = 0; pane < 2; ++pane) {
         QStackedWidget* stack = pane == 0 ? m_mainStack : m_splitStack;
         TermWidget* terminal = pane == 0 ? m_main : m_split;
-        const bool empty = pane == 0 ? state.terms.isEmpty() : state.currentSplitKey.value().isEmpty();
+        const bool empty = pane == 0 ? sessions.terms.isEmpty() : sessions.currentSplitKey.value().isEmpty();
         const int content = empty ? ShowQuickConnect : (state.terminalPlaceholder.value() ? ShowPlaceholder : ShowTerminal);
         if (content == stack->currentIndex())
             continue;
@@ -210,7 +212,7 @@ void TermPage::updatePanel()
 {
     const TermState& state = TermLogic::instance().state;
     const bool dragging = state.panelDragging.value();
-    const double target = state.terms.items().contains(state.currentKey.value()) ? state.panelWidth.value() : 0;
+    const double target = currentMainKey().isEmpty() ? 0 : state.panelWidth.value();
     m_panelStack->setCurrentWidget(dragging || !m_panelContent ? m_panelPlaceholder : m_panelContent.data());
     if (dragging) {
         // The placeholder follows the divider without animating.
@@ -226,20 +228,23 @@ void TermPage::updatePanel()
     layoutRow();
 }
 
+QString TermPage::currentMainKey()
+{
+    const core::SessionState& sessions = TermLogic::sessions().state;
+    return sessions.terms.items().contains(sessions.currentKey.value()) ? sessions.currentKey.value() : QString();
+}
+
 void TermPage::updatePanelContent()
 {
-    TermLogic& logic = TermLogic::instance();
-    const int view = logic.state.panelView.value();
-    const QString key = logic.state.terms.items().contains(logic.state.currentKey.value())
-        ? logic.state.currentKey.value()
-        : QString();
+    const PanelView view = TermLogic::instance().state.panelView.value();
+    const QString key = currentMainKey();
     if (m_panelContent && key == m_panelContentKey && view == m_panelContentView)
         return;
     m_panelContentKey = key;
     m_panelContentView = view;
     if (m_panelContent)
         m_panelContent->deleteLater();
-    core::TermModel* session = logic.session(key);
+    core::TermModel* session = TermLogic::sessions().session(key);
     const TermPageSlots::SessionViewFactory factory = TermPageSlots::panelView(view);
     QWidget* content = (factory && session) ? factory(session, m_panelStack) : nullptr;
     if (!content) {
@@ -255,10 +260,7 @@ void TermPage::updatePanelContent()
 
 void TermPage::updateStatusBar()
 {
-    TermLogic& logic = TermLogic::instance();
-    const QString key = logic.state.terms.items().contains(logic.state.currentKey.value())
-        ? logic.state.currentKey.value()
-        : QString();
+    const QString key = currentMainKey();
     if (key == m_statusKey && (m_statusBar || key.isEmpty()))
         return;
     m_statusKey = key;
@@ -267,7 +269,7 @@ void TermPage::updateStatusBar()
     m_statusBar = nullptr;
     const TermPageSlots::SessionViewFactory factory = TermPageSlots::statusBar();
     if (factory && !key.isEmpty()) {
-        m_statusBar = factory(logic.session(key), m_statusSlot);
+        m_statusBar = factory(TermLogic::sessions().session(key), m_statusSlot);
         if (m_statusBar)
             m_statusSlot->layout()->addWidget(m_statusBar);
     }
@@ -278,7 +280,7 @@ void TermPage::layoutRow()
 {
     const int width = m_row->width();
     const int height = m_row->height();
-    const bool splitShown = !TermLogic::instance().state.splitTerms.isEmpty();
+    const bool splitShown = !TermLogic::sessions().state.splitTerms.isEmpty();
     const int panel = int(std::round(m_panelShown));
     const bool panelShown = panel > 0 || TermLogic::instance().state.panelDragging.value();
     m_panel->setVisible(panel > 0);

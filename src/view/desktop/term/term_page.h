@@ -1,7 +1,11 @@
 #pragma once
 
+#include "view/desktop/term/panel_view.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QStackedWidget;
@@ -52,6 +56,8 @@ private:
     void updatePanes();
     void updatePanel();
     void updatePanelContent();
+    /// The main pane's current session key, or "" when the pane is empty.
+    static QString currentMainKey();
     void updateStatusBar();
     void layoutRow();
 
@@ -77,7 +83,7 @@ private:
     double m_panelShown = 0;
     double m_panelTarget = 0;
     QString m_panelContentKey;
-    int m_panelContentView = -1;
+    std::optional<PanelView> m_panelContentView;
     QString m_statusKey;
     bool m_focusBeforePlaceholder[2] = {false, false};
 };

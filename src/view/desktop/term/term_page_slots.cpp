@@ -6,9 +6,9 @@ namespace orvane::view {
 
 namespace {
 
-QHash<int, TermPageSlots::SessionViewFactory>& panelViews()
+QHash<PanelView, TermPageSlots::SessionViewFactory>& panelViews()
 {
-    static QHash<int, TermPageSlots::SessionViewFactory> views;
+    static QHash<PanelView, TermPageSlots::SessionViewFactory> views;
     return views;
 }
 
@@ -20,12 +20,12 @@ TermPageSlots::SessionViewFactory& statusBarFactory()
 
 } // namespace
 
-void TermPageSlots::setPanelView(int view, SessionViewFactory factory)
+void TermPageSlots::setPanelView(PanelView view, SessionViewFactory factory)
 {
     panelViews().insert(view, std::move(factory));
 }
 
-TermPageSlots::SessionViewFactory TermPageSlots::panelView(int view)
+TermPageSlots::SessionViewFactory TermPageSlots::panelView(PanelView view)
 {
     return panelViews().value(view);
 }

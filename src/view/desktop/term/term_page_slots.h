@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/desktop/term/panel_view.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +13,7 @@ class TermModel;
 namespace orvane::view {
 
 /// Where the session views of later screens plug into the terminal page:
-/// the side panel's views (0 monitor, 1 SFTP browser, 2 snippets) and the
+/// the side panel's views (monitor, SFTP browser, snippets) and the
 /// status bar under the main pane. Register before the page is built; a
 /// view without a factory shows "请选择一个视图类型", no status bar shows
 /// nothing.
@@ -20,8 +22,8 @@ public:
     /// Builds a view of `session` (never null) as a child of `parent`.
     using SessionViewFactory = std::function<QWidget*(core::TermModel* session, QWidget* parent)>;
 
-    static void setPanelView(int view, SessionViewFactory factory);
-    static SessionViewFactory panelView(int view);
+    static void setPanelView(PanelView view, SessionViewFactory factory);
+    static SessionViewFactory panelView(PanelView view);
     static void setStatusBar(SessionViewFactory factory);
     static SessionViewFactory statusBar();
 };

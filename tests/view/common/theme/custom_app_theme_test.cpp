@@ -1,4 +1,4 @@
-#include "core/common/theme/term_theme.h"
+#include "core/logic/theme/term_theme.h"
 #include "core/common/theme/theme_color_controller.h"
 #include "core/logic/service_fixture.h"
 #include "view/common/theme/custom_app_theme.h"

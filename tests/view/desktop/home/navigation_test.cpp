@@ -1,9 +1,14 @@
+#include "core/logic/config/settings.h"
+#include "core/logic/service_fixture.h"
 #include "platform/registry/registry.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/term/term_wiring.h"
 
 #include <QLabel>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,24 +39,40 @@ TEST(Navigation, UnknownNamesShowTheHostsListAndMenuSelectionFollows)
     platform::Registry::instance().clearForTesting();
 }
 
-TEST(Navigation, QuittingUploadsFirstOnlyWhenSyncTimeIsOne)
+namespace {
+using NavigationStore = test::ServiceFixture;
+} // namespace
+
+TEST_F(NavigationStore, QuittingUploadsFirstOnlyWhenSyncTimeIsBeforeClosing)
 {
     struct Case {
-        int syncTime;
+        core::SyncTime syncTime;
         bool uploads;
     };
-    for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+    for (const Case c : {Case{core::SyncTime::BeforeClose, true}, Case{core::SyncTime::OnChange, false},
+                         Case{core::SyncTime::Never, false}}) {
+        ASSERT_TRUE(core::Settings::set(core::Settings::syncTime, c.syncTime));
         view::HomeLogic home;
         int uploads = 0;
         int exitCode = -1;
-        home.readSyncTime = [&] { return c.syncTime; };
         home.uploadBackup = [&](std::function<void()> done) {
             ++uploads;
             done(); // exits after the upload whatever its outcome
         };
         home.exitProcess = [&](int code) { exitCode = code; };
         home.confirmQuit();
-        EXPECT_EQ(uploads, c.uploads ? 1 : 0) << c.syncTime;
-        EXPECT_EQ(exitCode, 0) << c.syncTime;
+        EXPECT_EQ(uploads, c.uploads ? 1 : 0) << int(c.syncTime);
+        EXPECT_EQ(exitCode, 0) << int(c.syncTime);
     }
+}
+
+TEST_F(NavigationStore, TheSnippetsRouteShowsItsPlaceholderPageNotTheHostsList)
+{
+    view::wireTerminals();
+    view::IndexLogic& index = view::IndexLogic::instance();
+    EXPECT_EQ(index.resolve(QStringLiteral("/codes")), QStringLiteral("/codes"));
+    std::unique_ptr<QWidget> page(index.pageFor(QStringLiteral("/codes")));
+    auto* label = qobject_cast<QLabel*>(page.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("codes"));
 }

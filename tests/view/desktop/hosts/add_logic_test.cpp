@@ -35,17 +35,17 @@ protected:
 
 TEST_F(AddLogicTest, ANewHostWithOnlyAnAddressGetsTheDefaults)
 {
-    logic().state.address.set(QStringLiteral("  10.1.2.3 "));
+    logic().state.address.set(QStringLiteral("  127.1.2.3 "));
     const auto saved = logic().save(false);
     ASSERT_TRUE(saved.has_value());
     ASSERT_EQ(stored().size(), 1);
     const core::HostModel h = stored().first();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$"))
                     .match(h.id).hasMatch()) << h.id.toStdString();
-    EXPECT_EQ(h.ipAddress, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(h.ipAddress, QStringLiteral("127.1.2.3"));
     EXPECT_EQ(h.port, 22);
     EXPECT_EQ(h.username, QStringLiteral("root"));
-    EXPECT_EQ(h.name, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(h.name, QStringLiteral("127.1.2.3"));
     EXPECT_EQ(h.groupId, QStringLiteral("default"));
     EXPECT_EQ(h.encoding, QStringLiteral("utf-8"));
     EXPECT_EQ(h.password, std::optional<QString>(QString()));
@@ -65,11 +65,11 @@ TEST_F(AddLogicTest, InvalidInputShowsAToastAndStoresNothing)
     };
     const Case cases[] = {
         {"   ", "", 0, "请输入IP地址"},
-        {"10.0.0.1", "22x", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"10.0.0.1", "2.5", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"10.0.0.1", "70000", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"10.0.0.1", "0", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"10.0.0.1", "22", 1, "请选择您的证书"}, // key login without a key
+        {"127.0.0.1", "22x", 0, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "2.5", 0, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "70000", 0, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "0", 0, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "22", 1, "请选择您的证书"}, // key login without a key
     };
     for (const Case& c : cases) {
         platform::Registry::instance().remove<view::AddLogic>();
@@ -93,7 +93,7 @@ TEST_F(AddLogicTest, EditingKeepsEncodingLastConnectionAndChainAndRaisesTheVersi
     const core::HostModel jump = addHost(QStringLiteral("jump"));
     core::HostModel h;
     h.id = newId();
-    h.ipAddress = QStringLiteral("10.0.0.8");
+    h.ipAddress = QStringLiteral("127.0.0.8");
     h.port = 2200;
     h.name = QStringLiteral("legacy");
     h.username = QStringLiteral("ops");
@@ -133,7 +133,7 @@ TEST_F(AddLogicTest, SwitchingToAKeyKeepsTheTrimmedPassword)
     key.name = QStringLiteral("deploy");
     key.privateKey = QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----");
     ASSERT_TRUE(core::CertificateServiceLogic::instance().addCertificate(key).ok());
-    logic().state.address.set(QStringLiteral("10.0.0.9"));
+    logic().state.address.set(QStringLiteral("127.0.0.9"));
     logic().state.password.set(QStringLiteral(" s3cret "));
     logic().state.connectionType.set(1);
     logic().state.certificateId.set(key.id);

@@ -74,13 +74,13 @@ TEST_F(AddPageTest, TabNumbersChooseTheTabAndTheFormSurvivesSwitching)
 
 TEST_F(AddPageTest, AFreshEditorStartsEmptyAfterTheLastOneClosed)
 {
-    const core::HostModel h = addHost(QStringLiteral("edited"), QStringLiteral("10.9.9.9"));
+    const core::HostModel h = addHost(QStringLiteral("edited"), QStringLiteral("127.9.9.9"));
     bool inspected = false;
     onNextDialog([&](QDialog* dialog) {
         auto* page = qobject_cast<view::AddPage*>(dialog);
         ASSERT_NE(page, nullptr);
         auto* basic = qobject_cast<view::BasicTab*>(page->currentTab());
-        EXPECT_EQ(basic->addressField()->text(), QStringLiteral("10.9.9.9"));
+        EXPECT_EQ(basic->addressField()->text(), QStringLiteral("127.9.9.9"));
         basic->addressField()->setText(QStringLiteral("typed but not saved"));
         view::AddLogic::instance().changeTab(4);
         inspected = true;
@@ -102,7 +102,7 @@ TEST_F(AddPageTest, AFreshEditorStartsEmptyAfterTheLastOneClosed)
     view::AddPage::openEditor(QString(), nullptr);
     ASSERT_TRUE(inspected);
     // Nothing was saved by closing.
-    EXPECT_EQ(core::HostServiceLogic::instance().getHostById(h.id)->ipAddress, QStringLiteral("10.9.9.9"));
+    EXPECT_EQ(core::HostServiceLogic::instance().getHostById(h.id)->ipAddress, QStringLiteral("127.9.9.9"));
 }
 
 TEST_F(AddPageTest, TheBasicTabShowsOnlyTheFieldsOfTheChosenMethodAndSaves)
@@ -127,7 +127,7 @@ TEST_F(AddPageTest, TheBasicTabShowsOnlyTheFieldsOfTheChosenMethodAndSaves)
     QTest::keyClicks(basic->orderField(), QStringLiteral("4a2"));
     EXPECT_EQ(basic->orderField()->text(), QStringLiteral("42"));
     basic->groupField()->setCurrentIndex(basic->groupField()->findData(g.id));
-    basic->addressField()->setText(QStringLiteral("10.0.0.7"));
+    basic->addressField()->setText(QStringLiteral("127.0.0.7"));
     basic->remarkField()->setPlainText(QStringLiteral("line one\nline two"));
     basic->saveButton()->click();
     const auto& hosts = core::HostServiceLogic::instance().state().hosts;

@@ -1,6 +1,7 @@
 #include "view/desktop/hosts/hosts_page.h"
 
 #include "hosts_test_support.h"
+#include "support/isolated_network.h"
 #include "view/desktop/hosts/hosts_header.h"
 #include "view/desktop/hosts/ping_bands.h"
 #include "view/desktop/index/index_logic.h"
@@ -33,7 +34,7 @@ protected:
     static QStringList openedHostNames()
     {
         QStringList opened;
-        for (const QString& key : view::TermLogic::instance().state.terms)
+        for (const QString& key : view::TermLogic::sessions().state.terms)
             opened << core::HostServiceLogic::instance().getHostById(key.section(QStringLiteral("&&"), 1).section(
                                                                         QLatin1Char('_'), 0, 0))->name;
         return opened;
@@ -54,9 +55,9 @@ protected:
 
 TEST_F(HostsPageTest, SearchIgnoresSurroundingBlanksAndTheCountLineCountsEveryHost)
 {
-    addHost(QStringLiteral("web-1"), QStringLiteral("10.0.0.1"), QStringLiteral("default"), std::nullopt, 2);
-    addHost(QStringLiteral("db"), QStringLiteral("10.0.0.2"), QStringLiteral("default"), QStringLiteral("web backend"), 1);
-    addHost(QStringLiteral("cache"), QStringLiteral("10.0.9.3"));
+    addHost(QStringLiteral("web-1"), QStringLiteral("127.0.0.1"), QStringLiteral("default"), std::nullopt, 2);
+    addHost(QStringLiteral("db"), QStringLiteral("127.0.0.2"), QStringLiteral("default"), QStringLiteral("web backend"), 1);
+    addHost(QStringLiteral("cache"), QStringLiteral("127.0.9.3"));
     view::HostsPage page;
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("当前共 3 台主机"));
 
@@ -66,7 +67,7 @@ TEST_F(HostsPageTest, SearchIgnoresSurroundingBlanksAndTheCountLineCountsEveryHo
     };
     const Case cases[] = {
         {"  web ", {QStringLiteral("db"), QStringLiteral("web-1")}}, // remark and name; ordered by `order`
-        {"\t10.0.9.", {QStringLiteral("cache")}},
+        {"\t127.0.9.", {QStringLiteral("cache")}},
         {" Web", {}}, // exact case
         {"", {QStringLiteral("cache"), QStringLiteral("db"), QStringLiteral("web-1")}},
     };
@@ -91,9 +92,9 @@ TEST_F(HostsPageTest, GroupFilterAndGroupColumnFollowTheGroups)
 {
     const core::GroupModel prod = addGroup(QStringLiteral("prod"), QStringLiteral("80FF0000"));
     const core::GroupModel empty = addGroup(QStringLiteral("empty"), QStringLiteral("FF00FF00"));
-    addHost(QStringLiteral("in-prod"), QStringLiteral("10.0.0.1"), prod.id);
-    addHost(QStringLiteral("orphan"), QStringLiteral("10.0.0.2"), QStringLiteral("deleted-group-id"));
-    addHost(QStringLiteral("plain"), QStringLiteral("10.0.0.3"));
+    addHost(QStringLiteral("in-prod"), QStringLiteral("127.0.0.1"), prod.id);
+    addHost(QStringLiteral("orphan"), QStringLiteral("127.0.0.2"), QStringLiteral("deleted-group-id"));
+    addHost(QStringLiteral("plain"), QStringLiteral("127.0.0.3"));
     view::HostsPage page;
     page.resize(1200, 700);
 
@@ -162,7 +163,7 @@ TEST_F(HostsPageTest, BatchConnectOpensTickedHostsInTickOrderAndClearsTheTicks)
     QTest::mouseClick(checkBox(page, rowOf(page, QStringLiteral("gamma"))), Qt::LeftButton);
     QTest::mouseClick(checkBox(page, rowOf(page, QStringLiteral("alpha"))), Qt::LeftButton);
     // Ticking a box opens nothing.
-    EXPECT_TRUE(view::TermLogic::instance().state.terms.isEmpty());
+    EXPECT_TRUE(view::TermLogic::sessions().state.terms.isEmpty());
     EXPECT_EQ(logic().state.selectedHosts.value().size(), 3);
     EXPECT_FALSE(page.batchButton()->isHidden());
     // A ticked host deleted meanwhile is skipped.
@@ -191,13 +192,13 @@ TEST_F(HostsPageTest, ClicksOnARowOpenItButTheCheckBoxAndActionsDoNot)
     // Beside the edit and delete buttons.
     QWidget* actions = table->cellWidget(0, view::HostsPage::ActionsColumn);
     QTest::mouseClick(actions, Qt::LeftButton, {}, QPoint(actions->width() - 4, actions->height() / 2));
-    EXPECT_TRUE(view::TermLogic::instance().state.terms.isEmpty());
+    EXPECT_TRUE(view::TermLogic::sessions().state.terms.isEmpty());
     // On the name beside the check box (a click through the cell's widget).
     QWidget* nameCell = table->cellWidget(0, view::HostsPage::NameColumn);
     QTest::mouseClick(nameCell, Qt::LeftButton, {}, QPoint(nameCell->width() - 20, nameCell->height() / 2));
-    EXPECT_EQ(view::TermLogic::instance().state.terms.size(), 1);
+    EXPECT_EQ(view::TermLogic::sessions().state.terms.size(), 1);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(view::HostsPage::RemarkColumn));
-    EXPECT_EQ(view::TermLogic::instance().state.terms.size(), 2);
+    EXPECT_EQ(view::TermLogic::sessions().state.terms.size(), 2);
 }
 
 TEST_F(HostsPageTest, TheEyeHidesAddressesAndTheRefreshIconPingsAgain)
@@ -236,22 +237,28 @@ TEST_F(HostsPageTest, TheEyeHidesAddressesAndTheRefreshIconPingsAgain)
 
 TEST_F(HostsPageTest, AFailedPingStoresNothingAndIsTriedAgainOnTheNextRebuild)
 {
+    // Inside a network of the test's own, where the loopback never answers.
+    if (!test::insideIsolatedNetwork()) {
+        test::runInIsolatedNetwork();
+        return;
+    }
+    const QString silent = QStringLiteral("127.0.0.1");
     addHost(QStringLiteral("nowhere"), QStringLiteral("no-such-host.invalid"));
-    addHost(QStringLiteral("silent"), QStringLiteral("198.51.100.7"));
+    addHost(QStringLiteral("silent"), silent);
     view::HostsPage page;
     const QString bad = QStringLiteral("no-such-host.invalid");
     ASSERT_TRUE(logic().pinging(bad));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logic().pinging(bad); }, 5000));
     EXPECT_FALSE(logic().state.pingResults.value().contains(bad));
     // No reply stores -1 and shows "-".
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(QStringLiteral("198.51.100.7")); }, 5000));
-    EXPECT_EQ(logic().state.pingResults.value().value(QStringLiteral("198.51.100.7")), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(silent); }, 5000));
+    EXPECT_EQ(logic().state.pingResults.value().value(silent), -1);
     EXPECT_EQ(page.table()->item(rowOf(page, QStringLiteral("silent")), view::HostsPage::PingColumn)->text(),
               QStringLiteral("-"));
     // Any rebuild (here a search) tries the failed address again, not the answered one.
     page.searchField()->setText(QStringLiteral("n"));
     EXPECT_TRUE(logic().pinging(bad));
-    EXPECT_FALSE(logic().pinging(QStringLiteral("198.51.100.7")));
+    EXPECT_FALSE(logic().pinging(silent));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logic().pinging(bad); }, 5000));
 }
 

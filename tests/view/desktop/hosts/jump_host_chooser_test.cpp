@@ -97,9 +97,9 @@ TEST(JumpChain, HiddenIdsKeepTheirPlaceAndStillCount)
 
 TEST_F(JumpChooserTest, TappingCandidatesBuildsTheChainAndSearchFiltersThem)
 {
-    addHost(QStringLiteral("bastion"), QStringLiteral("10.0.0.1"), QStringLiteral("default"), QStringLiteral("edge"));
-    addHost(QStringLiteral("inner"), QStringLiteral("10.0.1.1"));
-    addHost(QStringLiteral("db"), QStringLiteral("10.0.2.1"), QStringLiteral("default"), QStringLiteral("Edge"));
+    addHost(QStringLiteral("bastion"), QStringLiteral("127.0.0.1"), QStringLiteral("default"), QStringLiteral("edge"));
+    addHost(QStringLiteral("inner"), QStringLiteral("127.0.1.1"));
+    addHost(QStringLiteral("db"), QStringLiteral("127.0.2.1"), QStringLiteral("default"), QStringLiteral("Edge"));
     view::JumpHostChooser chooser(logic());
     chooser.resize(900, 600);
     chooser.show();
@@ -117,7 +117,7 @@ TEST_F(JumpChooserTest, TappingCandidatesBuildsTheChainAndSearchFiltersThem)
         const char* text;
         int count;
     };
-    for (const Case c : {Case{"edge", 1}, Case{"10.0.", 3}, Case{"Edge", 1}, Case{"nothing", 0}, Case{"", 3}}) {
+    for (const Case c : {Case{"edge", 1}, Case{"127.0.", 3}, Case{"Edge", 1}, Case{"nothing", 0}, Case{"", 3}}) {
         chooser.searchField()->setText(QString::fromUtf8(c.text));
         EXPECT_EQ(chooser.candidates().size(), c.count) << c.text;
         EXPECT_EQ(chooser.noCandidatesLabel()->isVisible(), c.count == 0) << c.text;
@@ -128,7 +128,7 @@ TEST_F(JumpChooserTest, TheCountWarnsAboveThreeHopsAndCountsDeletedIds)
 {
     QStringList all;
     for (int i = 0; i < 4; ++i)
-        all << addHost(QStringLiteral("hop%1").arg(i), QStringLiteral("10.0.0.%1").arg(i + 1)).id;
+        all << addHost(QStringLiteral("hop%1").arg(i), QStringLiteral("127.0.0.%1").arg(i + 1)).id;
     view::JumpHostChooser chooser(logic());
     for (int i = 0; i < 3; ++i)
         chooser.addHop(all[i]);
@@ -153,13 +153,13 @@ TEST_F(JumpChooserTest, TheCountWarnsAboveThreeHopsAndCountsDeletedIds)
 
 TEST_F(JumpChooserTest, ANewHostEndsWithThePlaceholderAndAStoredOneWithItself)
 {
-    logic().state.address.set(QStringLiteral(" 10.7.7.7 "));
+    logic().state.address.set(QStringLiteral(" 127.7.7.7 "));
     logic().state.port.set(QStringLiteral("2222"));
     {
         view::JumpHostChooser chooser(logic());
         QListWidgetItem* end = chooser.endList()->item(0);
         EXPECT_EQ(end->text(), QStringLiteral("当前主机"));
-        EXPECT_EQ(end->data(view::JumpHopDelegate::AddressRole).toString(), QStringLiteral("IP: 10.7.7.7:2222"));
+        EXPECT_EQ(end->data(view::JumpHopDelegate::AddressRole).toString(), QStringLiteral("IP: 127.7.7.7:2222"));
         EXPECT_EQ(end->data(view::JumpHopDelegate::LatencyRole).toString(), QStringLiteral("延迟: -"));
         EXPECT_EQ(chooser.pingsStarted(), 0);
     }
@@ -208,7 +208,7 @@ TEST_F(JumpChooserTest, ADropGapFollowsThePointerAgainstTheRowMiddles)
 {
     QStringList all;
     for (int i = 0; i < 3; ++i)
-        all << addHost(QStringLiteral("h%1").arg(i), QStringLiteral("10.0.0.%1").arg(i + 1)).id;
+        all << addHost(QStringLiteral("h%1").arg(i), QStringLiteral("127.0.0.%1").arg(i + 1)).id;
     view::JumpHostChooser chooser(logic());
     chooser.resize(900, 700);
     chooser.show();

@@ -34,9 +34,9 @@ protected:
         platform::Registry::instance().clearForTesting();
         TermLogic& logic = TermLogic::instance();
         // Opened split first, so the order of sending is not the order of opening.
-        split = logic.createTerm(host("s"), 1);
-        mainA = logic.createTerm(host("a"), 0);
-        mainB = logic.createTerm(host("b"), 0);
+        split = logic.createTerm(host("s"), core::Pane::Split);
+        mainA = logic.createTerm(host("a"), core::Pane::Main);
+        mainB = logic.createTerm(host("b"), core::Pane::Main);
         for (core::TermModel* s : {split, mainA, mainB}) {
             QObject::connect(&s->terminal(), &platform::TerminalEmulator::output, s,
                              [this, s](const QByteArray& bytes) { sent.append({s->host().id, bytes}); });

@@ -130,8 +130,8 @@ TEST_F(FastConnectionPanel, TitlesRowsSearchAndOpeningAHost)
     panel.searchField()->setText(QStringLiteral("x-ray"));
     QTest::keyClick(panel.searchField(), Qt::Key_Down);
     QTest::keyClick(panel.list(), Qt::Key_Return);
-    ASSERT_EQ(logic.state.terms.size(), 1);
-    EXPECT_TRUE(logic.state.terms.at(0).endsWith(QStringLiteral("&&x_alice")));
-    EXPECT_TRUE(logic.state.splitTerms.isEmpty());
-    logic.closeTerm(logic.state.terms.at(0));
+    ASSERT_EQ(logic.sessions().state.terms.size(), 1);
+    EXPECT_TRUE(logic.sessions().state.terms.at(0).endsWith(QStringLiteral("&&x_alice")));
+    EXPECT_TRUE(logic.sessions().state.splitTerms.isEmpty());
+    logic.sessions().close(logic.sessions().state.terms.at(0));
 }

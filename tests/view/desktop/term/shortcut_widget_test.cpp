@@ -139,7 +139,6 @@ TEST_F(ShortcutPanel, TheOverlayOpensClosesAndReopens)
     window.resize(1200, 1000);
     window.show();
     TermLogic& logic = TermLogic::instance();
-    logic.environment.windowHeight = [&window] { return window.height(); };
     view::setToastHost(&window);
     EXPECT_FALSE(logic.shortcutOverlayCreated());
     logic.showShortcutOverlayWidget();

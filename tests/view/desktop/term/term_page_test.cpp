@@ -6,7 +6,7 @@
 #include "view/desktop/term/term_page.h"
 #include "view/desktop/term/term_page_slots.h"
 #include "view/desktop/term/term_tab/term_tab.h"
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 #include "view/desktop/term/widget/term_widget.h"
 
 #include <QLabel>
@@ -48,7 +48,7 @@ protected:
     {
         delete page;
         view::TermPageSlots::setStatusBar({});
-        view::TermPageSlots::setPanelView(0, {});
+        view::TermPageSlots::setPanelView(view::PanelView::Monitor, {});
         platform::Registry::instance().clearForTesting();
     }
     TermLogic& logic() { return TermLogic::instance(); }
@@ -75,24 +75,24 @@ TEST_F(TermPageTest, EmptyPanesShowQuickConnectAndTheSplitPaneOnlyWhileItHasSess
 {
     EXPECT_EQ(page->paneContent(0), 2);
     EXPECT_FALSE(page->splitDivider()->isVisible());
-    auto* a = logic().createTerm(host(QStringLiteral("a")), 0);
+    auto* a = logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
     EXPECT_EQ(page->paneContent(0), 0);
     logic().splitTerm(a->key());
     EXPECT_TRUE(page->splitDivider()->isVisible());
     EXPECT_EQ(page->splitDivider()->width(), 10);
     EXPECT_EQ(page->paneContent(1), 0);
     // Closing the last main tab leaves the split pane and shows quick connect in the main pane.
-    logic().closeTerm(a->key());
+    logic().sessions().close(a->key());
     EXPECT_EQ(page->paneContent(0), 2);
     EXPECT_EQ(page->paneContent(1), 0);
     EXPECT_TRUE(page->splitDivider()->isVisible());
-    logic().closeTerm(logic().state.splitTerms.at(0));
+    logic().sessions().close(logic().sessions().state.splitTerms.at(0));
     EXPECT_FALSE(page->splitDivider()->isVisible());
 }
 
 TEST_F(TermPageTest, TheSplitDividerMovesTheRatioByHalfTheDragOverTheWindowWidthWithinLimits)
 {
-    auto* a = logic().createTerm(host(QStringLiteral("a")), 0);
+    auto* a = logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
     logic().splitTerm(a->key());
     logic().state.panelWidth.set(0);
     QTest::qWait(TermPage::panelAnimationMs + 50);
@@ -108,7 +108,7 @@ TEST_F(TermPageTest, TheSplitDividerMovesTheRatioByHalfTheDragOverTheWindowWidth
 
 TEST_F(TermPageTest, ThePanelDividerResizesWithinLimitsShowingThePlaceholderWhileDragging)
 {
-    logic().createTerm(host(QStringLiteral("a")), 0);
+    logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
     logic().state.panelWidth.set(350);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->shownPanelWidth() == 350; }, 3000));
     ASSERT_TRUE(page->panelDivider()->isVisible());
@@ -146,7 +146,7 @@ TEST_F(TermPageTest, ThePanelDividerResizesWithinLimitsShowingThePlaceholderWhil
 
 TEST_F(TermPageTest, ThePanelAnimatesToItsWidthAndShowsTheRegisteredViewOrTheChoiceText)
 {
-    logic().createTerm(host(QStringLiteral("a")), 0);
+    logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
     logic().state.panelWidth.set(0);
     QTest::qWait(TermPage::panelAnimationMs + 80);
     EXPECT_DOUBLE_EQ(page->shownPanelWidth(), 0);
@@ -158,16 +158,16 @@ TEST_F(TermPageTest, ThePanelAnimatesToItsWidthAndShowsTheRegisteredViewOrTheCho
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->shownPanelWidth() == 350; }, 3000));
     // A registered view for the current session replaces the text.
     core::TermModel* seen = nullptr;
-    view::TermPageSlots::setPanelView(0, [&seen](core::TermModel* session, QWidget* parent) {
+    view::TermPageSlots::setPanelView(view::PanelView::Monitor, [&seen](core::TermModel* session, QWidget* parent) {
         seen = session;
         return new QWidget(parent);
     });
-    logic().createTerm(host(QStringLiteral("b")), 0);
-    EXPECT_EQ(seen, logic().currentSession(0));
+    logic().createTerm(host(QStringLiteral("b")), core::Pane::Main);
+    EXPECT_EQ(seen, logic().sessions().current(core::Pane::Main));
     EXPECT_EQ(qobject_cast<QLabel*>(page->panelContent()), nullptr);
     // With no current main session the panel closes.
-    for (const QString& key : logic().state.terms.items())
-        logic().closeTerm(key);
+    for (const QString& key : logic().sessions().state.terms.items())
+        logic().sessions().close(key);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->shownPanelWidth() == 0; }, 3000));
 }
 
@@ -181,15 +181,15 @@ TEST_F(TermPageTest, TheStatusBarSlotHoldsTheCurrentMainSessionsBar)
     delete page;
     page = new TermPage(&window);
     EXPECT_EQ(page->statusBar(), nullptr);
-    auto* a = logic().createTerm(host(QStringLiteral("a")), 0);
-    auto* b = logic().createTerm(host(QStringLiteral("b")), 0);
-    logic().switchToNextTerm();
+    auto* a = logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
+    auto* b = logic().createTerm(host(QStringLiteral("b")), core::Pane::Main);
+    logic().sessions().switchToNext();
     EXPECT_EQ(built, (QList<core::TermModel*>{a, b, a}));
     ASSERT_NE(page->statusBar(), nullptr);
     logic().splitTerm(a->key()); // the split pane's session gets no bar
     EXPECT_EQ(built.size(), 3);
-    logic().closeTerm(a->key());
-    logic().closeTerm(b->key());
+    logic().sessions().close(a->key());
+    logic().sessions().close(b->key());
     EXPECT_EQ(page->statusBar(), nullptr);
 }
 
@@ -200,7 +200,7 @@ TEST_F(TermPageTest, TabStripsPadForTheWindowEdgeAndScrollWithButtonsAndWheel)
     logic().state.panelWidth.set(0);
     EXPECT_TRUE(mainTabs->reachesRightEdge());
     for (int i = 0; i < 30; ++i)
-        logic().createTerm(host(QString::number(i)), 0);
+        logic().createTerm(host(QString::number(i)), core::Pane::Main);
     logic().state.panelWidth.set(0);
     QTest::qWait(TermPage::panelAnimationMs + 50);
     ASSERT_EQ(mainTabs->tabs().size(), 30);
@@ -222,10 +222,10 @@ TEST_F(TermPageTest, TabStripsPadForTheWindowEdgeAndScrollWithButtonsAndWheel)
     EXPECT_EQ(mainTabs->scrollOffset(), mainTabs->scrollMaximum());
     EXPECT_FALSE(mainTabs->canScrollRight());
     // Choosing the first session brings its tab back.
-    logic().state.currentKey.set(logic().state.terms.at(0));
+    logic().sessions().state.currentKey.set(logic().sessions().state.terms.at(0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainTabs->scrollOffset() == 0; }, 3000)) << mainTabs->scrollOffset();
     // A split pane or an open panel moves the strip off the window's edge.
-    logic().splitTerm(logic().state.terms.at(0));
+    logic().splitTerm(logic().sessions().state.terms.at(0));
     EXPECT_FALSE(mainTabs->reachesRightEdge());
     EXPECT_TRUE(splitTabs->reachesRightEdge());
     logic().state.panelWidth.set(350);
@@ -235,8 +235,8 @@ TEST_F(TermPageTest, TabStripsPadForTheWindowEdgeAndScrollWithButtonsAndWheel)
 TEST_F(TermPageTest, EveryTabOfAShortRowShowsWhole)
 {
     view::TermTab* mainTabs = page->tabs(0);
-    logic().createTerm(host(QStringLiteral("a")), 0);
-    logic().createTerm(host(QStringLiteral("b")), 0);
+    logic().createTerm(host(QStringLiteral("a")), core::Pane::Main);
+    logic().createTerm(host(QStringLiteral("b")), core::Pane::Main);
     QTest::qWait(TermPage::panelAnimationMs + 50);
     ASSERT_EQ(mainTabs->tabs().size(), 2);
     EXPECT_EQ(mainTabs->scrollMaximum(), 0);
@@ -267,10 +267,10 @@ TEST(TermTabPainting, TheStripLeavesNoSeeThroughPixelsAndFadesTabsAtAScrollableE
     platform::Registry::instance().clearForTesting();
     OpaqueTranslucentWindow window;
     window.resize(700, 50);
-    auto* strip = new view::TermTab(1, &window);
+    auto* strip = new view::TermTab(core::Pane::Split, &window);
     strip->setGeometry(window.rect());
     for (int i = 0; i < 12; ++i)
-        TermLogic::instance().createTerm(host(QString::number(i)), 1);
+        TermLogic::instance().createTerm(host(QString::number(i)), core::Pane::Split);
     window.show();
     QTest::qWait(300); // the newest tab scrolls into view
     ASSERT_GT(strip->scrollMaximum(), 0);
@@ -318,8 +318,8 @@ TEST(TermTabClose, ClosingTheLastTabOfBothPanesGoesBackToTheHostsList)
 {
     platform::Registry::instance().clearForTesting();
     TermLogic& logic = TermLogic::instance();
-    auto* a = logic.createTerm(host(QStringLiteral("a")), 0);
-    auto* s = logic.createTerm(host(QStringLiteral("s")), 1);
+    auto* a = logic.createTerm(host(QStringLiteral("a")), core::Pane::Main);
+    auto* s = logic.createTerm(host(QStringLiteral("s")), core::Pane::Split);
     view::IndexLogic::instance().state.menuWidth.set(0);
     view::TermTab::closeTab(a->key());
     EXPECT_EQ(view::IndexLogic::instance().state.menuWidth.value(), 0); // the split pane still has a session

@@ -1,6 +1,7 @@
 #include "view/desktop/hosts/add/add_logic.h"
 
 #include "core/common/util/common_util.h"
+#include "core/logic/config/auto_sync_cloud.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "platform/registry/registry.h"

@@ -2,6 +2,7 @@
 
 #include "platform/registry/registry.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/basic_tab.h"
 #include "view/desktop/hosts/add/certificate_tab.h"
@@ -61,7 +62,8 @@ AddPage::AddPage(QWidget* parent)
         "QListWidget { background: transparent; border: none; outline: none; }"
         "QListWidget::item { height: 40px; border-radius: 8px; padding-left: 8px; margin: 2px 0; color: palette(text); }"
         "QListWidget::item:hover { background: rgba(128,128,128,0.12); }"
-        "QListWidget::item:selected { background: rgba(43,100,246,0.16); color: #2B64F6; }"));
+        "QListWidget::item:selected { background: %1; color: %2; }")
+                                    .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary)));
     struct Entry {
         const char* icon;
         const char* label;

@@ -4,6 +4,7 @@
 #include "core/logic/certificate/certificate_state.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/form_parts.h"
 #include "view/desktop/hosts/group_color.h"
@@ -77,7 +78,8 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
         chip->setStyleSheet(QStringLiteral(
             "QPushButton { background: transparent; color: palette(text); border: 1px solid rgba(128,128,128,0.45);"
             " border-radius: 14px; padding: 5px 14px; }"
-            "QPushButton:checked { background: rgba(43,100,246,0.16); color: #2B64F6; border-color: #2B64F6; }"));
+            "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+                                .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary)));
         m_methods->addButton(chip, i);
         methodRow->addWidget(chip);
     }
@@ -114,7 +116,7 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
     buttons->setContentsMargins(4, 12, 12, 0);
     buttons->addStretch();
     m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: rgba(43,100,246,0.14); color: #2B64F6; }"));
+    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }").arg(AppColors::css(AppColors::primary, 0.14), AppColors::css(AppColors::primary)));
     m_saveConnect = new QPushButton(QStringLiteral("保存并连接"), this);
     for (QPushButton* b : {m_save, m_saveConnect}) {
         b->setMinimumSize(120, 40);

@@ -1,5 +1,6 @@
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
 
+#include "view/common/theme/app_colors.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/form_parts.h"
 
@@ -21,7 +22,7 @@ CatalogueListTab::CatalogueListTab(const QString& title, const QString& addToolT
     auto* header = new QHBoxLayout;
     header->addWidget(tabTitle(title, this));
     header->addStretch();
-    auto* add = iconButton(QStringLiteral("plus"), QColor(0x2B, 0x64, 0xF6), addToolTip, this);
+    auto* add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), addToolTip, this);
     add->setObjectName(addObjectName);
     header->addWidget(add);
     layout->addLayout(header);
@@ -69,8 +70,8 @@ void CatalogueListTab::addRowActions(QHBoxLayout* row, const QString& kind, std:
                                      std::function<core::StoreStatus()> remove)
 {
     QWidget* card = row->parentWidget();
-    auto* editButton = iconButton(QStringLiteral("edit"), QColor(0x2B, 0x64, 0xF6), QStringLiteral("编辑"), card);
-    auto* removeButton = iconButton(QStringLiteral("delete"), QColor(0xE5, 0x48, 0x4D), QStringLiteral("删除"), card);
+    auto* editButton = iconButton(QStringLiteral("edit"), AppColors::color(AppColors::primary), QStringLiteral("编辑"), card);
+    auto* removeButton = iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QStringLiteral("删除"), card);
     editButton->setObjectName(QStringLiteral("Edit%1Button").arg(kind));
     removeButton->setObjectName(QStringLiteral("Delete%1Button").arg(kind));
     row->addWidget(editButton);

@@ -1,6 +1,6 @@
 #include "view/desktop/term/all_code_send/all_code_send.h"
 
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/new_dialog.h"
@@ -44,9 +44,9 @@ void AllCodeSend::sendToAll(const QString& text)
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     TermLogic& logic = TermLogic::instance();
     // Copies: a session's output could change the maps while we send.
-    const QList<QString> keys = logic.state.terms.items() + logic.state.splitTerms.items();
+    const QList<QString> keys = logic.sessions().state.terms.items() + logic.sessions().state.splitTerms.items();
     for (const QString& key : keys) {
-        core::TermModel* session = logic.session(key);
+        core::TermModel* session = logic.sessions().session(key);
         if (!session)
             continue;
         platform::TerminalEmulator& terminal = session->terminal();

@@ -1,5 +1,7 @@
 #include "view/desktop/term/all_code_send/shell_lexer.h"
 
+#include "view/common/theme/app_colors.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -30,7 +32,7 @@ ShellLexer::ShellLexer(bool dark, QObject* parent) : QsciLexerBash(parent)
     // The frequent commands: bold, in one fixed colour in both themes.
     QFont bold = font;
     bold.setBold(true);
-    setColor(QColor(0x2B, 0x64, 0xF6), Keyword);
+    setColor(AppColors::color(AppColors::primary), Keyword);
     setFont(bold, Keyword);
     // The marks of snippet parameters and variables: bold, fixed colours.
     setColor(QColor(0xE5, 0x8E, 0x1A), Scalar);

@@ -1,16 +1,9 @@
 #include "view/desktop/term/fast_connection/quick_connect_overlay.h"
 
-#include "view/common/theme/custom_app_theme.h"
-#include "view/common/widget/card_painter.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/term/fast_connection/fast_connection.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane::view {
@@ -28,7 +21,7 @@ QuickConnectOverlay* QuickConnectOverlay::open(QWidget* window)
     return overlay;
 }
 
-QuickConnectOverlay::QuickConnectOverlay(QWidget* window) : QWidget(window)
+QuickConnectOverlay::QuickConnectOverlay(QWidget* window) : CardOverlay(window, 0.96)
 {
     setObjectName(QStringLiteral("QuickConnectOverlay"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,13 +31,11 @@ QuickConnectOverlay::QuickConnectOverlay(QWidget* window) : QWidget(window)
     m_panel = new FastConnection(this);
     layout->addWidget(m_panel);
     setFocusProxy(m_panel);
-    addCardShadow(this);
-    window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &QuickConnectOverlay::onFocusChanged);
-    place();
+    relayout();
 }
 
-void QuickConnectOverlay::place()
+void QuickConnectOverlay::relayout()
 {
     const QWidget* window = parentWidget();
     const QSize size(500, window->height() / 2);
@@ -59,33 +50,9 @@ void QuickConnectOverlay::onFocusChanged(QWidget*, QWidget* now)
         close();
 }
 
-void QuickConnectOverlay::paintEvent(QPaintEvent*)
+QWidget* QuickConnectOverlay::focusTarget()
 {
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.96f);
-    paintCard(this, fill);
-}
-
-void QuickConnectOverlay::mousePressEvent(QMouseEvent* event)
-{
-    m_panel->setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(event);
-}
-
-void QuickConnectOverlay::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool QuickConnectOverlay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
+    return m_panel;
 }
 
 } // namespace orvane::view

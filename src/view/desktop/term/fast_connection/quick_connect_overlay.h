@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "view/common/widget/card_overlay.h"
 
 namespace orvane::view {
 
@@ -10,7 +10,7 @@ class FastConnection;
 /// window's height, centred) holding the quick-connect panel. It takes the
 /// keyboard focus when opened and deletes itself as soon as the focus
 /// leaves it; Escape closes it too.
-class QuickConnectOverlay : public QWidget {
+class QuickConnectOverlay : public CardOverlay {
     Q_OBJECT
 public:
     /// Opens the overlay over `window` (the main window when null).
@@ -20,13 +20,11 @@ public:
     FastConnection* panel() const { return m_panel; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void relayout() override;
+    void dismiss() override { close(); }
+    QWidget* focusTarget() override;
 
 private:
-    void place();
     void onFocusChanged(QWidget* old, QWidget* now);
 
     FastConnection* m_panel = nullptr;

@@ -1,6 +1,6 @@
 #include "view/desktop/term/shortcut/shortcut_key_box.h"
 
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/desktop/term/widget/term_widget.h"
 

@@ -1,16 +1,11 @@
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 
 #include "view/common/icons/icons.h"
-#include "view/common/widget/card_painter.h"
 #include "view/common/widget/clip_scroll_area.h"
 #include "view/desktop/term/shortcut/shortcut_widget.h"
 #include "view/desktop/term/term_logic.h"
 
 #include <QEasingCurve>
-#include <QGraphicsDropShadowEffect>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -35,7 +30,7 @@ ShortcutOverlay* ShortcutOverlay::show(QWidget* window)
     return s_current.data();
 }
 
-ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
+ShortcutOverlay::ShortcutOverlay(QWidget* window) : CardOverlay(window, 0.97)
 {
     setObjectName(QStringLiteral("ShortcutOverlay"));
     setFocusPolicy(Qt::StrongFocus);
@@ -59,8 +54,6 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
     m_scroll->setWidget(m_panel);
     layout->addWidget(m_scroll, 1);
 
-    addCardShadow(this);
-
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(animationMs);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -70,7 +63,6 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : QWidget(window)
     connect(m_close, &QToolButton::clicked, this, [] { TermLogic::instance().state.overlayHeight.set(0); });
     connect(&logic.state.overlayHeight, &platform::ObservableBase::changed, this,
             [this] { animateTo(TermLogic::instance().state.overlayHeight.value()); });
-    window->installEventFilter(this);
     place(0);
     animateTo(logic.state.overlayHeight.value());
 }
@@ -106,33 +98,9 @@ void ShortcutOverlay::place(double height)
     setVisible(h > 0);
 }
 
-void ShortcutOverlay::paintEvent(QPaintEvent*)
+void ShortcutOverlay::dismiss()
 {
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.97f);
-    paintCard(this, fill);
-}
-
-void ShortcutOverlay::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(event);
-}
-
-void ShortcutOverlay::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        TermLogic::instance().state.overlayHeight.set(0);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool ShortcutOverlay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place(m_height);
-    return QWidget::eventFilter(watched, event);
+    TermLogic::instance().state.overlayHeight.set(0);
 }
 
 } // namespace orvane::view

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "view/common/widget/card_overlay.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QToolButton;
 class QVariantAnimation;
@@ -15,7 +16,7 @@ class ShortcutWidget;
 /// window, whose height animates to `TermState::overlayHeight` (0 hides it);
 /// a close cross at the top right and the shortcut panel. Created on the
 /// first request and kept; every request rebuilds it and gives it the focus.
-class ShortcutOverlay : public QWidget {
+class ShortcutOverlay : public CardOverlay {
     Q_OBJECT
 public:
     static constexpr int overlayWidth = 800;
@@ -31,10 +32,9 @@ public:
     QToolButton* closeButton() const { return m_close; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void relayout() override { place(m_height); }
+    /// Escape asks the overlay to hide (its height animates to 0).
+    void dismiss() override;
 
 private:
     void rebuild();

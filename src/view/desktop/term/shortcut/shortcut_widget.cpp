@@ -1,5 +1,6 @@
 #include "view/desktop/term/shortcut/shortcut_widget.h"
 
+#include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/desktop/term/shortcut/shortcut_key_box.h"
 #include "view/desktop/term/term_logic.h"
@@ -36,7 +37,7 @@ QString cellStyle(const AppTheme& theme)
     off.setAlphaF(0.08f);
     QColor border = theme.onSurface;
     border.setAlphaF(0.12f);
-    const QColor on = QColor(0x2B, 0x64, 0xF6);
+    const QColor on = AppColors::color(AppColors::primary);
     return QStringLiteral("#ShortcutCell { background: %1; border: 1px solid %2; border-radius: 10px; }"
                           "#ShortcutToggle { background: %1; color: %3; border: none; border-radius: 6px; padding: 2px 8px; }"
                           "#ShortcutToggle:checked { background: %4; color: white; }"

@@ -1,7 +1,8 @@
 #include "view/desktop/term/term_tab/term_tab.h"
 
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
@@ -130,13 +131,13 @@ public:
     static constexpr int minimumWidth = 110;
     static constexpr int maximumWidth = 180;
 
-    TabButton(const QString& key, int pane, TabRow* row) : QWidget(row), m_key(key), m_pane(pane), m_row(row)
+    TabButton(const QString& key, core::Pane pane, TabRow* row) : QWidget(row), m_key(key), m_pane(pane), m_row(row)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setMouseTracking(true);
         QString name;
-        if (core::TermModel* s = TermLogic::instance().session(key))
+        if (core::TermModel* s = TermLogic::sessions().session(key))
             name = s->host().name;
         setAccessibleName(name);
         // Room for the name and the close cross; the name is elided beyond the maximum.
@@ -148,7 +149,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         TermLogic& logic = TermLogic::instance();
-        core::TermModel* s = logic.session(m_key);
+        core::TermModel* s = logic.sessions().session(m_key);
         if (!s)
             return;
         // Painted into a layer first when an end of the row fades, so the
@@ -165,7 +166,7 @@ protected:
         QPainter p;
         fade ? p.begin(&layer) : p.begin(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool current = (m_pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey).value() == m_key;
+        const bool current = logic.sessions().state.current(m_pane).value() == m_key;
         const QColor primary = CustomAppTheme::current().primary;
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
@@ -178,8 +179,8 @@ protected:
             p.drawPath(shape);
         }
         QColor text = current ? TermTab::textOn(primary) : palette().color(QPalette::WindowText);
-        if (s->status.value() == 2)
-            text = QColor(0xE5, 0x48, 0x4D);
+        if (s->status.value() == core::SessionStatus::Disconnected)
+            text = AppColors::color(AppColors::danger);
         p.setPen(text);
         p.setFont(font());
         const QRect textRect = rect().adjusted(12, 0, m_hover ? -28 : -12, 0);
@@ -205,7 +206,7 @@ protected:
             TermTab::closeTab(m_key);
             return;
         }
-        (m_pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey).set(m_key);
+        logic.sessions().state.current(m_pane).set(m_key);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -215,7 +216,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)
-            (m_pane == 0 ? TermLogic::instance().state.currentKey : TermLogic::instance().state.currentSplitKey).set(m_key);
+            TermLogic::sessions().state.current(m_pane).set(m_key);
         else if (e->key() == Qt::Key_Delete)
             TermTab::closeTab(m_key);
         else if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() & Qt::ShiftModifier))
@@ -250,7 +251,7 @@ private:
     }
     QRect closeRect() const { return QRect(width() - 24, (height() - 14) / 2, 14, 14); }
     QString m_key;
-    int m_pane;
+    core::Pane m_pane;
     TabRow* m_row;
     bool m_hover = false;
     bool m_focus = false;
@@ -281,26 +282,26 @@ QColor TermTab::textOn(const QColor& background)
 void TermTab::closeTab(const QString& key)
 {
     TermLogic& logic = TermLogic::instance();
-    logic.closeTerm(key);
+    logic.sessions().close(key);
     backToHostsWhenEmpty();
 }
 
 void TermTab::backToHostsWhenEmpty()
 {
-    if (!TermLogic::instance().empty())
+    if (!TermLogic::sessions().empty())
         return;
     MenuLogic::instance().go(QStringLiteral("hosts"), QStringLiteral("/hosts"));
     IndexLogic::instance().state.menuWidth.set(250);
 }
 
-TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
+TermTab::TermTab(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pane)
 {
     setFixedHeight(50);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 8, 20, 8);
     m_layout->setSpacing(6);
     const QColor iconColor = palette().color(QPalette::WindowText);
-    if (pane == 0) {
+    if (pane == core::Pane::Main) {
         m_menuButton = iconButton(QStringLiteral("chevron_left"), QString(), this);
         m_menuButton->setAccessibleName(QStringLiteral("主机"));
         connect(m_menuButton, &QToolButton::clicked, this, [] {
@@ -344,8 +345,8 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     connect(m_right, &QToolButton::clicked, this, [this] { scrollBy(100); });
 
     TermLogic& logic = TermLogic::instance();
-    auto& keys = pane == 0 ? logic.state.terms : logic.state.splitTerms;
-    auto& current = pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey;
+    auto& keys = logic.sessions().state.keys(pane);
+    auto& current = logic.sessions().state.current(pane);
     connect(&keys, &platform::ObservableBase::changed, this, &TermTab::rebuild);
     connect(&current, &platform::ObservableBase::changed, this, [this] {
         for (QWidget* t : m_tabs)
@@ -361,7 +362,7 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
     connect(&IndexLogic::instance().state.menuWidth, &platform::ObservableBase::changed, this, updateMenuIcon);
     updateMenuIcon();
     // The right padding leaves room for the window buttons when the strip reaches the window's right edge.
-    connect(&logic.state.splitTerms, &platform::ObservableBase::changed, this, &TermTab::updatePadding);
+    connect(&logic.sessions().state.splitTerms, &platform::ObservableBase::changed, this, &TermTab::updatePadding);
     connect(&logic.state.panelWidth, &platform::ObservableBase::changed, this, &TermTab::updatePadding);
     updatePadding();
     rebuild();
@@ -370,7 +371,7 @@ TermTab::TermTab(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
 bool TermTab::reachesRightEdge() const
 {
     const TermState& state = TermLogic::instance().state;
-    return state.panelWidth.value() <= 0 && (m_pane == 1 || state.splitTerms.isEmpty());
+    return state.panelWidth.value() <= 0 && (m_pane == core::Pane::Split || TermLogic::sessions().state.splitTerms.isEmpty());
 }
 
 void TermTab::updatePadding()
@@ -418,8 +419,7 @@ void TermTab::animateTo(int offset)
 
 QWidget* TermTab::currentTab() const
 {
-    const QString& key = (m_pane == 0 ? TermLogic::instance().state.currentKey
-                                      : TermLogic::instance().state.currentSplitKey).value();
+    const QString& key = TermLogic::sessions().state.current(m_pane).value();
     for (QWidget* t : m_tabs) {
         if (t->property("key").toString() == key)
             return t;
@@ -443,7 +443,7 @@ void TermTab::rebuild()
     }
     m_tabs.clear();
     TermLogic& logic = TermLogic::instance();
-    const auto& keys = m_pane == 0 ? logic.state.terms.items() : logic.state.splitTerms.items();
+    const auto& keys = logic.sessions().state.keys(m_pane).items();
     QWidget* previous = m_plus;
     for (const QString& key : keys) {
         auto* tab = new TabButton(key, m_pane, m_row);
@@ -453,7 +453,7 @@ void TermTab::rebuild()
             m_followCurrent = false;
             animateTo(m_row->offsetShowing(t, 20));
         };
-        if (core::TermModel* s = logic.session(key))
+        if (core::TermModel* s = logic.sessions().session(key))
             connect(&s->status, &platform::ObservableBase::changed, tab, [tab] { tab->update(); });
         tab->show();
         setTabOrder(previous, tab);
@@ -470,10 +470,10 @@ void TermTab::showTabMenu(const QString& key, const QPoint& globalPos)
 {
     TermLogic& logic = TermLogic::instance();
     QMenu menu(this);
-    menu.addAction(QStringLiteral("关闭"), this, [&logic, key] { logic.closeTerm(key); });
-    if (m_pane == 0) {
-        menu.addAction(QStringLiteral("关闭其他标签"), this, [&logic, key] { logic.closeOtherTerms(key); });
-        menu.addAction(QStringLiteral("复制为新标签"), this, [&logic, key] { logic.copyTerm(key); });
+    menu.addAction(QStringLiteral("关闭"), this, [&logic, key] { logic.sessions().close(key); });
+    if (m_pane == core::Pane::Main) {
+        menu.addAction(QStringLiteral("关闭其他标签"), this, [&logic, key] { logic.sessions().closeOthers(key); });
+        menu.addAction(QStringLiteral("复制为新标签"), this, [&logic, key] { logic.sessions().duplicate(key, core::Pane::Main); });
         menu.addAction(QStringLiteral("复制IP地址"), this, [&logic, key] { logic.copyIp(key); });
         menu.addAction(QStringLiteral("分屏到右侧"), this, [&logic, key] { logic.splitTerm(key); });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/pane.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -16,8 +18,8 @@ class TabRow;
 class TermTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TermTab(int pane, QWidget* parent = nullptr);
-    int pane() const { return m_pane; }
+    explicit TermTab(core::Pane pane, QWidget* parent = nullptr);
+    core::Pane pane() const { return m_pane; }
     /// The tab buttons, in order (for tests and keyboard access).
     QList<QWidget*> tabs() const { return m_tabs; }
     bool canScrollLeft() const { return m_canScrollLeft; }
@@ -61,7 +63,7 @@ private:
     void showCurrentTab();
     QWidget* currentTab() const;
 
-    int m_pane;
+    core::Pane m_pane;
     QHBoxLayout* m_layout = nullptr;
     QToolButton* m_menuButton = nullptr;
     QToolButton* m_plus = nullptr;

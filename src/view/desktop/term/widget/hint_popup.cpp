@@ -3,6 +3,7 @@
 #include "core/common/theme/theme_color_controller.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -61,8 +62,8 @@ void HintPopup::paintEvent(QPaintEvent*)
         QColor iconColor = text;
         switch (hint.type) {
         case core::CommandType::ai: icon = m_aiLoading ? QStringLiteral("refresh") : QStringLiteral("tips");
-            iconColor = QColor(0x2B, 0x64, 0xF6); break;
-        case core::CommandType::aiRes: icon = QStringLiteral("tips"); iconColor = QColor(0x2E, 0xB8, 0x72); break;
+            iconColor = AppColors::color(AppColors::primary); break;
+        case core::CommandType::aiRes: icon = QStringLiteral("tips"); iconColor = AppColors::color(AppColors::success); break;
         case core::CommandType::history: icon = QStringLiteral("history"); break;
         case core::CommandType::builtIn: break;
         }

@@ -1,11 +1,17 @@
 #include "view/desktop/term/widget/term_widget.h"
 
 #include "core/common/util/cloud_client_hooks.h"
-
 #include "core/logic/command_hints/term_hints.h"
-#include "core/model/term_model.h"
+#include "core/logic/config/settings.h"
+#include "core/logic/highlight/highlight_service_logic.h"
+#include "core/logic/highlight/highlight_state.h"
+#include "core/logic/theme/term_theme.h"
+#include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/widget/breath.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/home/home_logic.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/widget/hint_popup.h"
 #include "view/desktop/term/widget/terminal_view.h"
@@ -21,6 +27,9 @@
 
 namespace orvane::view {
 
+using core::SessionStatus;
+using core::Settings;
+
 namespace {
 
 int clampFont(double size)
@@ -30,7 +39,7 @@ int clampFont(double size)
 
 } // namespace
 
-TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane)
+TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pane)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +55,7 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
                                            " QLabel { color: white; }"));
     auto* noticeLayout = new QVBoxLayout(m_notice);
     auto* icon = new QLabel(m_notice);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), QColor(0xE5, 0x48, 0x4D), 56, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), AppColors::color(AppColors::danger), 56, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     breath(icon, 500);
     auto* text = new QLabel(QStringLiteral("连接已断开,按回车键或点击最下方重连按钮重连"), m_notice);
@@ -56,12 +65,9 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     m_notice->hide();
 
     TermLogic& logic = TermLogic::instance();
-    if (pane == 0) {
+    if (pane == core::Pane::Main) {
         // Once the page is on screen, the what's-new carousel may be offered.
-        QTimer::singleShot(0, this, [] {
-            if (const auto& offer = TermLogic::instance().environment.offerNewFeatures)
-                offer();
-        });
+        QTimer::singleShot(0, this, [] { emit TermLogic::instance().terminalShown(); });
     }
     m_view->keyHandler = [this](QKeyEvent* e) { return handleKeyEvent(e); };
     m_view->textInserted = [this](const QString& text, const QRect& cursor) { onTextInserted(text, cursor); };
@@ -71,41 +77,31 @@ TermWidget::TermWidget(int pane, QWidget* parent) : QWidget(parent), m_pane(pane
     };
     connect(m_view, &TerminalView::secondaryButtonPressed, this, &TermWidget::showContextMenu);
     connect(m_view, &TerminalView::selectionFinished, this, [this](const QString& text) {
-        if (!text.isEmpty() && setting(QStringLiteral("select_copy")))
+        if (!text.isEmpty() && Settings::get(Settings::selectCopy))
             QGuiApplication::clipboard()->setText(text);
     });
-    auto& current = pane == 0 ? logic.state.currentKey : logic.state.currentSplitKey;
+    core::SessionState& sessions = TermLogic::sessions().state;
+    auto& current = pane == core::Pane::Main ? sessions.currentKey : sessions.currentSplitKey;
     connect(&current, &platform::ObservableBase::changed, this, &TermWidget::bindSession);
-    connect(&logic, &TermLogic::onDataWritten, this, [this](const QString& key) {
+    connect(&TermLogic::sessions(), &core::SessionManager::dataWritten, this, [this](const QString& key) {
         if (m_session && m_session->key() == key && isVisible())
             runHighlights(false);
     });
     connect(&logic, &TermLogic::highlightRulesChanged, this, [this] { runHighlights(true); });
-    connect(&logic, &TermLogic::schemeChanged, this, [this] {
-        if (TermLogic::instance().environment.currentScheme)
-            m_view->setColorScheme(TermLogic::instance().environment.currentScheme());
-    });
+    connect(&logic, &TermLogic::schemeChanged, this,
+            [this] { m_view->setColorScheme(core::TermTheme::instance().currentTheme()); });
     connect(&logic.state.fontFamilyTerm, &platform::ObservableBase::changed, this,
             [this] { m_view->setTerminalFont(TermLogic::instance().state.fontFamilyTerm.value(), m_view->fontSize()); });
-    if (logic.environment.currentScheme)
-        m_view->setColorScheme(logic.environment.currentScheme());
-    double size = 16;
-    if (const auto stored = settingValue(QStringLiteral("term_font_size")))
-        size = clampFont(stored->toDouble());
-    m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), size);
+    m_view->setColorScheme(core::TermTheme::instance().currentTheme());
+    m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), clampFont(Settings::get(Settings::termFontSize)));
+    // A size changed anywhere (the font shortcuts of any tab, the settings
+    // page) shows at once in every open terminal.
+    Settings::observe(this, [this] {
+        const int size = clampFont(Settings::get(Settings::termFontSize));
+        if (size != m_view->fontSize())
+            m_view->setTerminalFont(TermLogic::instance().state.fontFamilyTerm.value(), size);
+    });
     bindSession();
-}
-
-std::optional<QVariant> TermWidget::settingValue(const QString& key) const
-{
-    const auto& read = readSetting ? readSetting : TermLogic::instance().environment.readSetting;
-    return read ? read(key) : std::nullopt;
-}
-
-bool TermWidget::setting(const QString& key) const
-{
-    const auto value = settingValue(key);
-    return value && value->toBool();
 }
 
 void TermWidget::bindSession()
@@ -113,7 +109,7 @@ void TermWidget::bindSession()
     for (const auto& c : m_sessionConnections)
         disconnect(c);
     m_sessionConnections.clear();
-    m_session = TermLogic::instance().currentSession(m_pane);
+    m_session = TermLogic::sessions().current(m_pane);
     m_view->setEmulator(m_session ? &m_session->terminal() : nullptr);
     if (m_session) {
         m_sessionConnections << connect(&m_session->status, &platform::ObservableBase::changed, this,
@@ -126,7 +122,7 @@ void TermWidget::bindSession()
 
 void TermWidget::updateNotice()
 {
-    const bool lost = m_session && m_session->status.value() == 2;
+    const bool lost = m_session && m_session->status.value() == SessionStatus::Disconnected;
     m_notice->setVisible(lost);
     if (lost) {
         m_notice->adjustSize();
@@ -145,10 +141,11 @@ void TermWidget::runHighlights(bool all)
 {
     if (!m_session)
         return;
-    const TermLogic& logic = TermLogic::instance();
     if (all) {
-        m_highlights.setRules(logic.environment.highlightRules ? logic.environment.highlightRules()
-                                                                : std::vector<std::pair<QString, QString>>());
+        std::vector<std::pair<QString, QString>> rules;
+        for (const core::HighlightModel& rule : core::HighlightServiceLogic::instance().state().highlights)
+            rules.emplace_back(rule.regex, rule.color);
+        m_highlights.setRules(rules);
     }
     m_highlights.run(m_session->terminal());
 }
@@ -237,7 +234,7 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
         return false;
     }
     // Enter.
-    if (m_session && m_session->status.value() == 2)
+    if (m_session && m_session->status.value() == SessionStatus::Disconnected)
         m_session->reConnect();
     if (m_session)
         processCommand(m_session->terminal().lastLineText());
@@ -251,9 +248,9 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
 
 void TermWidget::onTextInserted(const QString& text, const QRect& cursor)
 {
-    if (!setting(QStringLiteral("term_command_tips")))
+    if (!Settings::get(Settings::termCommandTips))
         return;
-    if (!m_session || m_session->terminal().altScreen() || m_session->status.value() != 0)
+    if (!m_session || m_session->terminal().altScreen() || m_session->status.value() != SessionStatus::Connected)
         return;
     if (!text.isEmpty())
         m_inputText += text;
@@ -263,7 +260,7 @@ void TermWidget::onTextInserted(const QString& text, const QRect& cursor)
 
 void TermWidget::filterCommands(const QString& text)
 {
-    if (const auto tips = settingValue(QStringLiteral("term_command_tips")); tips && !tips->toBool())
+    if (!Settings::get(Settings::termCommandTips))
         return;
     const QStringList history = m_session ? m_session->history.items() : QStringList();
     m_hints = core::TermHints::filterCommands(text, history, core::ShortcutSearchService::instance());
@@ -395,23 +392,28 @@ void TermWidget::runShortcut(const QString& name)
     } else if (name == QLatin1String("all_select")) {
         m_view->selectAll();
     } else if (name == QLatin1String("ai")) {
-        emit askAssistant(terminal && terminal->hasSelection() ? terminal->selectedText() : QString());
+        // With a selection the assistant is asked about it; without one its
+        // panel opens or closes.
+        if (terminal && terminal->hasSelection())
+            emit askAssistant(terminal->selectedText());
+        else
+            HomeLogic::instance().toggleAssistant();
     } else if (name == QLatin1String("copy_term") && m_session) {
-        logic.createTerm(m_session->host(), 0);
+        logic.createTerm(m_session->host(), core::Pane::Main);
     } else if (name == QLatin1String("next_term")) {
-        logic.switchToNextTerm();
+        TermLogic::sessions().switchToNext();
     } else if (name == QLatin1String("previous_term")) {
-        logic.switchToPreviousTerm();
+        TermLogic::sessions().switchToPrevious();
     } else if (name == QLatin1String("close_term") && m_session) {
-        logic.closeTerm(m_session->key());
+        TermLogic::sessions().close(m_session->key());
     } else if (name == QLatin1String("font_add_term") || name == QLatin1String("font_miniSh_term")) {
-        if (!logic.environment.writeSetting)
-            return;
-        const auto stored = settingValue(QStringLiteral("term_font_size"));
+        const std::optional<qint64> stored = Settings::stored(Settings::termFontSize);
         if (!stored)
             return;
         const int delta = name == QLatin1String("font_add_term") ? 1 : -1;
-        logic.environment.writeSetting(QStringLiteral("term_font_size"), clampFont(stored->toDouble() + delta));
+        if (const core::StoreStatus status = Settings::set(Settings::termFontSize, qint64(clampFont(*stored + delta)));
+            !status.ok())
+            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
     }
 }
 
@@ -420,7 +422,7 @@ void TermWidget::showContextMenu(const QPoint& globalPos)
     resetCommand();
     platform::TerminalEmulator* terminal = m_session ? &m_session->terminal() : nullptr;
     const QString text = terminal && terminal->hasSelection() ? terminal->selectedText() : QStringLiteral("你好");
-    if (const auto func = settingValue(QStringLiteral("right_click_func")); func && func->toInt() == 1) {
+    if (Settings::get(Settings::rightClickFunc) == core::RightClickAction::Paste) {
         pasteClipboard();
         return;
     }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/logic/command_hints/shortcut_command.h"
+#include "core/session/pane.h"
 #include "platform/terminal/highlight_pass.h"
 #include "view/desktop/term/shortcut_model.h"
 
 #include <QPointer>
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QLabel;
 
@@ -29,14 +28,11 @@ class TerminalView;
 class TermWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit TermWidget(int pane, QWidget* parent = nullptr);
+    explicit TermWidget(core::Pane pane, QWidget* parent = nullptr);
 
-    int pane() const { return m_pane; }
+    core::Pane pane() const { return m_pane; }
     TerminalView* view() const { return m_view; }
     core::TermModel* session() const { return m_session; }
-
-    /// Reads a setting for the view (term_command_tips, select_copy …).
-    std::function<std::optional<QVariant>(const QString&)> readSetting;
 
     // The view's operations (public so the rules can be exercised headless).
     bool handleKeyEvent(QKeyEvent* event);
@@ -74,10 +70,8 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void pasteClipboard();
     void updateNotice();
-    std::optional<QVariant> settingValue(const QString& key) const;
-    bool setting(const QString& key) const;
 
-    int m_pane;
+    core::Pane m_pane;
     TerminalView* m_view = nullptr;
     HintPopup* m_popup = nullptr;
     QWidget* m_notice = nullptr;

@@ -5,6 +5,7 @@
 #include "core/logic/hosts/host_state.h"
 #include "platform/net/ping.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/jump/jump_candidate_delegate.h"
 #include "view/desktop/hosts/add/jump/jump_chain_list.h"
@@ -170,7 +171,7 @@ void JumpHostChooser::rebuildChain()
         setLatencyLine(item, hop.host.id);
     }
     m_count->setText(jumpCountText(state.jumpHostIds.value()));
-    m_count->setStyleSheet(state.jumpHostIds.value().size() > 3 ? QStringLiteral("color: #F59E0B;")
+    m_count->setStyleSheet(state.jumpHostIds.value().size() > 3 ? QStringLiteral("color: %1;").arg(AppColors::css(AppColors::caution))
                                                                  : QStringLiteral("color: palette(placeholder-text);"));
 
     m_end->clear();

@@ -1,10 +1,10 @@
 // The session against real OpenSSH servers: what it writes, its status, its
 // jump chains, its encodings and its helpers.
-#include "core/model/term_model.h"
-#include "integration/session/password_host.h"
-#include "integration/ssh/ssh_test_support.h"
+#include "core/session/term_model.h"
 #include "platform/codec/text_codec.h"
+#include "support/password_host.h"
 #include "support/ssh_peer.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -81,11 +81,11 @@ TEST(TermModel, ConnectsClearsTheScreenAndRunsAShellWithKeyboardInteractiveFirst
     SshPeer peer;
     ORVANE_START_PEER(peer);
     Session s(hostFor(peer, QStringLiteral("h1"), QStringLiteral("one")));
-    QList<int> statuses;
+    QList<core::SessionStatus> statuses;
     QObject::connect(&s.model->status, &platform::ObservableBase::changed,
                      [&] { statuses << s.model->status.value(); });
     s.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0 && statuses.contains(1); }))
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected && statuses.contains(core::SessionStatus::Connecting); }))
         << s.screen().toStdString();
     EXPECT_GE(s.prompts, 1); // PAM asked through keyboard-interactive
     EXPECT_FALSE(s.screen().contains(QStringLiteral("Connecting..."))); // cleared after the shell opened
@@ -105,7 +105,7 @@ TEST(TermModel, AWrongPasswordFailsWithTheAuthenticationText)
     host.password = QStringLiteral("not-the-password");
     Session s(host);
     s.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; })) << s.screen().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; })) << s.screen().toStdString();
     EXPECT_TRUE(s.screen().contains(QStringLiteral("Authentication Failed: "))) << s.screen().toStdString();
 }
 
@@ -118,7 +118,7 @@ TEST(TermModel, AClosedPortFailsWithTheConnectionText)
     host.username = QStringLiteral("nobody");
     Session s(host);
     s.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }));
     EXPECT_TRUE(s.screen().startsWith(QStringLiteral("Connecting...\nConnection Failed: "))) << s.screen().toStdString();
 }
 
@@ -136,7 +136,7 @@ TEST(TermModel, TwoJumpHostsAreAnnouncedInOrderAndAMissingOneFails)
     {
         Session s(host, {hop1, hop2});
         s.model->reConnect();
-        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() != 1 && s.model->status.value() == 0; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() != core::SessionStatus::Connecting && s.model->status.value() == core::SessionStatus::Connected; }, 30000))
             << s.screen().toStdString();
         seen = s.lines;
     }
@@ -161,7 +161,7 @@ TEST(TermModel, TwoJumpHostsAreAnnouncedInOrderAndAMissingOneFails)
     host.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("gone")};
     Session missing(host, {hop1});
     missing.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return missing.model->status.value() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return missing.model->status.value() == core::SessionStatus::Disconnected; }));
     EXPECT_TRUE(missing.screen().contains(QStringLiteral("Connection Failed: Jump host gone does not exist")))
         << missing.screen().toStdString();
 }
@@ -175,11 +175,11 @@ TEST(TermModel, ALostConnectionIsNoticedOnEveryEncoding)
         host.encoding = encoding;
         Session s(host);
         s.model->reConnect();
-        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; })) << s.screen().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; })) << s.screen().toStdString();
         peer.kill();
         QElapsedTimer timer;
         timer.start();
-        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 2; }, 5000)) << encoding.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }, 5000)) << encoding.toStdString();
         EXPECT_LT(timer.elapsed(), 2500) << encoding.toStdString();
     }
 }
@@ -197,7 +197,7 @@ TEST(TermModel, ALegacyEncodingDecodesOutputAndEncodesInput)
     QString rejected;
     QObject::connect(s.model.get(), &core::TermModel::inputRejected, [&](const QString& r) { rejected = r; });
     s.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; }));
     // Typed Chinese goes out as GBK: the server sees the GBK bytes (d6 d0 ce c4).
     s.model->terminal().sendText(QStringLiteral("printf '%s' '中文' | od -An -tx1 | tr -d ' \\n'; echo\r"));
     EXPECT_TRUE(s.waitFor(QStringLiteral("d6d0cec4"))) << s.screen().toStdString();
@@ -218,7 +218,7 @@ TEST(TermModel, PathChecksTakeThePathAsOneWordAndHistoryKeepsLastOccurrences)
     ORVANE_START_PEER(peer);
     Session s(hostFor(peer, QStringLiteral("h"), QStringLiteral("h")));
     s.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; }));
     bool made = false;
     s.model->exec(QStringLiteral("mkdir -p \"/tmp/orvane dir 'q'\""), [&](const QString&, const QString&) { made = true; });
     ASSERT_TRUE(waitUntil([&] { return made; }));

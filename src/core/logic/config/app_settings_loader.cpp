@@ -1,9 +1,8 @@
-#include "core/common/app_settings_loader.h"
+#include "core/logic/config/app_settings_loader.h"
 
 #include "core/common/app_observables.h"
 #include "core/common/theme/theme_color_controller.h"
-#include "core/logic/config/config_keys.h"
-#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/settings.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,11 +10,6 @@
 namespace orvane::core {
 
 namespace {
-ConfigServiceLogic& configs()
-{
-    return ConfigServiceLogic::instance();
-}
-
 int clampedInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -32,27 +26,27 @@ void AppSettingsLoader::loadAll()
 
 void AppSettingsLoader::loadFontFamily()
 {
-    if (const std::optional<QString> family = configs().loadText(QString::fromLatin1(ConfigKeys::fontFamily))) {
-        const bool builtIn = *family == QString::fromUtf8(ConfigKeys::defaultFont);
+    if (const std::optional<QString> family = Settings::stored(Settings::fontFamily)) {
+        const bool builtIn = *family == QString::fromUtf8(Settings::defaultFont);
         AppObservables::instance().fontFamily.set(builtIn ? QStringLiteral("Alibaba") : *family);
     }
 }
 
 void AppSettingsLoader::loadThemeModel()
 {
-    if (const std::optional<qint64> model = configs().loadInteger(QString::fromLatin1(ConfigKeys::themeModel)))
+    if (const std::optional<qint64> model = Settings::stored(Settings::themeModel))
         AppObservables::instance().mainThemeModel.set(clampedInt(*model));
 }
 
 void AppSettingsLoader::loadBackGroundImg()
 {
-    if (const std::optional<QString> image = configs().loadText(QString::fromLatin1(ConfigKeys::backgroundImage)))
+    if (const std::optional<QString> image = Settings::stored(Settings::backgroundImage))
         AppObservables::instance().backGroundImg.set(*image);
 }
 
 void AppSettingsLoader::loadBackGroundOpa()
 {
-    if (const std::optional<qint64> opacity = configs().loadInteger(QString::fromLatin1(ConfigKeys::backgroundOpa))) {
+    if (const std::optional<qint64> opacity = Settings::stored(Settings::backgroundOpa)) {
         AppObservables::instance().backGroundOpa.set(clampedInt(*opacity));
         ThemeColorController::instance().updateBackgroundOpacityPercent(clampedInt(*opacity));
     }

@@ -1,8 +1,8 @@
+#include "core/logic/config/auto_sync_cloud.h"
+
 #include "core/common/util/cloud_client_hooks.h"
-#include "core/common/util/common_util.h"
 #include "core/common/util/error_log.h"
-#include "core/logic/config/config_keys.h"
-#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/settings.h"
 
 #include <exception>
 
@@ -10,9 +10,7 @@ namespace orvane::core {
 
 bool autoSyncCloud()
 {
-    const std::optional<qint64> syncTime =
-        ConfigServiceLogic::instance().loadInteger(QString::fromLatin1(ConfigKeys::syncTime));
-    if (syncTime != ConfigKeys::syncOnChange)
+    if (Settings::stored(Settings::syncTime) != SyncTime::OnChange)
         return false;
     const std::function<void()>& upload = CloudClientHooks::instance().startAutoUpload;
     if (!upload)

@@ -1,4 +1,4 @@
-#include "core/model/term_model.h"
+#include "core/session/term_model.h"
 
 #include "core/logic/hosts/host_credentials.h"
 #include "platform/codec/encoding_table.h"
@@ -94,7 +94,7 @@ void TermModel::close()
 void TermModel::fail(const QString& prefix, const QString& message)
 {
     m_terminal.writeText(prefix + message);
-    status.set(2);
+    status.set(SessionStatus::Disconnected);
     closeAttempt();
 }
 
@@ -104,7 +104,7 @@ void TermModel::reConnect()
     closeAttempt();
     const quint64 attempt = m_attempt;
     m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
-    status.set(1);
+    status.set(SessionStatus::Connecting);
 
     platform::SshConnectOptions options;
     options.knownHostsPath = m_env.knownHostsPath;
@@ -138,7 +138,7 @@ void TermModel::reConnect()
     connect(client, &SshClient::hopConnected, this,
             [this](int hop) { m_terminal.writeText(QStringLiteral("Connected to jump host %1\r\n").arg(hop)); });
     connect(client, &SshClient::targetConnecting, this, [this] {
-        status.set(1);
+        status.set(SessionStatus::Connecting);
         m_terminal.writeText(QStringLiteral("Connected,Authenticating...\r\n"));
     });
     connect(client, &SshClient::promptRequested, this, &TermModel::promptRequested);
@@ -190,7 +190,7 @@ void TermModel::onShellOpened()
     // gets a working shell (the SFTP browser says why it is empty).
     m_sftp = m_client->openSftp();
     auto proceed = [this, attempt] {
-        if (attempt == m_attempt && status.value() == 1)
+        if (attempt == m_attempt && status.value() == SessionStatus::Connecting)
             finishConnect();
     };
     connect(m_sftp, &platform::SftpClient::ready, this, proceed);
@@ -220,7 +220,7 @@ void TermModel::finishConnect()
     m_inputConnection = connect(&m_terminal, &platform::TerminalEmulator::output, this, &TermModel::sendInput);
     // A shell that ends (exit, server gone) ends the session.
     connect(m_shell, &platform::SshChannel::closed, this, &TermModel::onConnectionLost);
-    status.set(0);
+    status.set(SessionStatus::Connected);
     if (m_utf8)
         startInfoTimer();
     // The home folder gives "~" its meaning in directory tracking.
@@ -269,10 +269,10 @@ void TermModel::sendInput(const QByteArray& utf8)
 
 void TermModel::onConnectionLost()
 {
-    if (status.value() == 2)
+    if (status.value() == SessionStatus::Disconnected)
         return;
     m_infoTimer.stop();
-    status.set(2);
+    status.set(SessionStatus::Disconnected);
 }
 
 void TermModel::startInfoTimer()
@@ -289,7 +289,7 @@ void TermModel::onInfoTick()
 {
     if (!m_client || m_client->isClosed()) {
         m_infoTimer.stop();
-        status.set(2);
+        status.set(SessionStatus::Disconnected);
         return;
     }
     emit infoTicked(m_infoTick);

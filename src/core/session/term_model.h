@@ -2,6 +2,7 @@
 
 #include "core/model/certificate_model.h"
 #include "core/model/host_model.h"
+#include "core/session/session_status.h"
 #include "platform/registry/observable.h"
 #include "platform/codec/text_codec.h"
 #include "platform/ssh/sftp_client.h"
@@ -30,8 +31,8 @@ namespace orvane::core {
 /// other screens observe.
 ///
 /// `reConnect` runs an attempt without blocking; what happens is written
-/// into the terminal as the server would, and `status` follows it (0
-/// connected, 1 connecting, 2 disconnected or failed). Questions for the
+/// into the terminal as the server would, and `status` follows it.
+/// Questions for the
 /// user (keyboard-interactive prompts, a host key seen for the first time)
 /// go up as signals carrying a reply object; nobody answering refuses them.
 class TermModel : public QObject {
@@ -61,7 +62,7 @@ public:
     platform::SftpClient* sftp() const { return m_sftp; }
     bool utf8Path() const { return m_utf8; }
 
-    platform::Observable<int> status{0};
+    platform::Observable<SessionStatus> status{SessionStatus::Connected};
     platform::ObservableList<QString> history;
     platform::Observable<QString> unameText{QStringLiteral("-")};
     platform::Observable<QString> currentPath{QStringLiteral("/")};

@@ -1,10 +1,9 @@
-#include "core/common/theme/term_theme.h"
+#include "core/logic/theme/term_theme.h"
 
 #include "core/common/theme/term_schemes.h"
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
-#include "core/logic/config/config_keys.h"
-#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/settings.h"
 #include "platform/registry/registry.h"
 
 namespace orvane::core {
@@ -37,8 +36,7 @@ void TermTheme::initTheme()
         return;
     m_initialised = true;
 
-    const QString key = QString::fromLatin1(ConfigKeys::termTheme);
-    if (const std::optional<QString> stored = ConfigServiceLogic::instance().loadText(key)) {
+    if (const std::optional<QString> stored = Settings::stored(Settings::termTheme)) {
         if (getThemeByName(*stored))
             currentThemeName.set(*stored);
         // The mode follows the scheme actually shown: an empty or unknown
@@ -54,8 +52,7 @@ void TermTheme::initTheme()
 void TermTheme::followChange()
 {
     const QString name = currentThemeName.value();
-    StoreStatus status =
-        ConfigServiceLogic::instance().updateConfig(QString::fromLatin1(ConfigKeys::termTheme), name);
+    const StoreStatus status = Settings::set(Settings::termTheme, name);
     if (!status)
         printConsole(QStringLiteral("The terminal scheme was not saved: ") + status.error());
     ThemeColorController::instance().setDarkMode(TermSchemes::isDark(name));

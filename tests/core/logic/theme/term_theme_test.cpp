@@ -1,7 +1,7 @@
 #include "../../logic/service_fixture.h"
 
 #include "core/common/theme/term_schemes.h"
-#include "core/common/theme/term_theme.h"
+#include "core/logic/theme/term_theme.h"
 #include "core/common/theme/theme_color_controller.h"
 
 using namespace orvane;

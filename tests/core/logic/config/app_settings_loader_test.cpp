@@ -1,7 +1,7 @@
-#include "../logic/service_fixture.h"
+#include "core/logic/service_fixture.h"
 
 #include "core/common/app_observables.h"
-#include "core/common/app_settings_loader.h"
+#include "core/logic/config/app_settings_loader.h"
 #include "core/common/theme/theme_color_controller.h"
 
 using namespace orvane;

@@ -4,6 +4,7 @@
 #include "core/common/util/common_util.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/command/command_service_logic.h"
+#include "core/logic/config/auto_sync_cloud.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
@@ -24,11 +25,11 @@ using AutoSyncCloudTest = test::ServiceFixture;
 TEST_F(AutoSyncCloudTest, UploadsStartOnlyWhenSyncTimeIsOnChange)
 {
     struct Case {
-        std::optional<qint64> syncTime; // nothing: the setting is not stored
+        std::optional<SyncTime> syncTime; // nothing: the setting is not stored
         bool uploads;
     };
-    for (const Case c : {Case{ConfigKeys::syncBeforeClose, false}, Case{ConfigKeys::syncOnChange, true},
-                         Case{ConfigKeys::syncNever, false}, Case{std::nullopt, false}}) {
+    for (const Case c : {Case{SyncTime::BeforeClose, false}, Case{SyncTime::OnChange, true},
+                         Case{SyncTime::Never, false}, Case{std::nullopt, false}}) {
         m_uploads = 0;
         if (c.syncTime) {
             countUploads(*c.syncTime);

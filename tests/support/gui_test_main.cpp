@@ -1,0 +1,15 @@
+// Test main of the headless layers: a QGuiApplication on the offscreen
+// platform (fonts and images work; Qt Widgets is not linked), then GoogleTest.
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
