@@ -9,6 +9,7 @@
 #include "core/storage/hive_helper.h"
 #include "platform/protect/secret_protector.h"
 #include "platform/registry/registry.h"
+#include "platform/ssh/ssh_prompt_request.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -82,6 +83,28 @@ std::optional<SessionOptions> parse(const QStringList& args, QString* error)
     return o;
 }
 
+/// Hidden keyboard-interactive prompts get the saved password of the hop
+/// that asks; anything else cannot be answered unattended.
+void answerWithStoredPassword(const core::HostModel& target, platform::SshPromptRequest* request)
+{
+    const platform::SshPromptInfo& info = request->info();
+    std::optional<core::HostModel> asking = target;
+    if (info.hop > 0) {
+        const QStringList hops = target.jumpHostIds.value_or(QStringList());
+        asking = info.hop <= hops.size() ? core::HostServiceLogic::instance().getHostById(hops.at(info.hop - 1))
+                                         : std::nullopt;
+    }
+    QStringList answers;
+    for (const platform::SshPromptInfo::Prompt& prompt : info.prompts) {
+        if (prompt.echo || !asking || !asking->password) {
+            request->decline();
+            return;
+        }
+        answers.append(*asking->password);
+    }
+    request->answer(answers);
+}
+
 int runSession(const QStringList& args)
 {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
@@ -106,6 +129,9 @@ int runSession(const QStringList& args)
     core::SessionManager& sessions = core::SessionManager::instance();
     QObject::connect(&sessions, &core::SessionManager::sessionOpened, [](core::TermModel* s) {
         QObject::connect(s, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
+        QObject::connect(s, &core::TermModel::promptRequested, [s](platform::SshPromptRequest* request) {
+            answerWithStoredPassword(s->host(), request);
+        });
     });
     QObject::connect(&sessions, &core::SessionManager::hostNotSaved, [](const QString& why) {
         std::fprintf(stderr, "orvane-cli session: the host's last connection was not stored: %s\n",
@@ -115,6 +141,10 @@ int runSession(const QStringList& args)
     session->terminal().resize(o->cols, o->rows);
 
     const QDeadlineTimer deadline(std::chrono::seconds(o->timeoutSeconds));
+    // runUntil sleeps until an event comes: a tick wakes it for the time limit
+    // and the quiet-output check.
+    QTimer tick;
+    tick.start(50);
     bool attempted = false;
     runUntil([&] {
         attempted = attempted || session->status.value() == core::SessionStatus::Connecting;

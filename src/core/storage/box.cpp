@@ -7,6 +7,7 @@
 #include "core/storage/secret_codec.h"
 #include "core/storage/value_decoder.h"
 #include "core/storage/value_encoder.h"
+#include "platform/fs/private_files.h"
 
 #include <QDir>
 
@@ -50,7 +51,7 @@ std::shared_ptr<Box> Box::open(const BoxOptions& options, QString* error)
             *error = QStringLiteral("\"%1\" is not a valid box name").arg(options.name);
         return nullptr;
     }
-    if (!options.readOnly && !QDir().mkpath(options.folder)) {
+    if (!options.readOnly && !platform::PrivateFiles::makeFolder(options.folder)) {
         if (error)
             *error = QStringLiteral("Cannot create the store folder %1").arg(options.folder);
         return nullptr;

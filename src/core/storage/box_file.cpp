@@ -1,6 +1,7 @@
 #include "core/storage/box_file.h"
 
 #include "platform/fs/durable_files.h"
+#include "platform/fs/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -85,6 +86,8 @@ bool BoxFile::openData(QString* error)
             *error = QStringLiteral("Cannot open %1: %2").arg(dataPath(), m_data.errorString());
         return false;
     }
+    if (!m_readOnly)
+        platform::PrivateFiles::restrictFile(dataPath()); // the store's files are the user's alone
     m_end = m_data.size();
     return true;
 }
@@ -169,7 +172,8 @@ std::optional<QString> BoxFile::preserveTail(qint64 offset, QString* error)
         path = QDir(m_folder).filePath(m_base + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n));
     QFile side(path);
     QString syncError;
-    if (!side.open(QIODevice::WriteOnly | QIODevice::NewOnly) || side.write(tail) != tail.size()
+    if (!side.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::PrivateFiles::restrictFile(path)
+        || side.write(tail) != tail.size()
         || !platform::DurableFiles::sync(side, &syncError)) {
         if (error)
             *error = QStringLiteral("Cannot save the damaged tail to %1: %2")
@@ -206,6 +210,7 @@ std::optional<std::vector<FrameSpan>> BoxFile::compact(const std::vector<FrameSp
     QFile out(compactionPath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(QStringLiteral("Cannot create %1: %2").arg(out.fileName(), out.errorString()));
+    platform::PrivateFiles::restrictFile(out.fileName());
 
     QByteArray readBuffer(compactionBufferSize, Qt::Uninitialized);
     qint64 readStart = 0;  // file offset of readBuffer[0]

@@ -1,9 +1,11 @@
 #include "core/storage/hive_helper.h"
 
+#include "core/common/util/error_log.h"
 #include "core/storage/box_names.h"
 #include "core/storage/secret_codec.h"
 #include "core/storage/store.h"
 #include "core/storage/store_folder.h"
+#include "platform/fs/private_files.h"
 #include "platform/protect/secret_protector.h"
 
 namespace orvane::core {
@@ -24,6 +26,11 @@ void HiveHelper::initHive()
 
 void HiveHelper::initHive(const QString& folder, std::shared_ptr<platform::SecretProtector> protector)
 {
+    // Everything in the store folder is the user's alone; files left readable
+    // by others (by an older version, a copy, a restore) are tightened.
+    const QStringList widened = platform::PrivateFiles::tighten(folder);
+    if (!widened.isEmpty())
+        logErrorToFile(QStringLiteral("Store access tightened to the owner only: ") + widened.join(QStringLiteral(", ")));
     auto store = std::make_shared<Store>(folder, std::make_shared<const SecretCodec>(std::move(protector)));
     QMutexLocker lock(&m_mutex);
     m_store = std::move(store);

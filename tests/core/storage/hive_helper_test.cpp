@@ -1,9 +1,13 @@
 #include "store_fixture.h"
 
+#include "core/common/util/error_log.h"
 #include "core/storage/hive_helper.h"
 #include "core/storage/store_folder.h"
+#include "platform/paths/standard_dirs.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -80,4 +84,32 @@ TEST_F(HiveHelperTest, InitHiveUsesTheStoreFolderRule)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("work/Orvane")))) << "created with the first box";
     ASSERT_TRUE(HiveHelper::instance().openBox(QStringLiteral("hosts")));
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("work/Orvane/hosts.box"))));
+}
+
+TEST_F(HiveHelperTest, TheStoreIsTheUsersAloneAndWiderAccessIsTightenedAtStart)
+{
+    QTemporaryDir documents;
+    platform::StandardDirs::overrideDocumentsDir(documents.path()); // where the error log goes
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & QFileDevice::Permissions(0x7077); }; // owner, group, others
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // A new box: folder 0700, file 0600.
+    ASSERT_TRUE(HiveHelper::instance().openBox(QStringLiteral("hosts")));
+    EXPECT_EQ(mode(folder()), owner | QFileDevice::ExeOwner);
+    EXPECT_EQ(mode(dataPath(QStringLiteral("hosts"))), owner);
+
+    // Left readable by others (an older version, a copy): tightened at the next start, and said so.
+    HiveHelper::instance().resetForTesting();
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(dataPath(QStringLiteral("hosts")), owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    HiveHelper::instance().initHive(folder(), test::keyFileProtector(m_dir.filePath(QStringLiteral("keys/key"))));
+    EXPECT_EQ(mode(folder()), owner | QFileDevice::ExeOwner);
+    EXPECT_EQ(mode(dataPath(QStringLiteral("hosts"))), owner);
+    QFile log(core::errorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Store access tightened"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(dataPath(QStringLiteral("hosts")))) << text.toStdString();
+    EXPECT_EQ(mode(core::errorLogPath()), owner);
+    platform::StandardDirs::overrideDocumentsDir(QString());
 }

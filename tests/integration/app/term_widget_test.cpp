@@ -1,6 +1,7 @@
 // The terminal view of a pane over a real shell: command hints while typing,
 // the assistant entry, keyboard shortcuts and "cd" tracking, all driven by
 // synthetic key events as a user's typing would arrive.
+#include "core/common/app_observables.h"
 #include "core/common/util/cloud_client_hooks.h"
 #include "core/logic/command_hints/shortcut_command.h"
 #include "core/logic/command_hints/shortcut_search_service.h"
@@ -216,4 +217,32 @@ TEST_F(TermWidgetSession, TheAssistantShortcutTogglesItsPanelOrAsksAboutTheSelec
     EXPECT_EQ(home.assistantVisible.value(), shown);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QLatin1Char('$')));
+}
+
+TEST_F(TermWidgetSession, AnotherKeyAfterChoosingAHintDropsTheChoiceSoEnterRunsTheLine)
+{
+    type(QStringLiteral("ifcon"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ ifcon")));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(widget->selectedHint(), 1);
+    press(Qt::Key_Left); // reaches the shell and drops the choice
+    EXPECT_EQ(widget->selectedHint(), -1);
+    press(Qt::Key_End);
+    press(Qt::Key_Return); // runs "ifcon" as typed: no completion pasted, the Enter not swallowed
+    EXPECT_TRUE(waitUntil([&] { return session->terminal().bufferText().contains(QStringLiteral("ifcon: command not found")); }, 10000))
+        << session->terminal().bufferText().toStdString();
+}
+
+TEST_F(TermWidgetSession, TheTerminalIsTransparentWhileABackgroundImageIsSet)
+{
+    auto& image = core::AppObservables::instance().backGroundImg;
+    image.set(QString());
+    EXPECT_TRUE(widget->view()->backgroundOpaque());
+    image.set(QStringLiteral("/tmp/background.png"));
+    EXPECT_FALSE(widget->view()->backgroundOpaque());
+    view::TermWidget later(core::Pane::Split); // one built while an image is set
+    EXPECT_FALSE(later.view()->backgroundOpaque());
+    image.set(QString());
+    EXPECT_TRUE(widget->view()->backgroundOpaque());
 }

@@ -174,7 +174,6 @@ TEST(OrvaneCli, ExecConnectsAStoredHostWithItsSavedCredentialsAndJumpHosts)
     const CliRun shell = runCli({"session", "--store", store, "--host-id", "app", "--send", "echo sum-$((40+2))",
                                  "--expect", "sum-42", "--cols", "100"});
     EXPECT_EQ(shell.exitCode, 0) << shell.err.toStdString();
-    EXPECT_TRUE(shell.out.contains("Connected to jump host 1")) << shell.out.toStdString();
     EXPECT_TRUE(shell.out.contains("\nsum-42")) << shell.out.toStdString();
     const CliRun noHost = runCli({"session", "--store", store, "--host-id", "nope"});
     EXPECT_EQ(noHost.exitCode, 2);

@@ -2,6 +2,7 @@
 
 #include "core/common/util/common_util.h"
 
+#include "platform/fs/private_files.h"
 #include "platform/paths/standard_dirs.h"
 
 #include <QDateTime>
@@ -54,6 +55,7 @@ void logErrorToFile(const QString& message)
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             throw std::runtime_error(file.errorString().toStdString());
+        platform::PrivateFiles::restrictFile(path);
         const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
         const QByteArray entry = (errorLogTimestamp(micros) + QLatin1Char('\n') + message
                                   + QStringLiteral("\n\n")).toUtf8();

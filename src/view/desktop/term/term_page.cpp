@@ -1,9 +1,11 @@
 #include "view/desktop/term/term_page.h"
 
+#include "core/logic/config/settings.h"
 #include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/card_painter.h"
+#include "view/desktop/index/index_logic.h"
 #include "view/desktop/term/fast_connection/fast_connection.h"
 #include "view/desktop/term/term_divider.h"
 #include "view/desktop/term/term_logic.h"
@@ -80,6 +82,8 @@ protected:
 TermPage::TermPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TermPage"));
+    if (core::Settings::get(core::Settings::termAutoCloseMenu))
+        IndexLogic::instance().collapseMenu();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -2,6 +2,7 @@
 #include "core/logic/service_fixture.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/term/term_logic.h"
+#include "view/desktop/term/term_page.h"
 
 #include <QTest>
 
@@ -108,4 +109,14 @@ TEST_F(TermLogicTest, TheShortcutOverlayIsCreatedVisibleAndReopenedWhenHidden)
     logic().showShortcutOverlayWidget();
     EXPECT_EQ(logic().state.overlayHeight.value(), opened);
     EXPECT_EQ(requests, 3);
+}
+
+TEST_F(TermLogicTest, BuildingTheTerminalPageCollapsesTheMenuWhenTheSettingSaysSo)
+{
+    for (const bool collapse : {false, true}) {
+        ASSERT_TRUE(Settings::set(Settings::termAutoCloseMenu, collapse));
+        view::IndexLogic::instance().state.menuWidth.set(200);
+        view::TermPage page;
+        EXPECT_EQ(view::IndexLogic::instance().state.menuWidth.value() == 0, collapse);
+    }
 }

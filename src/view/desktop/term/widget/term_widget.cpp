@@ -1,5 +1,6 @@
 #include "view/desktop/term/widget/term_widget.h"
 
+#include "core/common/app_observables.h"
 #include "core/common/util/cloud_client_hooks.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "core/logic/config/settings.h"
@@ -94,6 +95,13 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
             [this] { m_view->setTerminalFont(TermLogic::instance().state.fontFamilyTerm.value(), m_view->fontSize()); });
     m_view->setColorScheme(core::TermTheme::instance().currentTheme());
     m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), clampFont(Settings::get(Settings::termFontSize)));
+    // Over a background image the terminal is transparent so the image shows.
+    auto& backgroundImage = core::AppObservables::instance().backGroundImg;
+    auto followBackground = [this] {
+        m_view->setBackgroundOpaque(core::AppObservables::instance().backGroundImg.value().isEmpty());
+    };
+    connect(&backgroundImage, &platform::ObservableBase::changed, this, followBackground);
+    followBackground();
     // A size changed anywhere (the font shortcuts of any tab, the settings
     // page) shows at once in every open terminal.
     Settings::observe(this, [this] {
@@ -231,6 +239,10 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
                 return true;
             }
         }
+        // Any other key (Left, Home, Tab …) filters the hints again, which
+        // drops a chosen one, and goes on to the shell.
+        filterCommands(m_inputText);
+        refreshPopup();
         return false;
     }
     // Enter.

@@ -43,6 +43,7 @@ public:
     double fontSize() const { return m_fontSize; }
     /// With a background image behind the window, the terminal background is not painted.
     void setBackgroundOpaque(bool opaque);
+    bool backgroundOpaque() const { return m_opaque; }
 
     /// Called with every key press before the terminal sees it; returning true consumes it.
     std::function<bool(QKeyEvent*)> keyHandler;
