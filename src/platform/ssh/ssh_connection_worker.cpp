@@ -1,8 +1,8 @@
 #include "platform/ssh/ssh_connection_worker.h"
 
-#include "platform/ssh/sftp_download_job.h"
-#include "platform/ssh/sftp_session.h"
-#include "platform/ssh/sftp_upload_job.h"
+#include "platform/sftp/sftp_download_job.h"
+#include "platform/sftp/sftp_session.h"
+#include "platform/sftp/sftp_upload_job.h"
 #include "platform/ssh/ssh_hop.h"
 #include "platform/ssh/ssh_hop_bridge.h"
 #include "platform/ssh/ssh_io_channel.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ssh/sftp_call.h"
-#include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_result.h"
-#include "platform/ssh/sftp_transfer_plan.h"
+#include "platform/sftp/sftp_call.h"
+#include "platform/sftp/sftp_error.h"
+#include "platform/sftp/sftp_result.h"
+#include "platform/sftp/sftp_transfer_plan.h"
 #include "platform/ssh/ssh_connect_options.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_exec_result.h"
