@@ -3,8 +3,8 @@
 #include "cli/cli_connect_arguments.h"
 #include "cli/cli_ssh_session.h"
 
-#include "platform/ssh/sftp_client.h"
-#include "platform/ssh/sftp_transfer.h"
+#include "platform/sftp/sftp_client.h"
+#include "platform/sftp/sftp_transfer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "core/logic/hosts/host_credentials.h"
 #include "platform/codec/encoding_table.h"
 #include "platform/codec/text_codec.h"
-#include "platform/ssh/sftp_client.h"
+#include "platform/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_exec_result.h"

@@ -5,7 +5,7 @@
 #include "core/session/session_status.h"
 #include "platform/registry/observable.h"
 #include "platform/codec/text_codec.h"
-#include "platform/ssh/sftp_client.h"
+#include "platform/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_credentials.h"
 #include "platform/ssh/ssh_host_key_question.h"

@@ -221,7 +221,9 @@ PingReply pingProgram(const QHostAddress& address, int timeoutMs)
         return noReply();
     }
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    static const QRegularExpression time(QStringLiteral("time\\s*([=<])\\s*([0-9]+(?:\\.[0-9]+)?)\\s*ms"));
+    // Not static: a ping may still run on its pool thread while the process
+    // exits, and a static made then is destroyed twice by the exit handlers.
+    const QRegularExpression time(QStringLiteral("time\\s*([=<])\\s*([0-9]+(?:\\.[0-9]+)?)\\s*ms"));
     const QRegularExpressionMatch m = time.match(out);
     if (m.hasMatch()) {
         const qint64 micros = m.captured(1) == QLatin1String("<") ? 0 : qint64(m.captured(2).toDouble() * 1000.0);

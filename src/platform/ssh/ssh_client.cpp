@@ -1,7 +1,7 @@
 #include "platform/ssh/ssh_client.h"
 
-#include "platform/ssh/sftp_client.h"
-#include "platform/ssh/sftp_transfer.h"
+#include "platform/sftp/sftp_client.h"
+#include "platform/sftp/sftp_transfer.h"
 #include "platform/ssh/ssh_channel.h"
 #include "platform/ssh/ssh_connection_worker.h"
 #include "platform/ssh/ssh_host_key_question.h"

@@ -1,11 +1,12 @@
 #include "platform/ssh/ssh_connection_worker.h"
 
-#include "platform/ssh/sftp_download_job.h"
-#include "platform/ssh/sftp_session.h"
-#include "platform/ssh/sftp_upload_job.h"
+#include "platform/sftp/sftp_download_job.h"
+#include "platform/sftp/sftp_session.h"
+#include "platform/sftp/sftp_upload_job.h"
 #include "platform/ssh/ssh_hop.h"
 #include "platform/ssh/ssh_hop_bridge.h"
 #include "platform/ssh/ssh_io_channel.h"
+#include "platform/ssh/ssh_remote_forwards.h"
 
 #include <QSocketNotifier>
 #include <QThread>
@@ -51,7 +52,18 @@ void retire(std::unique_ptr<T>& object)
 
 } // namespace
 
-SshConnectionWorker::SshConnectionWorker(QObject* parent) : QObject(parent) {}
+SshConnectionWorker::SshConnectionWorker(QObject* parent)
+    : QObject(parent), m_remoteForwards(std::make_unique<SshRemoteForwards>())
+{
+    m_remoteForwards->onListening = [this](quint64 id, quint16 boundPort) { emit remoteListening(id, boundPort); };
+    m_remoteForwards->onFailed = [this](quint64 id, const QString& error) { emit remoteFailed(id, error); };
+    m_remoteForwards->onClosed = [this](quint64 id) { emit remoteClosed(id); };
+    m_remoteForwards->onIncoming = [this](quint64 forward, quint64 channel, std::unique_ptr<SshIoChannel> io,
+                                          const QString& originHost, quint16 originPort) {
+        emit remoteIncoming(forward, channel, originHost, originPort);
+        addChannel(channel, ChannelKind::Tcp, std::move(io));
+    };
+}
 
 SshConnectionWorker::~SshConnectionWorker()
 {
@@ -233,13 +245,7 @@ void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
             emit channelFailed(id, reason);
     }
     m_channels.clear();
-    for (auto& [id, forward] : m_forwards) {
-        if (forward.state == RemoteForward::State::Requesting)
-            emit remoteFailed(id, reason);
-        else if (forward.state != RemoteForward::State::Done)
-            emit remoteClosed(id);
-    }
-    m_forwards.clear();
+    m_remoteForwards->abandon(reason);
     m_bridges.clear();
     if (graceful) {
         for (auto it = m_hops.rbegin(); it != m_hops.rend(); ++it)
@@ -416,9 +422,7 @@ void SshConnectionWorker::listenRemote(quint64 id, const QString& address, quint
 {
     whenReady(
         [this, id, address, port] {
-            RemoteForward& forward = m_forwards[id];
-            forward.address = address.toUtf8();
-            forward.port = port;
+            m_remoteForwards->listen(id, address, port);
             pump();
         },
         [this, id](const QString& reason) { emit remoteFailed(id, reason); });
@@ -426,95 +430,8 @@ void SshConnectionWorker::listenRemote(quint64 id, const QString& address, quint
 
 void SshConnectionWorker::cancelRemote(quint64 id)
 {
-    const auto it = m_forwards.find(id);
-    if (it == m_forwards.end())
-        return;
-    RemoteForward& forward = it->second;
-    if (forward.state == RemoteForward::State::Listening)
-        forward.state = RemoteForward::State::Cancelling;
-    else if (forward.state == RemoteForward::State::Requesting)
-        forward.cancelWanted = true;
+    m_remoteForwards->cancel(id);
     pump();
-}
-
-bool SshConnectionWorker::driveRemoteForwards()
-{
-    // libssh keeps one global request at a time: finish the one in flight first.
-    auto it = m_forwards.find(m_globalRequest);
-    if (it == m_forwards.end()) {
-        it = std::find_if(m_forwards.begin(), m_forwards.end(), [](const auto& entry) {
-            return entry.second.state == RemoteForward::State::Requesting
-                   || entry.second.state == RemoteForward::State::Cancelling;
-        });
-        if (it == m_forwards.end())
-            return false;
-    }
-    const quint64 id = it->first;
-    RemoteForward& forward = it->second;
-    ssh_session session = target()->session();
-    const char* address = forward.address.isEmpty() ? nullptr : forward.address.constData();
-    m_globalRequest = id;
-    if (forward.state == RemoteForward::State::Requesting) {
-        int bound = 0;
-        const int rc = ssh_channel_listen_forward(session, address, forward.port, &bound);
-        if (rc == SSH_AGAIN)
-            return false;
-        m_globalRequest = 0;
-        if (rc != SSH_OK) {
-            forward.state = RemoteForward::State::Done;
-            emit remoteFailed(id, QStringLiteral("The server refused to listen on %1:%2")
-                                      .arg(QString::fromUtf8(forward.address))
-                                      .arg(forward.port));
-            return true;
-        }
-        forward.boundPort = forward.port != 0 ? forward.port : bound;
-        forward.state = forward.cancelWanted ? RemoteForward::State::Cancelling : RemoteForward::State::Listening;
-        emit remoteListening(id, quint16(forward.boundPort));
-        return true;
-    }
-    const int rc = ssh_channel_cancel_forward(session, address, forward.boundPort);
-    if (rc == SSH_AGAIN)
-        return false;
-    m_globalRequest = 0;
-    forward.state = RemoteForward::State::Done;
-    emit remoteClosed(id);
-    return true;
-}
-
-bool SshConnectionWorker::acceptIncoming()
-{
-    const bool listening = std::any_of(m_forwards.begin(), m_forwards.end(), [](const auto& entry) {
-        return entry.second.state == RemoteForward::State::Listening;
-    });
-    if (!listening)
-        return false;
-    ssh_session session = target()->session();
-    bool moved = false;
-    for (;;) {
-        int port = 0;
-        char* origin = nullptr;
-        int originPort = 0;
-        ssh_channel accepted = ssh_channel_open_forward_port(session, 0, &port, &origin, &originPort);
-        if (!accepted)
-            break;
-        moved = true;
-        const QString originHost = origin ? QString::fromUtf8(origin) : QString();
-        if (origin)
-            ssh_string_free_char(origin);
-        const auto forward = std::find_if(m_forwards.begin(), m_forwards.end(), [port](const auto& entry) {
-            return entry.second.state == RemoteForward::State::Listening && entry.second.boundPort == port;
-        });
-        if (forward == m_forwards.end()) {
-            // A connection to a forward we no longer listen on.
-            ssh_channel_close(accepted);
-            ssh_channel_free(accepted);
-            continue;
-        }
-        const quint64 id = m_nextIncoming++;
-        emit remoteIncoming(forward->first, id, originHost, quint16(originPort));
-        addChannel(id, ChannelKind::Tcp, std::make_unique<SshIoChannel>(session, accepted));
-    }
-    return moved;
 }
 
 void SshConnectionWorker::openSftp(quint64 id)
@@ -637,8 +554,7 @@ void SshConnectionWorker::removeFinished()
     }
     for (auto it = m_channels.begin(); it != m_channels.end();)
         it = it->second.done ? m_channels.erase(it) : std::next(it);
-    for (auto it = m_forwards.begin(); it != m_forwards.end();)
-        it = it->second.state == RemoteForward::State::Done ? m_forwards.erase(it) : std::next(it);
+    m_remoteForwards->removeFinished();
 }
 
 void SshConnectionWorker::updateWatches()
@@ -697,10 +613,8 @@ void SshConnectionWorker::pump()
         moved = false;
         for (size_t i = 0; i < m_hops.size() && !m_needTearDown; ++i)
             moved |= m_hops[i]->drive();
-        if (m_state == State::Connected) {
-            moved |= driveRemoteForwards();
-            moved |= acceptIncoming();
-        }
+        if (m_state == State::Connected)
+            moved |= m_remoteForwards->drive(target()->session());
         for (auto& [id, channel] : m_channels) {
             if (!channel.done)
                 moved |= channel.io->drive();

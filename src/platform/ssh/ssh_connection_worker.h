@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ssh/sftp_call.h"
-#include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_result.h"
-#include "platform/ssh/sftp_transfer_plan.h"
+#include "platform/sftp/sftp_call.h"
+#include "platform/sftp/sftp_error.h"
+#include "platform/sftp/sftp_result.h"
+#include "platform/sftp/sftp_transfer_plan.h"
 #include "platform/ssh/ssh_connect_options.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_exec_result.h"
@@ -31,10 +31,12 @@ class SftpTransferJob;
 class SshHop;
 class SshHopBridge;
 class SshIoChannel;
+class SshRemoteForwards;
 
 /// The I/O side of one `SshClient`: every libssh session of the connection
 /// (jump hosts and target), their channels, bridges, SFTP sessions and
-/// transfers, driven by one event loop on the connection's own thread.
+/// transfers, and the target's listeners (`SshRemoteForwards`), driven by one
+/// event loop on the connection's own thread.
 /// Sockets wake it through notifiers; the interface thread reaches it only
 /// through queued calls, and hears from it only through its signals.
 /// Internal to the engine.
@@ -68,9 +70,6 @@ public:
     void close();
     /// `close`, then ends the thread's event loop.
     void shutdown();
-
-    /// Ids the worker gives to incoming channels, apart from the client's.
-    static constexpr quint64 kIncomingIdBase = quint64(1) << 62;
 
 signals:
     void hopConnecting(int hop);
@@ -111,14 +110,6 @@ private:
         QByteArray output;  // exec: standard output so far
         bool done = false;
     };
-    struct RemoteForward {
-        enum class State { Requesting, Listening, Cancelling, Done };
-        State state = State::Requesting;
-        QByteArray address;
-        int port = 0;
-        int boundPort = 0;
-        bool cancelWanted = false;
-    };
     struct Sftp {
         std::unique_ptr<SftpSession> session;
         std::unique_ptr<QTimer> greetingTimer;
@@ -148,8 +139,6 @@ private:
     void addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io);
     /// Runs `action` on a live channel of the client, then pumps.
     void onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action);
-    bool driveRemoteForwards();
-    bool acceptIncoming();
     void checkHops();
     void removeFinished();
     void updateWatches();
@@ -167,12 +156,10 @@ private:
     QHash<quint64, size_t> m_questions;  // host key and prompt questions → hop index
     quint64 m_nextQuestion = 0;
     std::map<quint64, Channel> m_channels;
-    quint64 m_nextIncoming = kIncomingIdBase;
-    std::map<quint64, RemoteForward> m_forwards;
+    std::unique_ptr<SshRemoteForwards> m_remoteForwards;
     std::map<quint64, Sftp> m_sftp;
     std::map<quint64, Transfer> m_transfers;
     std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;
-    quint64 m_globalRequest = 0;  // the forward whose global request is in flight
     std::unique_ptr<QTimer> m_keepAlive;
     bool m_needTearDown = false;
     bool m_tearDownGraceful = false;

@@ -118,6 +118,43 @@ std::size_t unterminatedStringTail(const char* bytes, std::size_t length)
     return 0;
 }
 
+VTermKey toVTermKey(TerminalKey key)
+{
+    switch (key) {
+    case TerminalKey::Enter: return VTERM_KEY_ENTER;
+    case TerminalKey::Tab: return VTERM_KEY_TAB;
+    case TerminalKey::Backspace: return VTERM_KEY_BACKSPACE;
+    case TerminalKey::Escape: return VTERM_KEY_ESCAPE;
+    case TerminalKey::Up: return VTERM_KEY_UP;
+    case TerminalKey::Down: return VTERM_KEY_DOWN;
+    case TerminalKey::Left: return VTERM_KEY_LEFT;
+    case TerminalKey::Right: return VTERM_KEY_RIGHT;
+    case TerminalKey::Insert: return VTERM_KEY_INS;
+    case TerminalKey::Delete: return VTERM_KEY_DEL;
+    case TerminalKey::Home: return VTERM_KEY_HOME;
+    case TerminalKey::End: return VTERM_KEY_END;
+    case TerminalKey::PageUp: return VTERM_KEY_PAGEUP;
+    case TerminalKey::PageDown: return VTERM_KEY_PAGEDOWN;
+    default: break;
+    }
+    const int function = int(key) - int(TerminalKey::F1) + 1;
+    if (function >= 1 && function <= kMaxFunctionKey)
+        return VTermKey(VTERM_KEY_FUNCTION(function));
+    return VTERM_KEY_NONE;
+}
+
+VTermModifier toVTermModifier(KeyModifiers modifiers)
+{
+    int result = VTERM_MOD_NONE;
+    if (hasAny(modifiers, KeyModifiers::Shift))
+        result |= VTERM_MOD_SHIFT;
+    if (hasAny(modifiers, KeyModifiers::Alt))
+        result |= VTERM_MOD_ALT;
+    if (hasAny(modifiers, KeyModifiers::Ctrl))
+        result |= VTERM_MOD_CTRL;
+    return VTermModifier(result);
+}
+
 } // namespace
 
 // The libvterm state callbacks, forwarding to the emulator.
@@ -534,14 +571,16 @@ QString TerminalEmulator::lineText(qint64 row) const
     return m_screen.line(std::size_t(row)).text();
 }
 
-void TerminalEmulator::keyPress(VTermKey key, VTermModifier modifiers)
+void TerminalEmulator::keyPress(TerminalKey key, KeyModifiers modifiers)
 {
-    vterm_keyboard_key(m_vt, key, modifiers);
+    const VTermKey vtermKey = toVTermKey(key);
+    if (vtermKey != VTERM_KEY_NONE)
+        vterm_keyboard_key(m_vt, vtermKey, toVTermModifier(modifiers));
 }
 
-void TerminalEmulator::keyChar(char32_t ch, VTermModifier modifiers)
+void TerminalEmulator::keyChar(char32_t ch, KeyModifiers modifiers)
 {
-    vterm_keyboard_unichar(m_vt, std::uint32_t(ch), modifiers);
+    vterm_keyboard_unichar(m_vt, std::uint32_t(ch), toVTermModifier(modifiers));
 }
 
 void TerminalEmulator::sendText(const QString& text)

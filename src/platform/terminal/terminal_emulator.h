@@ -2,6 +2,7 @@
 
 #include "platform/terminal/line_pattern.h"
 #include "platform/terminal/plain_text_gate.h"
+#include "platform/terminal/terminal_key.h"
 #include "platform/terminal/terminal_screen.h"
 
 #include <QObject>
@@ -10,8 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include <vterm_keycodes.h>
-
+// libvterm's handles, opaque here: only the emulator's own source sees libvterm.
 struct VTerm;
 struct VTermState;
 
@@ -78,9 +78,9 @@ public:
 
     // --- Input to the server -----------------------------------------------
     /// A special key (arrows, function keys, Home …) as xterm sends it.
-    void keyPress(VTermKey key, VTermModifier modifiers);
+    void keyPress(TerminalKey key, KeyModifiers modifiers);
     /// A character key with modifiers (Ctrl+C, Alt+x …).
-    void keyChar(char32_t ch, VTermModifier modifiers);
+    void keyChar(char32_t ch, KeyModifiers modifiers);
     /// Typed or input-method text, sent as it is.
     void sendText(const QString& text);
     /// Pasted text: inside bracket marks when the server enabled them; an end

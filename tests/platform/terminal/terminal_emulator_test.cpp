@@ -176,28 +176,46 @@ TEST(TerminalEmulator, BracketedPasteFollowsTheServerAndCannotBeEndedByThePasted
 TEST(TerminalEmulator, KeysAreEncodedAsXtermSendsThem)
 {
     TerminalEmulator t(3, 20);
+    using K = TerminalKey;
+    using M = KeyModifiers;
     struct Case {
         std::function<void()> press;
         QByteArray expected;
     };
+    // Every named key once, so a key mapped to its neighbour shows.
     const Case cases[] = {
-        {[&] { t.keyPress(VTERM_KEY_UP, VTERM_MOD_NONE); }, "\x1b[A"},
-        {[&] { t.keyPress(VTermKey(VTERM_KEY_FUNCTION(1)), VTERM_MOD_NONE); }, "\x1bOP"},
-        {[&] { t.keyPress(VTermKey(VTERM_KEY_FUNCTION(5)), VTERM_MOD_NONE); }, "\x1b[15~"},
-        {[&] { t.keyPress(VTERM_KEY_HOME, VTERM_MOD_NONE); }, "\x1b[H"},
-        {[&] { t.keyPress(VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE); }, "\x1b[6~"},
-        {[&] { t.keyPress(VTERM_KEY_RIGHT, VTERM_MOD_CTRL); }, "\x1b[1;5C"},
-        {[&] { t.keyPress(VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); }, "\x7f"},
-        {[&] { t.keyPress(VTERM_KEY_ENTER, VTERM_MOD_NONE); }, "\r"},
-        {[&] { t.keyChar(U'c', VTERM_MOD_CTRL); }, "\x03"},
-        {[&] { t.keyChar(U'x', VTERM_MOD_ALT); }, "\x1bx"},
+        {[&] { t.keyPress(K::Up, M::None); }, "\x1b[A"},
+        {[&] { t.keyPress(K::Down, M::None); }, "\x1b[B"},
+        {[&] { t.keyPress(K::Right, M::None); }, "\x1b[C"},
+        {[&] { t.keyPress(K::Left, M::None); }, "\x1b[D"},
+        {[&] { t.keyPress(K::Home, M::None); }, "\x1b[H"},
+        {[&] { t.keyPress(K::End, M::None); }, "\x1b[F"},
+        {[&] { t.keyPress(K::Insert, M::None); }, "\x1b[2~"},
+        {[&] { t.keyPress(K::Delete, M::None); }, "\x1b[3~"},
+        {[&] { t.keyPress(K::PageUp, M::None); }, "\x1b[5~"},
+        {[&] { t.keyPress(K::PageDown, M::None); }, "\x1b[6~"},
+        {[&] { t.keyPress(K::Enter, M::None); }, "\r"},
+        {[&] { t.keyPress(K::Tab, M::None); }, "\t"},
+        {[&] { t.keyPress(K::Backspace, M::None); }, "\x7f"},
+        {[&] { t.keyPress(K::Escape, M::None); }, "\x1b"},
+        {[&] { t.keyPress(functionKey(1), M::None); }, "\x1bOP"},
+        {[&] { t.keyPress(functionKey(5), M::None); }, "\x1b[15~"},
+        {[&] { t.keyPress(functionKey(12), M::None); }, "\x1b[24~"},
+        // Each modifier on its own, and together.
+        {[&] { t.keyPress(K::Up, M::Shift); }, "\x1b[1;2A"},
+        {[&] { t.keyPress(K::Left, M::Alt); }, "\x1b[1;3D"},
+        {[&] { t.keyPress(K::Right, M::Ctrl); }, "\x1b[1;5C"},
+        {[&] { t.keyPress(K::Right, M::Ctrl | M::Shift); }, "\x1b[1;6C"},
+        {[&] { t.keyPress(K::Tab, M::Shift); }, "\x1b[Z"},
+        {[&] { t.keyChar(U'c', M::Ctrl); }, "\x03"},
+        {[&] { t.keyChar(U'x', M::Alt); }, "\x1bx"},
         {[&] { t.sendText(QStringLiteral("中文")); }, "中文"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(collectOutput(t, c.press), c.expected);
     // Application cursor keys switch the arrows to SS3 form.
     t.write(QByteArray("\x1b[?1h"));
-    EXPECT_EQ(collectOutput(t, [&] { t.keyPress(VTERM_KEY_UP, VTERM_MOD_NONE); }), QByteArray("\x1bOA"));
+    EXPECT_EQ(collectOutput(t, [&] { t.keyPress(K::Up, M::None); }), QByteArray("\x1bOA"));
 }
 
 TEST(TerminalEmulator, QueriesThatWouldEchoServerTextBackAreNotAnswered)

@@ -10,11 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 using namespace orvane;
 
 namespace {
+
+QString readLog(const QString& documents)
+{
+    QFile f(QDir(documents).filePath(QStringLiteral("Orvane/error_logs.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
 
 class ErrorLogTest : public ::testing::Test {
 protected:
@@ -25,15 +35,33 @@ protected:
     }
     void TearDown() override { platform::StandardDirs::overrideDocumentsDir(QString()); }
 
-    QString logText() const
-    {
-        QFile f(m_documents.filePath(QStringLiteral("Orvane/error_logs.log")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll());
-    }
+    QString logText() const { return readLog(m_documents.path()); }
 
     QTemporaryDir m_documents;
+};
+
+// The threadsafe death-test style runs the test again in a child process,
+// which ends without unwinding: only the parent makes (and removes) the
+// documents folder, and hands it to the child through the environment.
+class ErrorLogDeathTest : public ::testing::Test {
+protected:
+    static constexpr const char* kFolderVariable = "ORVANE_TEST_LOG_DIR";
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsSet(kFolderVariable))
+            return; // the child
+        m_documents.emplace();
+        ASSERT_TRUE(m_documents->isValid());
+        qputenv(kFolderVariable, m_documents->path().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (m_documents)
+            qunsetenv(kFolderVariable);
+    }
+
+    std::optional<QTemporaryDir> m_documents;
 };
 
 const QRegularExpression kTimestamp(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?$)"));
@@ -108,23 +136,18 @@ TEST_F(ErrorLogTest, ToolkitExceptionReportNamesTheReceiverAndTheError)
     EXPECT_TRUE(text.contains(QStringLiteral("std::runtime_error: paint failed")));
 }
 
-using ErrorLogDeathTest = ErrorLogTest;
-
 TEST_F(ErrorLogDeathTest, RuntimeHookLogsAnUncaughtExceptionWithItsStackBeforeTheProcessEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The threadsafe style re-runs this test in a child process; the child
-    // writes into our folder, passed through the environment.
-    if (!qEnvironmentVariableIsSet("ORVANE_TEST_LOG_DIR")) // set by the parent only
-        qputenv("ORVANE_TEST_LOG_DIR", m_documents.path().toUtf8());
     EXPECT_DEATH(
         {
-            platform::StandardDirs::overrideDocumentsDir(QString::fromUtf8(qgetenv("ORVANE_TEST_LOG_DIR")));
+            platform::StandardDirs::overrideDocumentsDir(QString::fromUtf8(qgetenv(kFolderVariable)));
             core::installRuntimeErrorHook();
             std::thread([] { throw std::logic_error("escaped from a worker"); }).join();
         },
         "Runtime Error: std::logic_error: escaped from a worker");
-    const QString text = logText();
+    ASSERT_TRUE(m_documents);
+    const QString text = readLog(m_documents->path());
     EXPECT_TRUE(text.contains(QStringLiteral("Runtime Error:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("escaped from a worker")));
 }

@@ -305,7 +305,7 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
     switch (hint->type) {
     case core::CommandType::aiRes: {
         for (qsizetype i = 0; i < m_inputText.size(); ++i)
-            terminal.keyPress(VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+            terminal.keyPress(platform::TerminalKey::Backspace, platform::KeyModifiers::None);
         // Text from outside goes in as one line without control characters.
         QString line = hint->command.section(QLatin1Char('\n'), 0, 0);
         line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });

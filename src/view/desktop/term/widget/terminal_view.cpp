@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include <vterm_keycodes.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,41 +34,43 @@ const QStringList& fallbackFamilies()
     return families;
 }
 
-VTermModifier modifiersOf(Qt::KeyboardModifiers mods)
+platform::KeyModifiers modifiersOf(Qt::KeyboardModifiers mods)
 {
-    int m = VTERM_MOD_NONE;
+    using platform::KeyModifiers;
+    KeyModifiers m = KeyModifiers::None;
     if (mods & Qt::ShiftModifier)
-        m |= VTERM_MOD_SHIFT;
+        m = m | KeyModifiers::Shift;
     if (mods & Qt::ControlModifier)
-        m |= VTERM_MOD_CTRL;
+        m = m | KeyModifiers::Ctrl;
     if (mods & Qt::AltModifier)
-        m |= VTERM_MOD_ALT;
-    return VTermModifier(m);
+        m = m | KeyModifiers::Alt;
+    return m;
 }
 
-std::optional<VTermKey> specialKey(int key)
+std::optional<platform::TerminalKey> specialKey(int key)
 {
+    using platform::TerminalKey;
     switch (key) {
-    case Qt::Key_Up: return VTERM_KEY_UP;
-    case Qt::Key_Down: return VTERM_KEY_DOWN;
-    case Qt::Key_Left: return VTERM_KEY_LEFT;
-    case Qt::Key_Right: return VTERM_KEY_RIGHT;
-    case Qt::Key_Home: return VTERM_KEY_HOME;
-    case Qt::Key_End: return VTERM_KEY_END;
-    case Qt::Key_PageUp: return VTERM_KEY_PAGEUP;
-    case Qt::Key_PageDown: return VTERM_KEY_PAGEDOWN;
-    case Qt::Key_Insert: return VTERM_KEY_INS;
-    case Qt::Key_Delete: return VTERM_KEY_DEL;
-    case Qt::Key_Return: return VTERM_KEY_ENTER;
-    case Qt::Key_Enter: return VTERM_KEY_ENTER;
-    case Qt::Key_Tab: return VTERM_KEY_TAB;
-    case Qt::Key_Backtab: return VTERM_KEY_TAB;
-    case Qt::Key_Backspace: return VTERM_KEY_BACKSPACE;
-    case Qt::Key_Escape: return VTERM_KEY_ESCAPE;
+    case Qt::Key_Up: return TerminalKey::Up;
+    case Qt::Key_Down: return TerminalKey::Down;
+    case Qt::Key_Left: return TerminalKey::Left;
+    case Qt::Key_Right: return TerminalKey::Right;
+    case Qt::Key_Home: return TerminalKey::Home;
+    case Qt::Key_End: return TerminalKey::End;
+    case Qt::Key_PageUp: return TerminalKey::PageUp;
+    case Qt::Key_PageDown: return TerminalKey::PageDown;
+    case Qt::Key_Insert: return TerminalKey::Insert;
+    case Qt::Key_Delete: return TerminalKey::Delete;
+    case Qt::Key_Return: return TerminalKey::Enter;
+    case Qt::Key_Enter: return TerminalKey::Enter;
+    case Qt::Key_Tab: return TerminalKey::Tab;
+    case Qt::Key_Backtab: return TerminalKey::Tab;
+    case Qt::Key_Backspace: return TerminalKey::Backspace;
+    case Qt::Key_Escape: return TerminalKey::Escape;
     default: break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return VTermKey(VTERM_KEY_FUNCTION(key - Qt::Key_F1 + 1));
+        return platform::functionKey(key - Qt::Key_F1 + 1);
     return std::nullopt;
 }
 
@@ -433,23 +433,24 @@ void TerminalView::sendKey(QKeyEvent* event)
 {
     if (!m_emulator)
         return;
-    const VTermModifier mods = modifiersOf(event->modifiers());
+    using platform::KeyModifiers;
+    const KeyModifiers mods = modifiersOf(event->modifiers());
     scrollToBottom();
     if (const auto key = specialKey(event->key())) {
-        const VTermModifier effective = event->key() == Qt::Key_Backtab ? VTermModifier(mods | VTERM_MOD_SHIFT) : mods;
+        const KeyModifiers effective = event->key() == Qt::Key_Backtab ? mods | KeyModifiers::Shift : mods;
         m_emulator->keyPress(*key, effective);
         return;
     }
     const QString text = event->text();
-    if ((mods & VTERM_MOD_CTRL) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+    if (platform::hasAny(mods, KeyModifiers::Ctrl) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
         m_emulator->keyChar(char32_t(U'a' + (event->key() - Qt::Key_A)), mods);
         return;
     }
     if (text.isEmpty())
         return;
-    if (mods & (VTERM_MOD_CTRL | VTERM_MOD_ALT)) {
+    if (platform::hasAny(mods, KeyModifiers::Ctrl | KeyModifiers::Alt)) {
         for (char32_t c : text.toUcs4())
-            m_emulator->keyChar(c, VTermModifier(mods & ~VTERM_MOD_SHIFT));
+            m_emulator->keyChar(c, platform::without(mods, KeyModifiers::Shift));
         return;
     }
     if (text.at(0).isPrint() || text.size() > 1) {

@@ -56,6 +56,11 @@ TEST(TerminalView, KeysReachTheServerAsTerminalInput)
         {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), "\t"},
         {Qt::Key_F2, Qt::NoModifier, QString(), "\x1bOQ"},
         {Qt::Key_B, Qt::AltModifier, QStringLiteral("b"), "\x1b" "b"},
+        {Qt::Key_Up, Qt::ShiftModifier, QString(), "\x1b[1;2A"},
+        {Qt::Key_Left, Qt::AltModifier, QString(), "\x1b[1;3D"},
+        {Qt::Key_Right, Qt::ControlModifier, QString(), "\x1b[1;5C"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, QString(), "\x1b[Z"},
+        {Qt::Key_Delete, Qt::NoModifier, QString(), "\x1b[3~"},
     };
     for (const Case& c : cases) {
         f.sent.clear();

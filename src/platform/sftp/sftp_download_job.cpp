@@ -1,8 +1,8 @@
-#include "platform/ssh/sftp_download_job.h"
+#include "platform/sftp/sftp_download_job.h"
 
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_request.h"
-#include "platform/ssh/sftp_session.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_request.h"
+#include "platform/sftp/sftp_session.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "platform/ssh/sftp_attributes.h"
+#include "platform/sftp/sftp_attributes.h"
 
-#include "platform/ssh/sftp_protocol.h"
+#include "platform/sftp/sftp_protocol.h"
 
 namespace orvane::platform {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_entry.h"
-#include "platform/ssh/sftp_error.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_entry.h"
+#include "platform/sftp/sftp_error.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_entry.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_entry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

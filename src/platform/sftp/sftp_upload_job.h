@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ssh/sftp_transfer_job.h"
+#include "platform/sftp/sftp_transfer_job.h"
 
 namespace orvane::platform {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_call.h"
-#include "platform/ssh/sftp_entry.h"
-#include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_result.h"
-#include "platform/ssh/sftp_transfer_plan.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_call.h"
+#include "platform/sftp/sftp_entry.h"
+#include "platform/sftp/sftp_error.h"
+#include "platform/sftp/sftp_result.h"
+#include "platform/sftp/sftp_transfer_plan.h"
 
 #include <QByteArray>
 #include <QHash>

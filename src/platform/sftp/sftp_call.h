@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ssh/sftp_attributes.h"
+#include "platform/sftp/sftp_attributes.h"
 
 #include <QByteArray>
 #include <QMetaType>

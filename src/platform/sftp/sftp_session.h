@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ssh/sftp_call.h"
-#include "platform/ssh/sftp_framer.h"
-#include "platform/ssh/sftp_message.h"
-#include "platform/ssh/sftp_result.h"
+#include "platform/sftp/sftp_call.h"
+#include "platform/sftp/sftp_framer.h"
+#include "platform/sftp/sftp_message.h"
+#include "platform/sftp/sftp_result.h"
 #include "platform/ssh/ssh_io_channel.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ssh/sftp_protocol.h"
+#include "platform/sftp/sftp_protocol.h"
 
 #include <QMetaType>
 #include <QString>

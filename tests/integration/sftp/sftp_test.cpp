@@ -1,9 +1,9 @@
 // SFTP against a real sshd: transfers, the file operations, non-UTF-8 names.
-#include "ssh_test_support.h"
+#include "integration/ssh/ssh_test_support.h"
 
-#include "platform/ssh/sftp_client.h"
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_transfer.h"
+#include "platform/sftp/sftp_client.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_transfer.h"
 #include "platform/ssh/shell_quote.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 // The SFTP wire format: the requests we send, byte for byte, and the replies
 // we accept — including broken ones, which must fail cleanly.
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_framer.h"
-#include "platform/ssh/sftp_message.h"
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_request.h"
-#include "platform/ssh/sftp_wire_writer.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_framer.h"
+#include "platform/sftp/sftp_message.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_request.h"
+#include "platform/sftp/sftp_wire_writer.h"
 
 #include <gtest/gtest.h>
 

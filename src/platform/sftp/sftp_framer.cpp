@@ -1,6 +1,6 @@
-#include "platform/ssh/sftp_framer.h"
+#include "platform/sftp/sftp_framer.h"
 
-#include "platform/ssh/sftp_protocol.h"
+#include "platform/sftp/sftp_protocol.h"
 
 #include <QtEndian>
 

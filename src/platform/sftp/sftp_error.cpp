@@ -1,4 +1,4 @@
-#include "platform/ssh/sftp_error.h"
+#include "platform/sftp/sftp_error.h"
 
 namespace orvane::platform {
 

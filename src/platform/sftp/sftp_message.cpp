@@ -1,7 +1,7 @@
-#include "platform/ssh/sftp_message.h"
+#include "platform/sftp/sftp_message.h"
 
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_wire_reader.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_wire_reader.h"
 
 namespace orvane::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ssh/sftp_error.h"
-#include "platform/ssh/sftp_transfer_plan.h"
+#include "platform/sftp/sftp_error.h"
+#include "platform/sftp/sftp_transfer_plan.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

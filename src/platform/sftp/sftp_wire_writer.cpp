@@ -1,7 +1,7 @@
-#include "platform/ssh/sftp_wire_writer.h"
+#include "platform/sftp/sftp_wire_writer.h"
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_protocol.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_protocol.h"
 
 #include <QtEndian>
 

@@ -1,9 +1,9 @@
-#include "platform/ssh/sftp_upload_job.h"
+#include "platform/sftp/sftp_upload_job.h"
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_request.h"
-#include "platform/ssh/sftp_session.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_request.h"
+#include "platform/sftp/sftp_session.h"
 
 namespace orvane::platform {
 

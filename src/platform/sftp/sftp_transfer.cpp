@@ -1,4 +1,4 @@
-#include "platform/ssh/sftp_transfer.h"
+#include "platform/sftp/sftp_transfer.h"
 
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_connection_worker.h"

@@ -1,7 +1,7 @@
-#include "platform/ssh/sftp_transfer_job.h"
+#include "platform/sftp/sftp_transfer_job.h"
 
-#include "platform/ssh/sftp_request.h"
-#include "platform/ssh/sftp_session.h"
+#include "platform/sftp/sftp_request.h"
+#include "platform/sftp/sftp_session.h"
 
 #include <algorithm>
 

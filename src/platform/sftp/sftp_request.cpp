@@ -1,8 +1,8 @@
-#include "platform/ssh/sftp_request.h"
+#include "platform/sftp/sftp_request.h"
 
-#include "platform/ssh/sftp_attributes.h"
-#include "platform/ssh/sftp_protocol.h"
-#include "platform/ssh/sftp_wire_writer.h"
+#include "platform/sftp/sftp_attributes.h"
+#include "platform/sftp/sftp_protocol.h"
+#include "platform/sftp/sftp_wire_writer.h"
 
 namespace orvane::platform {
 
