@@ -39,7 +39,7 @@ core::HostModel makeHost(int i)
     h.remark = QStringLiteral("rack %1").arg(i % 40);
     h.lastConnection = core::DateTime::fromMillisecondsSinceEpoch(1714571110123LL + i);
     h.order = i;
-    h.connectionType = 0;
+    h.connectionType = core::HostModel::ConnectionType::password;
     h.encoding = QStringLiteral("utf-8");
     h.jumpHostIds = QStringList{QStringLiteral("3f1c2a4e-0000-4000-8000-000000000000")};
     return h;

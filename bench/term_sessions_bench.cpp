@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     host.port = o.port;
     host.username = o.user;
     host.certificateId = cert.id;
-    host.connectionType = 1; // stored private key
+    host.connectionType = core::HostModel::ConnectionType::storedKey;
     for (const core::StoreStatus& status : {core::CertificateServiceLogic::instance().addCertificate(cert),
                                             core::HostServiceLogic::instance().addHost(host)}) {
         if (!status.ok()) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/model/record_field.h"
+
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <tuple>
 
 namespace orvane::core {
 
@@ -17,7 +20,18 @@ struct ActiveStatusModel {
     /// Version number of an update the user chose to skip.
     std::optional<qint64> skipVersion;
 
+    static constexpr quint8 typeId = 9;
+    static constexpr const char* typeName = "ActiveStatusModel";
     QString storeKey() const { return id; }
+
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&ActiveStatusModel::id, "id", 0),
+            field(&ActiveStatusModel::noticeRead, "noticeRead", 1),
+            field(&ActiveStatusModel::skipVersion, "skipVersion", 2),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Reads the keys `toJson` writes (for imports). Throws RecordFormatError.

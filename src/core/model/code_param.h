@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/model/record_field.h"
+
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include <tuple>
 
 namespace orvane::core {
 
@@ -16,6 +20,20 @@ struct CodeParam {
     QString content;
     /// The text between "{[$" and "]}".
     QString paramName;
+
+    /// How messages name it: it only ever appears in CommandModel.codeParams.
+    static constexpr const char* typeName = "CommandModel.codeParams";
+
+    /// All keys required; no field numbers, as it is stored as a map.
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&CodeParam::start, "start").inGroup("index"),
+            field(&CodeParam::end, "end").inGroup("index"),
+            field(&CodeParam::content, "content"),
+            field(&CodeParam::paramName, "paramName"),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Throws RecordFormatError.

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/model/record_field.h"
+
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <tuple>
+
 namespace orvane::core {
 
-/// A snippet group (box `commandGroups`, key `id`). Stored field numbers
-/// 2, 3 and 4 are not used.
+/// A snippet group (box `commandGroups`, key `id`).
 struct CommandGroupModel {
     QString id;
     QString name;
@@ -16,7 +19,21 @@ struct CommandGroupModel {
     qint64 version = 1;
     qint64 syncStatus = 0;
 
+    static constexpr quint8 typeId = 8;
+    static constexpr const char* typeName = "CommandGroupModel";
     QString storeKey() const { return id; }
+
+    /// Stored field numbers 2, 3 and 4 are not used.
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&CommandGroupModel::id, "id", 0),
+            field(&CommandGroupModel::name, "name", 1),
+            field(&CommandGroupModel::createTime, "createTime", 5),
+            field(&CommandGroupModel::version, "version", 6),
+            field(&CommandGroupModel::syncStatus, "syncStatus", 7),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Throws RecordFormatError.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/code_param.h"
+#include "core/model/record_field.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <tuple>
 
 namespace orvane::core {
 
@@ -27,7 +29,24 @@ struct CommandModel {
     /// 1 when the snippet came from or went to the command market.
     qint64 share = 0;
 
+    static constexpr quint8 typeId = 4;
+    static constexpr const char* typeName = "CommandModel";
     QString storeKey() const { return id; }
+
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&CommandModel::id, "id", 0),
+            field(&CommandModel::name, "name", 1),
+            field(&CommandModel::code, "code", 2),
+            field(&CommandModel::codeParams, "codeParams", 3),
+            field(&CommandModel::groupId, "groupId", 4),
+            field(&CommandModel::createTime, "createTime", 5),
+            field(&CommandModel::version, "version", 6),
+            field(&CommandModel::syncStatus, "syncStatus", 7),
+            field(&CommandModel::share, "share", 8),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Throws RecordFormatError.

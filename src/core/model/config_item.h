@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/config_option.h"
+#include "core/model/record_field.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <tuple>
 #include <variant>
 
 namespace orvane::core {
@@ -32,7 +34,21 @@ struct ConfigItem {
     static constexpr const char* secretSettingName = "syn_pwd";
     bool holdsSecret() const { return name == QLatin1String(secretSettingName); }
 
+    static constexpr quint8 typeId = 6;
+    static constexpr const char* typeName = "ConfigItem";
     QString storeKey() const { return name; }
+
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&ConfigItem::name, "name", 0),
+            field(&ConfigItem::tips, "tips", 1),
+            field(&ConfigItem::type, "type", 2),
+            field(&ConfigItem::value, "value", 3).secretIf(&ConfigItem::holdsSecret),
+            field(&ConfigItem::options, "options", 4),
+            field(&ConfigItem::group, "group", 5),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Reads the keys `toJson` writes (for imports; the program itself only

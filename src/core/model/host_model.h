@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/date_time.h"
+#include "core/model/record_field.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,11 +9,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <tuple>
 
 namespace orvane::core {
 
 /// One host of the catalogue (box `hosts`, key `id`).
 struct HostModel {
+    /// How the login is made; stored and exchanged as its number.
+    enum class ConnectionType : qint64 {
+        password = 0,
+        /// The private key of the CertificateModel `certificateId`.
+        storedKey = 1,
+        keyboardInteractive = 2,
+    };
+
     QString id;
     QString ipAddress;
     qint64 port = 22;
@@ -26,8 +36,7 @@ struct HostModel {
     std::optional<DateTime> lastConnection;
     /// Sort position; absent sorts as 0.
     std::optional<qint64> order;
-    /// 0 password, 1 stored private key, 2 keyboard-interactive.
-    qint64 connectionType = 0;
+    ConnectionType connectionType = ConnectionType::password;
     QString encoding;
     qint64 syncStatus = 0;
     std::optional<QString> certificateId;
@@ -36,10 +45,36 @@ struct HostModel {
     /// Never stored; carried in JSON only.
     qint64 connectStatus = 0;
 
+    static constexpr quint8 typeId = 0;
+    static constexpr const char* typeName = "HostModel";
     QString storeKey() const { return id; }
 
+    /// A `lastConnection` that does not parse reads as absent from JSON.
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&HostModel::id, "id", 0),
+            field(&HostModel::ipAddress, "ipAddress", 1),
+            field(&HostModel::port, "port", 2).jsonOr(22),
+            field(&HostModel::groupId, "groupId", 3),
+            field(&HostModel::username, "username", 4),
+            field(&HostModel::password, "password", 5).secret(),
+            field(&HostModel::name, "name", 6),
+            field(&HostModel::remark, "remark", 7),
+            field(&HostModel::lastConnection, "lastConnection", 8).lenientJson(),
+            field(&HostModel::order, "order", 9),
+            field(&HostModel::connectionType, "connectionType", 10),
+            field(&HostModel::encoding, "encoding", 11),
+            field(&HostModel::syncStatus, "syncStatus", 12).jsonOr(0),
+            field(&HostModel::certificateId, "certificateId", 13),
+            field(&HostModel::version, "version", 14).jsonOr(1),
+            field(&HostModel::connectStatus, "connectStatus", notStored).jsonOr(0),
+            field(&HostModel::jumpHostIds, "jumpHostIds", 15),
+        };
+    }
+
     nlohmann::ordered_json toJson() const;
-    /// Throws RecordFormatError. A `lastConnection` that does not parse reads as absent.
+    /// Throws RecordFormatError.
     static HostModel fromJson(const nlohmann::ordered_json& json);
     /// One line for the console; never includes the password.
     QString toString() const;

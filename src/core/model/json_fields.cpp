@@ -47,19 +47,6 @@ std::optional<QString> JsonFields::optionalText(const char* key) const
     return fromUtf8(value->get_ref<const std::string&>());
 }
 
-QString JsonFields::text(const char* key) const
-{
-    const std::optional<QString> value = optionalText(key);
-    if (!value)
-        fail(key, "is required");
-    return *value;
-}
-
-QString JsonFields::textOr(const char* key, const QString& fallback) const
-{
-    return optionalText(key).value_or(fallback);
-}
-
 std::optional<qint64> JsonFields::optionalInteger(const char* key) const
 {
     const ordered_json* value = raw(key);
@@ -75,40 +62,25 @@ std::optional<qint64> JsonFields::optionalInteger(const char* key) const
     return value->get<qint64>();
 }
 
-qint64 JsonFields::integer(const char* key) const
-{
-    const std::optional<qint64> value = optionalInteger(key);
-    if (!value)
-        fail(key, "is required");
-    return *value;
-}
-
-qint64 JsonFields::integerOr(const char* key, qint64 fallback) const
-{
-    return optionalInteger(key).value_or(fallback);
-}
-
-bool JsonFields::boolean(const char* key) const
+std::optional<bool> JsonFields::optionalBoolean(const char* key) const
 {
     const ordered_json* value = raw(key);
     if (!value)
-        fail(key, "is required");
+        return std::nullopt;
     if (!value->is_boolean())
         fail(key, "must be true or false");
     return value->get<bool>();
 }
 
-bool JsonFields::booleanOr(const char* key, bool fallback) const
+std::optional<DateTime> JsonFields::optionalDateTime(const char* key) const
 {
-    return raw(key) ? boolean(key) : fallback;
-}
-
-DateTime JsonFields::dateTime(const char* key) const
-{
-    const std::optional<DateTime> time = DateTime::parseIso(text(key));
+    const std::optional<QString> text = optionalText(key);
+    if (!text)
+        return std::nullopt;
+    const std::optional<DateTime> time = DateTime::parseIso(*text);
     if (!time)
         fail(key, "is not an ISO 8601 date-time");
-    return *time;
+    return time;
 }
 
 std::optional<DateTime> JsonFields::lenientDateTime(const char* key) const
@@ -135,39 +107,9 @@ std::optional<QStringList> JsonFields::optionalTextList(const char* key) const
     return texts;
 }
 
-ordered_json JsonFields::of(const QString& text)
-{
-    return utf8(text);
-}
-
-ordered_json JsonFields::of(const std::optional<QString>& text)
-{
-    return text ? ordered_json(utf8(*text)) : ordered_json();
-}
-
-ordered_json JsonFields::of(const std::optional<qint64>& number)
-{
-    return number ? ordered_json(*number) : ordered_json();
-}
-
 ordered_json JsonFields::of(const DateTime& time)
 {
     return utf8(time.toIso8601String());
-}
-
-ordered_json JsonFields::of(const std::optional<DateTime>& time)
-{
-    return time ? of(*time) : ordered_json();
-}
-
-ordered_json JsonFields::of(const std::optional<QStringList>& texts)
-{
-    if (!texts)
-        return ordered_json();
-    ordered_json array = ordered_json::array();
-    for (const QString& text : *texts)
-        array.push_back(utf8(text));
-    return array;
 }
 
 } // namespace orvane::core

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/common/date_time.h"
+#include "core/model/record_field.h"
 
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include <tuple>
 
 namespace orvane::core {
 
@@ -17,7 +20,22 @@ struct NoteGroupModel {
     qint64 syncStatus = 0;
     qint64 version = 0;
 
+    static constexpr quint8 typeId = 12;
+    static constexpr const char* typeName = "NoteGroupModel";
     QString storeKey() const { return id; }
+
+    /// Earlier versions stored no fields 4 and 5: they read as 0.
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            field(&NoteGroupModel::id, "id", 0),
+            field(&NoteGroupModel::name, "name", 1).jsonOr(""),
+            field(&NoteGroupModel::createdAt, "createdAt", 2),
+            field(&NoteGroupModel::updatedAt, "updatedAt", 3),
+            field(&NoteGroupModel::syncStatus, "syncStatus", 4).missingAs(0),
+            field(&NoteGroupModel::version, "version", 5).missingAs(0),
+        };
+    }
 
     nlohmann::ordered_json toJson() const;
     /// Throws RecordFormatError, also when `createdAt` or `updatedAt` does not parse.

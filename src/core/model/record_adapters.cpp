@@ -1,37 +1,38 @@
 #include "core/model/record_adapters.h"
 
-#include "core/model/adapters/active_status_model_adapter.h"
-#include "core/model/adapters/certificate_model_adapter.h"
-#include "core/model/adapters/command_group_model_adapter.h"
-#include "core/model/adapters/command_model_adapter.h"
-#include "core/model/adapters/config_item_adapter.h"
-#include "core/model/adapters/config_option_adapter.h"
-#include "core/model/adapters/forward_model_adapter.h"
-#include "core/model/adapters/group_model_adapter.h"
-#include "core/model/adapters/highlight_model_adapter.h"
-#include "core/model/adapters/host_model_adapter.h"
-#include "core/model/adapters/note_group_model_adapter.h"
-#include "core/model/adapters/note_model_adapter.h"
-#include "core/model/adapters/user_model_adapter.h"
+#include "core/model/active_status_model.h"
+#include "core/model/certificate_model.h"
+#include "core/model/command_group_model.h"
+#include "core/model/command_model.h"
+#include "core/model/config_item.h"
+#include "core/model/config_option.h"
+#include "core/model/forward_model.h"
+#include "core/model/group_model.h"
+#include "core/model/highlight_model.h"
+#include "core/model/host_model.h"
+#include "core/model/note_group_model.h"
+#include "core/model/note_model.h"
+#include "core/model/record_store_adapter.h"
+#include "core/model/user_model.h"
 #include "core/storage/adapter_registry.h"
 
 namespace orvane::core {
 
 void registerRecordAdapters(AdapterRegistry& registry)
 {
-    registry.add<HostModelAdapter>();
-    registry.add<GroupModelAdapter>();
-    registry.add<CertificateModelAdapter>();
-    registry.add<UserModelAdapter>();
-    registry.add<CommandModelAdapter>();
-    registry.add<ConfigItemAdapter>();
-    registry.add<ConfigOptionAdapter>();
-    registry.add<CommandGroupModelAdapter>();
-    registry.add<ActiveStatusModelAdapter>();
-    registry.add<HighlightModelAdapter>();
-    registry.add<NoteGroupModelAdapter>();
-    registry.add<NoteModelAdapter>();
-    registry.add<ForwardModelAdapter>();
+    registry.add<RecordStoreAdapter<HostModel>>();
+    registry.add<RecordStoreAdapter<GroupModel>>();
+    registry.add<RecordStoreAdapter<CertificateModel>>();
+    registry.add<RecordStoreAdapter<UserModel>>();
+    registry.add<RecordStoreAdapter<CommandModel>>();
+    registry.add<RecordStoreAdapter<ConfigItem>>();
+    registry.add<RecordStoreAdapter<ConfigOption>>();
+    registry.add<RecordStoreAdapter<CommandGroupModel>>();
+    registry.add<RecordStoreAdapter<ActiveStatusModel>>();
+    registry.add<RecordStoreAdapter<HighlightModel>>();
+    registry.add<RecordStoreAdapter<NoteGroupModel>>();
+    registry.add<RecordStoreAdapter<NoteModel>>();
+    registry.add<RecordStoreAdapter<ForwardModel>>();
 }
 
 void registerRecordAdapters()

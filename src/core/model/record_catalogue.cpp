@@ -13,6 +13,7 @@
 #include "core/model/json_fields.h"
 #include "core/model/note_group_model.h"
 #include "core/model/note_model.h"
+#include "core/model/record_json.h"
 #include "core/model/user_model.h"
 
 #include <cmath>
@@ -24,14 +25,14 @@ using nlohmann::ordered_json;
 namespace {
 
 template <class T>
-RecordKind kind(const char* typeName, const char* boxName, QStringList secretKeys = {})
+RecordKind kind(const char* boxName)
 {
     RecordKind k;
-    k.typeName = QString::fromLatin1(typeName);
+    k.typeName = QString::fromLatin1(T::typeName);
     k.boxName = QString::fromLatin1(boxName);
-    k.secretKeys = std::move(secretKeys);
     k.holds = [](const StoreValue& value) { return value.as<T>() != nullptr; };
     k.toJson = [](const StoreValue& value) { return value.as<T>()->toJson(); };
+    k.secretKeys = [](const StoreValue& value) { return RecordJson::secretKeys(*value.as<T>()); };
     k.fromJson = [](const ordered_json& json, QString* key) {
         T record = T::fromJson(json);
         if (key)
@@ -82,20 +83,18 @@ ordered_json real(double value)
 const QList<RecordKind>& RecordCatalogue::kinds()
 {
     static const QList<RecordKind> all = {
-        kind<HostModel>("HostModel", "hosts", {QStringLiteral("password")}),
-        kind<GroupModel>("GroupModel", "groups"),
-        kind<CertificateModel>("CertificateModel", "certificates",
-                               {QStringLiteral("privateKey"), QStringLiteral("privateKeyPassword")}),
-        kind<UserModel>("UserModel", "user",
-                        {QStringLiteral("pwd"), QStringLiteral("token"), QStringLiteral("shareToken")}),
-        kind<CommandModel>("CommandModel", "commands"),
-        kind<ConfigItem>("ConfigItem", "configs"),
-        kind<CommandGroupModel>("CommandGroupModel", "commandGroups"),
-        kind<ActiveStatusModel>("ActiveStatusModel", "activeStatus"),
-        kind<HighlightModel>("HighlightModel", "highlights"),
-        kind<NoteModel>("NoteModel", "notes"),
-        kind<NoteGroupModel>("NoteGroupModel", "note_groups"),
-        kind<ForwardModel>("ForwardModel", "forwards"),
+        kind<HostModel>("hosts"),
+        kind<GroupModel>("groups"),
+        kind<CertificateModel>("certificates"),
+        kind<UserModel>("user"),
+        kind<CommandModel>("commands"),
+        kind<ConfigItem>("configs"),
+        kind<CommandGroupModel>("commandGroups"),
+        kind<ActiveStatusModel>("activeStatus"),
+        kind<HighlightModel>("highlights"),
+        kind<NoteModel>("notes"),
+        kind<NoteGroupModel>("note_groups"),
+        kind<ForwardModel>("forwards"),
     };
     return all;
 }
@@ -160,11 +159,8 @@ ordered_json RecordCatalogue::toJson(const StoreValue& value, bool revealSecrets
         if (!k)
             return ordered_json();
         ordered_json json = k->toJson(value);
-        if (!revealSecrets) {
-            mask(json, k->secretKeys);
-            if (const ConfigItem* item = value.as<ConfigItem>(); item && item->holdsSecret())
-                mask(json, {QStringLiteral("value")});
-        }
+        if (!revealSecrets)
+            mask(json, k->secretKeys(value));
         return json;
     }
     }

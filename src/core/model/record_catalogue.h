@@ -17,12 +17,12 @@ struct RecordKind {
     QString typeName;
     /// The box that holds it, as the program opens it ("commandGroups").
     QString boxName;
-    /// JSON keys of its secret fields (masked in dumps).
-    QStringList secretKeys;
     /// Whether a value holds a record of this kind.
     std::function<bool(const StoreValue&)> holds;
     /// `toJson` of the record held by a value of this kind.
     std::function<nlohmann::ordered_json(const StoreValue&)> toJson;
+    /// JSON keys of the secret fields of that record (masked in dumps).
+    std::function<QStringList(const StoreValue&)> secretKeys;
     /// `fromJson`, giving the record and the key it is stored under; throws
     /// RecordFormatError.
     std::function<StoreValue(const nlohmann::ordered_json&, QString* key)> fromJson;

@@ -24,6 +24,11 @@ void FieldReader::fail(const QString& message)
         m_error = message;
 }
 
+void FieldReader::failMissing(quint8 field, const char* name)
+{
+    fail(QStringLiteral("%1 lacks field %2 (%3)").arg(m_recordName).arg(field).arg(QString::fromUtf8(name)));
+}
+
 void FieldReader::failWrongKind(quint8 field, const char* name, const char* expected)
 {
     fail(QStringLiteral("%1 field %2 (%3) holds a %4, not a %5")
@@ -48,7 +53,7 @@ template <class T>
 T FieldReader::required(quint8 field, const char* name, const char* expected)
 {
     if (!raw(field)) {
-        fail(QStringLiteral("%1 lacks field %2 (%3)").arg(m_recordName).arg(field).arg(QString::fromUtf8(name)));
+        failMissing(field, name);
         return T();
     }
     return optional<T>(field, name, expected).value_or(T());

@@ -47,6 +47,8 @@ public:
 
     /// Marks the record undecodable (first failure wins).
     void fail(const QString& message);
+    /// Marks the record undecodable because the required field `name` is absent.
+    void failMissing(quint8 field, const char* name);
     /// Marks the record undecodable because field `name` has the wrong kind.
     void failWrongKind(quint8 field, const char* name, const char* expected);
 

@@ -16,9 +16,11 @@ namespace orvane::core {
 /// tag 32 + id), a writer that emits the fields in increasing field number
 /// and a reader that rebuilds the record from the fields found.
 ///
-/// Built from an adapter class with this shape by `RecordAdapter::of`:
+/// Built from an adapter class with this shape by `RecordAdapter::of`
+/// (the records' adapters are `RecordStoreAdapter<HostModel>` and so on,
+/// derived from their field tables):
 ///
-///     struct HostModelAdapter {
+///     struct Adapter {
 ///         using Record = HostModel;
 ///         static constexpr quint8 typeId = 0;
 ///         static constexpr const char* typeName = "HostModel";

@@ -176,7 +176,7 @@ TEST(RecordJson, MissingOptionalKeysTakeTheirDefaults)
     EXPECT_EQ(n.title, QString());
     EXPECT_EQ(n.plainText, QString());
     EXPECT_EQ(n.version, 0);
-    EXPECT_EQ(n.type, 0);
+    EXPECT_EQ(n.type, core::NoteModel::Type::richText);
 
     ordered_json forward = test::sampleForward().toJson();
     forward.erase("isRunning");

@@ -49,7 +49,7 @@ inline core::HostModel sampleHost()
     h.remark = QStringLiteral("rack 4");
     h.lastConnection = sampleTime(1714571110123);
     h.order = 3;
-    h.connectionType = 1;
+    h.connectionType = core::HostModel::ConnectionType::storedKey;
     h.encoding = QStringLiteral("utf-8");
     h.syncStatus = 2;
     h.certificateId = QStringLiteral("c0ffee00-0000-4000-8000-000000000001");
@@ -157,7 +157,7 @@ inline core::NoteModel sampleNote()
     n.plainText = QStringLiteral("hello");
     n.syncStatus = 1;
     n.version = 5;
-    n.type = 1;
+    n.type = core::NoteModel::Type::markdown;
     return n;
 }
 
@@ -169,7 +169,7 @@ inline core::NoteGroupModel sampleNoteGroup()
 
 inline core::ForwardModel sampleForward()
 {
-    return core::ForwardModel{QStringLiteral("f1"), QStringLiteral("db"), sampleHost().id, QStringLiteral("1"),
+    return core::ForwardModel{QStringLiteral("f1"), QStringLiteral("db"), sampleHost().id, core::ForwardModel::Type::remote,
                               QStringLiteral("127.0.0.1"), QStringLiteral("15432"), QStringLiteral("db.internal"),
                               QStringLiteral("5432"), true};
 }

@@ -158,7 +158,7 @@ TEST_F(RecordStoreTest, NotesAndNoteGroupsFromEarlierVersionsReadMissingCounters
     ASSERT_TRUE(n);
     EXPECT_EQ(n->as<core::NoteModel>()->syncStatus, 0);
     EXPECT_EQ(n->as<core::NoteModel>()->version, 0);
-    EXPECT_EQ(n->as<core::NoteModel>()->type, 0);
+    EXPECT_EQ(n->as<core::NoteModel>()->type, core::NoteModel::Type::richText);
     EXPECT_EQ(n->as<core::NoteModel>()->plainText, QString());
 
     const core::NoteGroupModel group = test::sampleNoteGroup();
@@ -180,7 +180,7 @@ TEST_F(RecordStoreTest, UnknownFieldNumbersAreIgnoredAndTextListsMayComeAsAnyLis
     core::HostModel host = test::sampleHost();
     std::vector<std::pair<int, StoreValue>> fields = {
         {0, host.id}, {1, host.ipAddress}, {2, host.port}, {3, host.groupId}, {4, host.username},
-        {6, host.name}, {10, host.connectionType}, {11, host.encoding}, {12, host.syncStatus}, {14, host.version},
+        {6, host.name}, {10, qint64(host.connectionType)}, {11, host.encoding}, {12, host.syncStatus}, {14, host.version},
         {15, core::StoreList{QStringLiteral("j1"), QStringLiteral("j2")}}};
     const std::optional<StoreValue> h = decode(recordBytes(0, fields));
     ASSERT_TRUE(h);

@@ -17,7 +17,7 @@ ForwardModel rule(const QString& uuid, const QString& hostId)
     f.uuid = uuid;
     f.name = QStringLiteral("db tunnel");
     f.hostUUID = hostId;
-    f.type = QStringLiteral("0");
+    f.type = ForwardModel::Type::local;
     f.localIP = QStringLiteral("127.0.0.1");
     f.localPort = QStringLiteral("15432");
     f.remoteHost = QStringLiteral("127.0.0.1");

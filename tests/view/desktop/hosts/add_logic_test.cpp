@@ -49,7 +49,7 @@ TEST_F(AddLogicTest, ANewHostWithOnlyAnAddressGetsTheDefaults)
     EXPECT_EQ(h.groupId, QStringLiteral("default"));
     EXPECT_EQ(h.encoding, QStringLiteral("utf-8"));
     EXPECT_EQ(h.password, std::optional<QString>(QString()));
-    EXPECT_EQ(h.connectionType, 0);
+    EXPECT_EQ(h.connectionType, core::HostModel::ConnectionType::password);
     EXPECT_EQ(h.version, 1);
     EXPECT_FALSE(h.lastConnection.has_value());
     EXPECT_TRUE(toasts(&m_window).isEmpty());
@@ -60,16 +60,16 @@ TEST_F(AddLogicTest, InvalidInputShowsAToastAndStoresNothing)
     struct Case {
         const char* address;
         const char* port;
-        int connectionType;
+        core::HostModel::ConnectionType connectionType;
         const char* message;
     };
     const Case cases[] = {
-        {"   ", "", 0, "请输入IP地址"},
-        {"127.0.0.1", "22x", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"127.0.0.1", "2.5", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"127.0.0.1", "70000", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"127.0.0.1", "0", 0, "端口必须是 1 到 65535 之间的整数"},
-        {"127.0.0.1", "22", 1, "请选择您的证书"}, // key login without a key
+        {"   ", "", core::HostModel::ConnectionType::password, "请输入IP地址"},
+        {"127.0.0.1", "22x", core::HostModel::ConnectionType::password, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "2.5", core::HostModel::ConnectionType::password, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "70000", core::HostModel::ConnectionType::password, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "0", core::HostModel::ConnectionType::password, "端口必须是 1 到 65535 之间的整数"},
+        {"127.0.0.1", "22", core::HostModel::ConnectionType::storedKey, "请选择您的证书"}, // key login without a key
     };
     for (const Case& c : cases) {
         platform::Registry::instance().remove<view::AddLogic>();
@@ -82,7 +82,7 @@ TEST_F(AddLogicTest, InvalidInputShowsAToastAndStoresNothing)
         EXPECT_TRUE(stored().isEmpty()) << c.message;
     }
     // A port with blanks around it is still a whole number.
-    logic().state.connectionType.set(0);
+    logic().state.connectionType.set(core::HostModel::ConnectionType::password);
     logic().state.port.set(QStringLiteral(" 2222 "));
     ASSERT_TRUE(logic().save(false).has_value());
     EXPECT_EQ(stored().first().port, 2222);
@@ -135,11 +135,11 @@ TEST_F(AddLogicTest, SwitchingToAKeyKeepsTheTrimmedPassword)
     ASSERT_TRUE(core::CertificateServiceLogic::instance().addCertificate(key).ok());
     logic().state.address.set(QStringLiteral("127.0.0.9"));
     logic().state.password.set(QStringLiteral(" s3cret "));
-    logic().state.connectionType.set(1);
+    logic().state.connectionType.set(core::HostModel::ConnectionType::storedKey);
     logic().state.certificateId.set(key.id);
     ASSERT_TRUE(logic().save(false).has_value());
     const core::HostModel h = stored().first();
-    EXPECT_EQ(h.connectionType, 1);
+    EXPECT_EQ(h.connectionType, core::HostModel::ConnectionType::storedKey);
     EXPECT_EQ(h.certificateId, std::optional<QString>(key.id));
     EXPECT_EQ(h.password, std::optional<QString>(QStringLiteral("s3cret")));
 }

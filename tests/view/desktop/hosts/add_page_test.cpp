@@ -115,11 +115,11 @@ TEST_F(AddPageTest, TheBasicTabShowsOnlyTheFieldsOfTheChosenMethodAndSaves)
     EXPECT_EQ(basic->groupField()->count(), 2);
     EXPECT_FALSE(basic->passwordField()->parentWidget()->isHidden());
     EXPECT_TRUE(basic->certificateField()->parentWidget()->isHidden());
-    basic->methodChip(1)->click();
-    EXPECT_EQ(logic().state.connectionType.value(), 1);
+    basic->methodChip(view::BasicTab::Method::storedKey)->click();
+    EXPECT_EQ(logic().state.connectionType.value(), core::HostModel::ConnectionType::storedKey);
     EXPECT_TRUE(basic->passwordField()->parentWidget()->isHidden());
     EXPECT_FALSE(basic->certificateField()->parentWidget()->isHidden());
-    basic->methodChip(2)->click();
+    basic->methodChip(view::BasicTab::Method::keyboardInteractive)->click();
     EXPECT_TRUE(basic->passwordField()->parentWidget()->isHidden());
     EXPECT_TRUE(basic->certificateField()->parentWidget()->isHidden());
 
@@ -134,7 +134,7 @@ TEST_F(AddPageTest, TheBasicTabShowsOnlyTheFieldsOfTheChosenMethodAndSaves)
     ASSERT_EQ(hosts.size(), 1);
     EXPECT_EQ(hosts.at(0).groupId, g.id);
     EXPECT_EQ(hosts.at(0).order, std::optional<qint64>(42));
-    EXPECT_EQ(hosts.at(0).connectionType, 2);
+    EXPECT_EQ(hosts.at(0).connectionType, core::HostModel::ConnectionType::keyboardInteractive);
     EXPECT_EQ(hosts.at(0).remark, std::optional<QString>(QStringLiteral("line one\nline two")));
     EXPECT_EQ(page.result(), QDialog::Accepted);
 }

@@ -101,7 +101,7 @@ TEST_F(FastConnectionPanel, TitlesRowsSearchAndOpeningAHost)
 {
     auto& service = core::HostServiceLogic::instance();
     core::HostModel recent = host(QStringLiteral("r"), QStringLiteral("recent"), QStringLiteral("10.0.0.1"), 1);
-    core::HostModel other = host(QStringLiteral("o"), QStringLiteral("other"), QStringLiteral("10.9.9.9"));
+    core::HostModel other = host(QStringLiteral("o"), QStringLiteral("other"), QStringLiteral("127.9.9.9"));
     ASSERT_TRUE(service.addHost(recent).ok());
     ASSERT_TRUE(service.addHost(other).ok());
     FastConnection panel;
@@ -116,10 +116,10 @@ TEST_F(FastConnectionPanel, TitlesRowsSearchAndOpeningAHost)
     EXPECT_EQ(panel.list()->item(0)->flags(), Qt::NoItemFlags);
 
     // Typing filters; the list follows the host service too.
-    QTest::keyClicks(panel.searchField(), QStringLiteral("10.9"));
-    EXPECT_EQ(panel.query.value(), QStringLiteral("10.9"));
+    QTest::keyClicks(panel.searchField(), QStringLiteral("127.9"));
+    EXPECT_EQ(panel.query.value(), QStringLiteral("127.9"));
     EXPECT_EQ(texts(), (QStringList{"全部主机", "other"}));
-    core::HostModel added = host(QStringLiteral("x"), QStringLiteral("x-ray"), QStringLiteral("10.9.0.1"));
+    core::HostModel added = host(QStringLiteral("x"), QStringLiteral("x-ray"), QStringLiteral("127.9.0.1"));
     ASSERT_TRUE(service.addHost(added).ok());
     EXPECT_EQ(texts(), (QStringList{"全部主机", "other", "x-ray"}));
     panel.searchField()->clear();

@@ -41,7 +41,7 @@ void AddLogic::edit()
     state.order.set(QString::number(host->order.value_or(0)));
     state.password.set(host->password.value_or(QString()));
     state.certificateId.set(host->certificateId.value_or(QString()));
-    state.connectionType.set(int(host->connectionType));
+    state.connectionType.set(host->connectionType);
     state.remark.set(host->remark.value_or(QString()));
     const bool groupExists = core::GroupServiceLogic::instance().getGroupById(host->groupId).has_value();
     state.groupId.set(groupExists ? host->groupId : QStringLiteral("default"));
@@ -81,7 +81,7 @@ std::optional<core::HostModel> AddLogic::save(bool connect)
         invalidInput(QStringLiteral("端口必须是 1 到 65535 之间的整数"));
         return std::nullopt;
     }
-    if (state.connectionType.value() == 1 && state.certificateId.value().isEmpty()) {
+    if (state.connectionType.value() == core::HostModel::ConnectionType::storedKey && state.certificateId.value().isEmpty()) {
         invalidInput(QStringLiteral("请选择您的证书"));
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/date_time.h"
+#include "core/model/host_model.h"
 #include "platform/registry/observable.h"
 
 #include <QStringList>
@@ -27,8 +28,7 @@ struct AddState {
     /// Sort position (digits only).
     platform::Observable<QString> order{QString()};
     platform::Observable<QString> remark{QString()};
-    /// 0 password, 1 stored key, 2 keyboard-interactive.
-    platform::Observable<int> connectionType{0};
+    platform::Observable<core::HostModel::ConnectionType> connectionType{core::HostModel::ConnectionType::password};
     platform::Observable<QString> encoding{QStringLiteral("utf-8")};
     /// Chosen stored key id, or "".
     platform::Observable<QString> certificateId{QString()};

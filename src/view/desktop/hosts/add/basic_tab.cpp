@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvane::view {
 
 BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(logic)
@@ -69,23 +71,26 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
     methodRow->addWidget(new QLabel(QStringLiteral("验证方式: "), body));
     m_methods = new QButtonGroup(this);
     m_methods->setExclusive(true);
-    const QStringList chips{QStringLiteral("密码"), QStringLiteral("证书"), QStringLiteral("KeyBoard")};
-    for (int i = 0; i < chips.size(); ++i) {
-        auto* chip = new QPushButton(chips[i], body);
+    const std::pair<QString, Method> chips[] = {{QStringLiteral("密码"), Method::password},
+                                                {QStringLiteral("证书"), Method::storedKey},
+                                                {QStringLiteral("KeyBoard"), Method::keyboardInteractive}};
+    for (const auto& [label, method] : chips) {
+        auto* chip = new QPushButton(label, body);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setChecked(state.connectionType.value() == i);
+        chip->setChecked(state.connectionType.value() == method);
         chip->setStyleSheet(QStringLiteral(
             "QPushButton { background: transparent; color: palette(text); border: 1px solid rgba(128,128,128,0.45);"
             " border-radius: 14px; padding: 5px 14px; }"
             "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
                                 .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary)));
-        m_methods->addButton(chip, i);
+        // The button id is the method's number.
+        m_methods->addButton(chip, int(method));
         methodRow->addWidget(chip);
     }
     methodRow->addStretch();
     layout->addLayout(methodRow);
-    connect(m_methods, &QButtonGroup::idClicked, this, [&state](int id) { state.connectionType.set(id); });
+    connect(m_methods, &QButtonGroup::idClicked, this, [&state](int id) { state.connectionType.set(Method(id)); });
 
     m_user = boundLineEdit(state.username, QStringLiteral("root"), body);
     layout->addWidget(labeledField(QStringLiteral("登录用户"), m_user, body));
@@ -137,17 +142,17 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
     showMethodFields();
 }
 
-QPushButton* BasicTab::methodChip(int type) const
+QPushButton* BasicTab::methodChip(Method method) const
 {
-    return qobject_cast<QPushButton*>(m_methods->button(type));
+    return qobject_cast<QPushButton*>(m_methods->button(int(method)));
 }
 
 void BasicTab::showMethodFields()
 {
-    const int type = m_logic.state.connectionType.value();
-    m_passwordRow->setVisible(type == 0);
-    m_certificateRow->setVisible(type == 1);
-    if (QAbstractButton* chip = m_methods->button(type))
+    const Method method = m_logic.state.connectionType.value();
+    m_passwordRow->setVisible(method == Method::password);
+    m_certificateRow->setVisible(method == Method::storedKey);
+    if (QAbstractButton* chip = methodChip(method))
         chip->setChecked(true);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/host_model.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -17,6 +19,8 @@ class AddLogic;
 class BasicTab : public QWidget {
     Q_OBJECT
 public:
+    using Method = core::HostModel::ConnectionType;
+
     explicit BasicTab(AddLogic& logic, QWidget* parent = nullptr);
 
     QComboBox* groupField() const { return m_group; }
@@ -28,8 +32,8 @@ public:
     QLineEdit* passwordField() const { return m_password; }
     QComboBox* certificateField() const { return m_certificate; }
     QPlainTextEdit* remarkField() const { return m_remark; }
-    /// The chip of connection type 0, 1 or 2.
-    QPushButton* methodChip(int type) const;
+    /// The chip that chooses `method`.
+    QPushButton* methodChip(Method method) const;
     QPushButton* saveButton() const { return m_save; }
     QPushButton* saveAndConnectButton() const { return m_saveConnect; }
 
