@@ -100,6 +100,8 @@ const char* CliConnectArguments::help()
            "  --jump USER@HOST:PORT     a jump host (repeat in hop order); after it:\n"
            "      --jump-password-env VAR, --jump-key FILE, --jump-passphrase-env VAR\n"
            "  --known-hosts FILE        host key file (default: known_hosts in the store folder)\n"
+           "  --connect-timeout SECONDS time limit of each connecting step on every hop\n"
+           "                            (TCP, handshake, login; default 20, 0 for none)\n"
            "  --store DIR --host-id ID  a host of a store folder, with its saved credentials and jump hosts\n";
 }
 
@@ -143,8 +145,11 @@ void loadFromStore(const QString& dir, const QString& hostId, platform::SshConne
     for (const QString& id : target->jumpHostIds.value_or(QStringList())) {
         const std::optional<core::HostModel> hop = find(id);
         if (!hop) {
-            *error = QStringLiteral("jump host %1 of %2 does not exist").arg(id, hostId);
-            return;
+            // As in the terminal: the hops before it are tried, then the chain breaks here.
+            SshEndpoint missing;
+            missing.unavailable = QStringLiteral("Jump host %1 does not exist").arg(id);
+            options->jumpHosts.append(missing);
+            break;
         }
         options->jumpHosts.append(core::hostEndpoint(*hop, findCertificate));
     }
@@ -209,6 +214,11 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
             setPassphrase(jump, value, error);
         } else if (arg == QLatin1String("--known-hosts")) {
             options.knownHostsPath = value;
+        } else if (arg == QLatin1String("--connect-timeout")) {
+            bool ok = false;
+            options.connectTimeoutSeconds = value.toInt(&ok);
+            if (!ok || options.connectTimeoutSeconds < 0)
+                *error = QStringLiteral("--connect-timeout wants a number of seconds, not \"%1\"").arg(value);
         } else if (arg == QLatin1String("--store")) {
             storeDir = value;
         } else if (arg == QLatin1String("--host-id")) {

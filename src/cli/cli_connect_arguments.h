@@ -17,6 +17,7 @@ namespace orvane::cli {
 ///         followed by --jump-password-env VAR, --jump-key FILE,
 ///         --jump-passphrase-env VAR, which apply to that hop
 ///     --known-hosts FILE               default: known_hosts in the store folder
+///     --connect-timeout SECONDS        limit of each connecting step, 0 for none
 ///
 /// Passwords never come from the command line itself (other users can read
 /// it); host keys seen for the first time are recorded silently.

@@ -1,6 +1,7 @@
 #include "core/session/session_manager.h"
 
 #include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
@@ -28,6 +29,7 @@ TermModel::Environment SessionManager::catalogueEnvironment()
     env.findHost = [](const QString& id) { return HostServiceLogic::instance().getHostById(id); };
     env.findCertificate = [](const QString& id) { return CertificateServiceLogic::instance().getCertificateById(id); };
     env.knownHostsPath = QDir(HiveHelper::instance().folder()).filePath(QStringLiteral("known_hosts"));
+    env.connectTimeoutSeconds = int(Settings::get(Settings::connectTimeout));
     return env;
 }
 

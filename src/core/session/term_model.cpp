@@ -109,6 +109,7 @@ void TermModel::reConnect()
     platform::SshConnectOptions options;
     options.knownHostsPath = m_env.knownHostsPath;
     options.keepAliveSeconds = m_env.keepAliveSeconds;
+    options.connectTimeoutSeconds = m_env.connectTimeoutSeconds;
     options.hostKeyPolicy = platform::SshHostKeyPolicy::Ask;
     m_hops.clear();
     const QStringList hopIds = m_host.jumpHostIds.value_or(QStringList());
@@ -118,8 +119,12 @@ void TermModel::reConnect()
         for (const QString& id : hopIds) {
             const std::optional<HostModel> hop = m_env.findHost ? m_env.findHost(id) : std::nullopt;
             if (!hop) {
-                fail(QStringLiteral("Connection Failed: "), QStringLiteral("Jump host %1 does not exist").arg(id));
-                return;
+                // The hops before it are still tried, so the failure shows
+                // where the chain breaks.
+                platform::SshEndpoint missing;
+                missing.unavailable = QStringLiteral("Jump host %1 does not exist").arg(id);
+                options.jumpHosts.append(missing);
+                break;
             }
             m_hops.append(*hop);
             options.jumpHosts.append(hostEndpoint(*hop, m_env.findCertificate));

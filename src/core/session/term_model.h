@@ -48,6 +48,8 @@ public:
         QString knownHostsPath;
         /// Seconds between keep-alives.
         int keepAliveSeconds = 10;
+        /// Time limit of each connecting step on every hop; 0 for none.
+        int connectTimeoutSeconds = 20;
     };
 
     static constexpr int infoIntervalMs = 1000;

@@ -24,6 +24,12 @@ struct SshConnectOptions {
     SshHostKeyPolicy hostKeyPolicy = SshHostKeyPolicy::Ask;
     /// Seconds between keep-alive messages on every session of the chain.
     int keepAliveSeconds = 10;
+    /// Time limit, in seconds, of each step of the attempt on every hop:
+    /// opening the transport (TCP or the channel through the hop before),
+    /// the server's greeting and key exchange, and authentication. The clock
+    /// stops while a host key or prompt question waits for the user and
+    /// starts again from zero once it is answered. 0 means no limit.
+    int connectTimeoutSeconds = 20;
 };
 
 } // namespace orvane::platform

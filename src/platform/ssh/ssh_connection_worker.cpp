@@ -103,19 +103,81 @@ void SshConnectionWorker::start(const SshConnectOptions& options)
     m_keepAlive = std::make_unique<QTimer>();
     m_keepAlive->setInterval(std::max(1, options.keepAliveSeconds) * 1000);
     connect(m_keepAlive.get(), &QTimer::timeout, this, &SshConnectionWorker::sendKeepAlives);
+    if (options.connectTimeoutSeconds > 0) {
+        m_deadline = std::make_unique<QTimer>();
+        m_deadline->setSingleShot(true);
+        m_deadline->setInterval(options.connectTimeoutSeconds * 1000);
+        connect(m_deadline.get(), &QTimer::timeout, this, &SshConnectionWorker::deadlinePassed);
+    }
+    if (refuseUnavailable(0))
+        return;
     startHop(0, -1);
     pump();
+}
+
+bool SshConnectionWorker::refuseUnavailable(size_t index)
+{
+    const QString& reason = m_endpoints.at(qsizetype(index)).unavailable;
+    if (reason.isEmpty())
+        return false;
+    failAttempt({SshError::Kind::Other, reason, hopNumber(index)});
+    return true;
+}
+
+void SshConnectionWorker::restartDeadline()
+{
+    if (m_deadline && m_state == State::Connecting)
+        m_deadline->start();
+}
+
+void SshConnectionWorker::stopDeadline()
+{
+    if (m_deadline)
+        m_deadline->stop();
+}
+
+void SshConnectionWorker::deadlinePassed()
+{
+    if (m_state != State::Connecting || m_hops.empty())
+        return;
+    const size_t index = m_hops.size() - 1;
+    const SshHop& hop = *m_hops.back();
+    const SshEndpoint& endpoint = hop.endpoint();
+    const QString where = hop.hop() > 0
+        ? QStringLiteral("Jump host %1 (%2:%3)").arg(hop.hop()).arg(endpoint.host).arg(endpoint.port)
+        : QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
+    const int seconds = m_options.connectTimeoutSeconds;
+    QString message;
+    if (m_bridging) {
+        const SshEndpoint& next = m_endpoints.at(qsizetype(index) + 1);
+        message = QStringLiteral("%1 did not open a channel to %2:%3 within %4 s")
+                      .arg(where, next.host)
+                      .arg(next.port)
+                      .arg(seconds);
+    } else if (hop.state() == SshHop::State::Authenticating) {
+        message = QStringLiteral("%1 did not finish authentication within %2 s").arg(where).arg(seconds);
+    } else {
+        // Reached but silent, or never reached: either way no SSH server answered.
+        message = QStringLiteral("%1 did not complete the SSH handshake within %2 s "
+                                 "(no SSH server answered on that port)")
+                      .arg(where)
+                      .arg(seconds);
+    }
+    failAttempt({SshError::Kind::Timeout, message, hop.hop()});
 }
 
 void SshConnectionWorker::startHop(size_t index, int fd)
 {
     auto hop = std::make_unique<SshHop>(hopNumber(index), m_endpoints.at(qsizetype(index)), m_options, fd);
     hop->onHostKeyQuestion = [this, index](const SshHostKeyInfo& info) {
+        // The user may take as long as they need to answer.
+        stopDeadline();
         const quint64 question = ++m_nextQuestion;
         m_questions.insert(question, index);
         emit hostKeyQuestion(question, info);
     };
     hop->onPrompt = [this, index](const SshPromptInfo& info) {
+        stopDeadline();
         const quint64 question = ++m_nextQuestion;
         m_questions.insert(question, index);
         emit promptRequested(question, info);
@@ -124,6 +186,8 @@ void SshConnectionWorker::startHop(size_t index, int fd)
     hop->onFailed = [this](const SshError& error) { failAttempt(error); };
     SshHop* raw = hop.get();
     m_hops.push_back(std::move(hop));
+    m_bridging = false;
+    restartDeadline();
     // A jump host is announced before its transport opens, the target once
     // its transport is open (so a refused port never reads "authenticating").
     if (hopNumber(index) > 0)
@@ -138,6 +202,7 @@ void SshConnectionWorker::hopReady(size_t index)
     if (m_state != State::Connecting)
         return;
     if (index + 1 == size_t(m_endpoints.size())) {
+        retire(m_deadline);
         m_state = State::Connected;
         emit connected();
         m_keepAlive->start();
@@ -146,6 +211,10 @@ void SshConnectionWorker::hopReady(size_t index)
         return;
     }
     emit hopConnected(hopNumber(index));
+    if (refuseUnavailable(index + 1))
+        return;
+    m_bridging = true;
+    restartDeadline();
     const SshEndpoint& next = m_endpoints.at(qsizetype(index) + 1);
     auto channel = std::make_unique<SshIoChannel>(m_hops.at(index)->session());
     channel->openDirectTcpip(next.host.toUtf8(), next.port, "127.0.0.1", 0);
@@ -219,6 +288,7 @@ void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
 {
     m_needTearDown = false;
     retire(m_keepAlive);
+    retire(m_deadline);
     for (auto& [action, refuse] : std::exchange(m_waiting, {}))
         refuse(reason);
     // SFTP sessions end first; their transfers finish on the way.
@@ -285,15 +355,19 @@ SshHop* SshConnectionWorker::takeQuestion(quint64 question)
 
 void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
 {
-    if (SshHop* hop = takeQuestion(question))
+    if (SshHop* hop = takeQuestion(question)) {
         hop->answerHostKey(accept);
+        restartDeadline();
+    }
     pump();
 }
 
 void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
 {
-    if (SshHop* hop = takeQuestion(question))
+    if (SshHop* hop = takeQuestion(question)) {
         hop->answerPrompt(answers, declined);
+        restartDeadline();
+    }
     pump();
 }
 

@@ -129,6 +129,12 @@ private:
     void hopReady(size_t index);
     int hopNumber(size_t index) const;
     void failAttempt(const SshError& error);
+    /// Starts the time limit of the next step of the attempt afresh.
+    void restartDeadline();
+    void stopDeadline();
+    void deadlinePassed();
+    /// Fails the attempt when the endpoint at `index` is known to be unusable.
+    bool refuseUnavailable(size_t index);
     void connectionLost(const QString& reason);
     void tearDown(const QString& reason, bool graceful);
     /// Runs `action` once the target is authenticated (at once when it is).
@@ -161,6 +167,8 @@ private:
     std::map<quint64, Transfer> m_transfers;
     std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;
     std::unique_ptr<QTimer> m_keepAlive;
+    std::unique_ptr<QTimer> m_deadline;  // the current step of the attempt
+    bool m_bridging = false;             // a hop is opening the channel to the next one
     bool m_needTearDown = false;
     bool m_tearDownGraceful = false;
     bool m_wasConnected = false;

@@ -11,6 +11,10 @@ struct SshEndpoint {
     QString host;  ///< name or address, as recorded in the host key file
     quint16 port = 22;
     SshCredentials credentials;
+    /// Set for a hop the caller knows cannot be used (its record is gone,
+    /// say): the attempt goes through the hops before it, then fails with
+    /// this text where the hop would have started.
+    QString unavailable;
 };
 
 } // namespace orvane::platform

@@ -11,6 +11,7 @@ struct SshError {
         None,
         Socket,          ///< the connection could not be opened or broke
         Authentication,  ///< the server accepted none of the methods
+        Timeout,         ///< a step of the attempt took longer than its time limit
         Other,           ///< host key refused, unreadable key, channel refused …
     };
 

@@ -1,9 +1,12 @@
 // The session manager, headless, against a real sshd and a real store:
 // opening sessions in both panes, listing, switching and closing them.
+#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/service_fixture.h"
 #include "core/session/session_manager.h"
 #include "support/password_host.h"
+#include "support/silent_listener.h"
 #include "support/ssh_peer.h"
 #include "support/wait_until.h"
 
@@ -127,4 +130,35 @@ TEST_F(SessionManagerTest, JumpHostsAreFoundInTheCatalogue)
     // The hop carried the connection to the target.
     EXPECT_TRUE(waitUntil([&] { return jump.readLog().contains(QStringLiteral("port %1").arg(target.port())); }, 5000))
         << jump.readLog().toStdString();
+}
+
+// The connect time limit is the stored setting; with none, the attempt waits
+// on a silent host until its tab is closed, and closing it ends the attempt.
+TEST_F(SessionManagerTest, TheConnectTimeLimitIsTheSettingAndClosingTheTabCancelsTheAttempt)
+{
+    ASSERT_TRUE(core::ConfigServiceLogic::instance().initialMerge());
+    test::SilentListener silent;
+    ASSERT_TRUE(silent.listening());
+    core::HostModel host;
+    host.id = QStringLiteral("mute");
+    host.ipAddress = QStringLiteral("127.0.0.1");
+    host.port = silent.port();
+    host.username = QStringLiteral("nobody");
+    ASSERT_TRUE(core::HostServiceLogic::instance().addHost(host).ok());
+
+    ASSERT_TRUE(core::Settings::set(core::Settings::connectTimeout, qint64(1)).ok());
+    core::TermModel* limited = manager().open(host, Pane::Main);
+    limited->terminal().resize(160, 24);
+    ASSERT_TRUE(waitUntil([&] { return limited->status.value() == SessionStatus::Disconnected; }, 20000));
+    EXPECT_TRUE(limited->terminal().bufferText().contains(QStringLiteral("within 1 s")))
+        << limited->terminal().bufferText().toStdString();
+    manager().close(limited->key());
+
+    ASSERT_TRUE(core::Settings::set(core::Settings::connectTimeout, qint64(0)).ok());
+    core::TermModel* waiting = manager().open(host, Pane::Main);
+    const int accepted = silent.accepted();
+    ASSERT_TRUE(waitUntil([&] { return silent.accepted() == accepted + 1; }));
+    EXPECT_EQ(waiting->status.value(), SessionStatus::Connecting);
+    manager().close(waiting->key());
+    EXPECT_TRUE(waitUntil([&] { return silent.openConnections() == 0; }));
 }

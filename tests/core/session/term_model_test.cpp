@@ -3,6 +3,7 @@
 #include "core/session/term_model.h"
 #include "platform/codec/text_codec.h"
 #include "support/password_host.h"
+#include "support/silent_listener.h"
 #include "support/ssh_peer.h"
 #include "support/wait_until.h"
 
@@ -36,7 +37,7 @@ struct Session {
     QString password; // what the user types at a prompt
     QStringList lines; // every line the terminal showed, in order of appearance
 
-    explicit Session(const core::HostModel& host, QList<core::HostModel> others = {})
+    explicit Session(const core::HostModel& host, QList<core::HostModel> others = {}, int connectTimeoutSeconds = 20)
         : catalogue(std::move(others)), password(host.password.value_or(QString()))
     {
         core::TermModel::Environment env;
@@ -48,6 +49,7 @@ struct Session {
             return std::nullopt;
         };
         env.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));
+        env.connectTimeoutSeconds = connectTimeoutSeconds;
         model = std::make_unique<core::TermModel>(host, QStringLiteral("k&&") + host.id, env);
         model->terminal().resize(100, 30);
         QObject::connect(&model->terminal(), &platform::TerminalEmulator::contentChanged, [this] {
@@ -122,7 +124,7 @@ TEST(TermModel, AClosedPortFailsWithTheConnectionText)
     EXPECT_TRUE(s.screen().startsWith(QStringLiteral("Connecting...\nConnection Failed: "))) << s.screen().toStdString();
 }
 
-TEST(TermModel, TwoJumpHostsAreAnnouncedInOrderAndAMissingOneFails)
+TEST(TermModel, TwoJumpHostsAreAnnouncedInOrder)
 {
     SshPeer first, second, target;
     ORVANE_START_PEER(first);
@@ -158,12 +160,94 @@ TEST(TermModel, TwoJumpHostsAreAnnouncedInOrderAndAMissingOneFails)
     // The target was reached through the second hop: its log shows the forward.
     EXPECT_TRUE(second.readLog().contains(QStringLiteral("direct-tcpip"))) ;
 
-    host.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("gone")};
-    Session missing(host, {hop1});
-    missing.model->reConnect();
-    ASSERT_TRUE(waitUntil([&] { return missing.model->status.value() == core::SessionStatus::Disconnected; }));
-    EXPECT_TRUE(missing.screen().contains(QStringLiteral("Connection Failed: Jump host gone does not exist")))
-        << missing.screen().toStdString();
+}
+
+// A hop whose record is gone breaks the chain where it stands: the hops
+// before it are still connected and announced, the failure comes after them.
+TEST(TermModel, AMissingJumpHostFailsAtItsPlaceInTheChain)
+{
+    SshPeer first, target;
+    ORVANE_START_PEER(first);
+    ORVANE_START_PEER(target);
+    const core::HostModel hop1 = hostFor(first, QStringLiteral("j1"), QStringLiteral("edge"));
+    core::HostModel host = hostFor(target, QStringLiteral("t"), QStringLiteral("db"));
+    struct Case {
+        QStringList chain;
+        QStringList expected;  // in this order, the last being the failure
+    };
+    const QString failure = QStringLiteral("Connection Failed: Jump host gone does not exist");
+    const Case cases[] = {
+        {{QStringLiteral("j1"), QStringLiteral("gone"), QStringLiteral("j1")},
+         {QStringLiteral("\u26D3\uFE0F  Establishing connection via 3 jump host(s)..."),
+          QStringLiteral("\U0001F501 Connecting to jump host 1: edge (127.0.0.1)..."),
+          QStringLiteral("Connected to jump host 1"), failure}},
+        {{QStringLiteral("gone"), QStringLiteral("j1")},
+         {QStringLiteral("\u26D3\uFE0F  Establishing connection via 2 jump host(s)..."), failure}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chain.join(QLatin1Char(',')).toStdString());
+        host.jumpHostIds = c.chain;
+        Session s(host, {hop1});
+        s.model->terminal().resize(160, 30);
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }))
+            << s.screen().toStdString();
+        const QString log = s.lines.join(QLatin1Char('\n'));
+        qsizetype at = 0;
+        for (const QString& line : c.expected) {
+            at = log.indexOf(line, at);
+            ASSERT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\n" << log.toStdString();
+        }
+        EXPECT_EQ(log.count(QStringLiteral("Connecting to jump host")), c.chain.indexOf(QStringLiteral("gone")));
+        EXPECT_FALSE(log.contains(QStringLiteral("Authenticating"))) << "the target is never tried";
+    }
+}
+
+// A host that takes the TCP connection and never speaks SSH ends the attempt
+// after the time limit, wherever it stands in the chain.
+TEST(TermModel, ASilentHostFailsTheAttemptAfterTheTimeLimitOnEveryHop)
+{
+    SshPeer first, target;
+    ORVANE_START_PEER(first);
+    ORVANE_START_PEER(target);
+    test::SilentListener silent;
+    ASSERT_TRUE(silent.listening());
+    core::HostModel hop1 = hostFor(first, QStringLiteral("j1"), QStringLiteral("edge"));
+    core::HostModel mute = hostFor(target, QStringLiteral("m"), QStringLiteral("mute"));
+    mute.port = silent.port();
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    struct Case {
+        const char* name;
+        core::HostModel host;
+        QStringList before;  // lines shown before the failure
+        QString failure;
+    };
+    core::HostModel muteTarget = mute;
+    core::HostModel throughMuteHop = hostFor(target, QStringLiteral("t"), QStringLiteral("db"));
+    throughMuteHop.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("m")};
+    const Case cases[] = {
+        {"the target", muteTarget, {},
+         QStringLiteral("Connection Failed: %1 did not complete the SSH handshake within 1 s").arg(address)},
+        {"the second jump host", throughMuteHop,
+         {QStringLiteral("Connected to jump host 1"), QStringLiteral("Connecting to jump host 2: mute")},
+         QStringLiteral("Connection Failed: Jump host 2 (%1) did not complete the SSH handshake within 1 s").arg(address)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int acceptedBefore = silent.accepted();
+        Session s(c.host, {hop1, mute}, 1);
+        s.model->terminal().resize(200, 30);
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }, 20000))
+            << s.screen().toStdString();
+        EXPECT_GT(silent.accepted(), acceptedBefore) << "the silent host was reached";
+        const QString log = s.lines.join(QLatin1Char('\n'));
+        qsizetype at = 0;
+        for (const QString& line : c.before + QStringList{c.failure}) {
+            at = log.indexOf(line, at);
+            ASSERT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\n" << log.toStdString();
+        }
+    }
 }
 
 TEST(TermModel, ALostConnectionIsNoticedOnEveryEncoding)
@@ -232,4 +316,33 @@ TEST(TermModel, PathChecksTakeThePathAsOneWordAndHistoryKeepsLastOccurrences)
     EXPECT_FALSE(*missing);
     EXPECT_EQ(core::TermModel::historyFromOutput(QStringLiteral("ls\ncd /\n# comment\n\nls\n")),
               (QStringList{QStringLiteral("cd /"), QStringLiteral("ls")}));
+}
+
+// Deliberate: a host whose encoding is empty or a name we do not know takes
+// the UTF-8 path (the same bytes as a strict UTF-8 decoder would accept, and
+// the features only that path has, such as the system information probes).
+TEST(TermModel, AnEmptyOrUnknownEncodingTakesTheUtf8Path)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    struct Case {
+        const char* encoding;
+        bool utf8;
+    };
+    const Case cases[] = {{"", true}, {"no-such-encoding", true}, {"utf-8", true}, {"gbk (compatible with GB-2312)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        core::HostModel host = hostFor(peer, QStringLiteral("h"), QStringLiteral("h"));
+        host.encoding = QString::fromUtf8(c.encoding);
+        Session s(host);
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; })) << s.screen().toStdString();
+        EXPECT_EQ(s.model->utf8Path(), c.utf8);
+        if (!c.utf8)
+            continue;
+        // UTF-8 bytes from the host show as their characters.
+        s.model->terminal().sendText(QStringLiteral("printf 'x\\344\\270\\255y\\n'\r"));
+        EXPECT_TRUE(s.waitFor(QStringLiteral("x\u4E2Dy"))) << s.screen().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return s.model->unameText.value().startsWith(QStringLiteral("Linux")); }));
+    }
 }

@@ -62,6 +62,27 @@ protected:
         return waitUntil([&] { return lastLine().endsWith(text); }, 10000);
     }
 
+    /// Types each line, checks that the shell shows it after `prompt`, runs it
+    /// and waits for the current directory it should lead to.
+    struct CdStep {
+        QString line;
+        QString expected;
+    };
+    void followCdSteps(const QString& prompt, const QList<CdStep>& steps)
+    {
+        for (const CdStep& step : steps) {
+            type(step.line);
+            ASSERT_TRUE(lineEndsWith(prompt + QLatin1Char(' ') + step.line)) << lastLine().toStdString();
+            EXPECT_EQ(widget->typedLine(), step.line);
+            press(Qt::Key_Return);
+            EXPECT_TRUE(waitUntil([&] { return session->currentPath.value() == step.expected; }, 10000))
+                << step.line.toStdString() << " gave " << session->currentPath.value().toStdString();
+            QTest::qWait(150); // a wrong path would have been taken by now
+            EXPECT_EQ(session->currentPath.value(), step.expected) << step.line.toStdString();
+            ASSERT_TRUE(waitUntil([&] { return lastLine().endsWith(prompt); }, 10000)) << lastLine().toStdString();
+        }
+    }
+
     SshPeer peer;
     core::TermModel* session = nullptr;
     std::unique_ptr<view::TermWidget> widget;
@@ -165,27 +186,38 @@ TEST_F(TermWidgetSession, AShortcutIsTakenFromTheShellAndRunsAfterTheKey)
 
 TEST_F(TermWidgetSession, CdCommandsMoveTheCurrentDirectoryOnlyToPathsThatExist)
 {
-    struct Step {
-        QString line;
-        QString expected;
-    };
-    const QList<Step> steps{
+    followCdSteps(QStringLiteral("$"), {
         {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
         {QStringLiteral("cd .."), QStringLiteral("/usr")},
         {QStringLiteral("cd /no/such/folder"), QStringLiteral("/usr")},
         {QStringLiteral("cd lib"), QStringLiteral("/usr/lib")},
         {QStringLiteral("cd /"), QStringLiteral("/")},
-    };
-    for (const Step& step : steps) {
-        type(step.line);
-        ASSERT_TRUE(lineEndsWith(step.line)); // Enter reads the line from the screen
-        press(Qt::Key_Return);
-        EXPECT_TRUE(waitUntil([&] { return session->currentPath.value() == step.expected; }, 10000))
-            << step.line.toStdString() << " gave " << session->currentPath.value().toStdString();
-        QTest::qWait(150); // a wrong path would have been taken by now
-        EXPECT_EQ(session->currentPath.value(), step.expected) << step.line.toStdString();
-        ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
-    }
+    });
+}
+
+// The typed command line is followed, not the screen: a prompt without "$"
+// or "#" at its end (as zsh themes draw it) changes nothing.
+TEST_F(TermWidgetSession, CdIsFollowedWhateverThePromptLooksLike)
+{
+    const QString prompt = QStringLiteral("\u279C  ~");
+    type(QStringLiteral("PS1=\"$(printf '\\342\\236\\234  ~ ')\""));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return lastLine() == prompt; }, 10000)) << lastLine().toStdString();
+    followCdSteps(prompt, {
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+        {QStringLiteral("true && cd .."), QStringLiteral("/usr")},
+        {QStringLiteral("echo cd /etc"), QStringLiteral("/usr")},
+        {QStringLiteral("cd lib"), QStringLiteral("/usr/lib")},
+    });
+    // A line the shell edited out of sight (a Tab completion) is not guessed at.
+    type(QStringLiteral("cd /et"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(widget->typedLine());
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("cd /etc/")));
+    press(Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(session->currentPath.value(), QStringLiteral("/usr/lib"));
+    EXPECT_EQ(widget->typedLine(), QString()) << "Enter starts a new line";
 }
 
 TEST_F(TermWidgetSession, AFontSizeShortcutShowsAtOnceInEveryOpenTerminal)

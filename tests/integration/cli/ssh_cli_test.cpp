@@ -1,5 +1,6 @@
 // orvane-cli exec and sftp against a real sshd, as a script would run them.
 #include "integration/ssh/ssh_test_support.h"
+#include "support/silent_listener.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -102,6 +103,33 @@ TEST(OrvaneCli, FailuresAreReportedOnStandardErrorWithTheirExitStatus)
     const CliRun unset = runCli({"exec", "--host", "127.0.0.1", "--password-env", "ORVANE_NO_SUCH_VARIABLE", "--", "true"});
     EXPECT_EQ(unset.exitCode, 2);
     EXPECT_TRUE(unset.err.contains("ORVANE_NO_SUCH_VARIABLE is not set"));
+}
+
+TEST(OrvaneCli, ConnectTimeoutEndsAnAttemptOnAHostThatNeverSpeaksSsh)
+{
+    // The kernel completes the TCP handshake even while this process waits
+    // for the command: the host takes the connection and stays silent.
+    SilentListener silent;
+    ASSERT_TRUE(silent.listening());
+    QTemporaryDir dir;
+    const QStringList host{"--host", "127.0.0.1", "--port", QString::number(silent.port()), "--user", "nobody",
+                           "--known-hosts", dir.filePath("known_hosts")};
+    for (const QStringList& command : {QStringList{"exec"} + host + QStringList{"--connect-timeout", "1", "--", "true"},
+                                       QStringList{"sftp", "get"} + host + QStringList{"--connect-timeout", "1", "/etc/hostname",
+                                                                             dir.filePath("copy")}}) {
+        SCOPED_TRACE(command.first().toStdString());
+        const CliRun run = runCli(command);
+        EXPECT_EQ(run.exitCode, 255) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Connection Failed: 127.0.0.1:%1 did not complete the SSH handshake within 1 s")
+                                         .arg(silent.port())
+                                         .toUtf8()))
+            << run.err.toStdString();
+    }
+    for (const char* wrong : {"soon", "-1"}) {
+        const CliRun run = runCli(QStringList{"exec"} + host + QStringList{"--connect-timeout", wrong, "--", "true"});
+        EXPECT_EQ(run.exitCode, 2) << wrong;
+        EXPECT_TRUE(run.err.contains("--connect-timeout wants a number of seconds")) << run.err.toStdString();
+    }
 }
 
 TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWays)

@@ -14,17 +14,6 @@ using namespace orvane::test;
 
 namespace {
 
-SshEndpoint passwordEndpoint(const SshPeer& peer)
-{
-    SshEndpoint endpoint;
-    endpoint.host = QStringLiteral("127.0.0.1");
-    endpoint.port = quint16(peer.port());
-    endpoint.credentials.user = SshTestUser::get().name;
-    endpoint.credentials.password = SshTestUser::get().password;
-    endpoint.credentials.keyboardInteractive = false;
-    return endpoint;
-}
-
 // True when `log` shows a direct-tcpip channel opened to `port`.
 bool forwardedTo(const QString& log, int port)
 {

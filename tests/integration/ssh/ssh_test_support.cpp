@@ -45,6 +45,17 @@ SshEndpoint keyEndpoint(const SshPeer& peer, const QString& keyFile, const QByte
     return endpoint;
 }
 
+SshEndpoint passwordEndpoint(const SshPeer& peer)
+{
+    SshEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = quint16(peer.port());
+    endpoint.credentials.user = SshTestUser::get().name;
+    endpoint.credentials.password = SshTestUser::get().password;
+    endpoint.credentials.keyboardInteractive = false;
+    return endpoint;
+}
+
 bool connectAndWait(SshClient& client, const SshConnectOptions& options, SshError* error)
 {
     bool done = false;

@@ -25,6 +25,9 @@ QByteArray readFile(const QString& path);
 /// in `knownHosts`.
 platform::SshConnectOptions passwordOptions(const SshPeer& peer, const QString& knownHosts);
 
+/// An endpoint of the test user on `peer` that logs in with the password only.
+platform::SshEndpoint passwordEndpoint(const SshPeer& peer);
+
 /// An endpoint of the test user on `peer` that logs in with one key file.
 platform::SshEndpoint keyEndpoint(const SshPeer& peer, const QString& keyFile, const QByteArray& passphrase = {});
 

@@ -74,13 +74,13 @@ QPoint TermHints::placePopup(const QRect& cursor, const QSize& view, int hintCou
     return {left, top};
 }
 
-std::optional<QString> TermHints::cdArgument(const QString& line)
+std::optional<QString> TermHints::cdArgument(const QString& command)
 {
-    // "cd" as a command word: at the start of the line, after a prompt's
-    // last character ("$ ", "# ", "> ", "% ") or after a command separator.
+    // "cd" as a command word: at the start of the line or after a command
+    // separator. The line is what the user typed, so no prompt comes first.
     static const QRegularExpression cd(
-        QStringLiteral(R"((?:^|[#$%>]\s+|[;&|]\s*)cd(?:\s+([^\s;&|]*))?\s*(?=$|[;&|]))"));
-    const QRegularExpressionMatch match = cd.match(line);
+        QStringLiteral(R"((?:^\s*|[;&|]\s*)cd(?:\s+([^\s;&|]*))?\s*(?=$|[;&|]))"));
+    const QRegularExpressionMatch match = cd.match(command);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1);

@@ -33,10 +33,11 @@ public:
     /// The popup's height: 54 per hint, between 54 and 216.
     static int popupHeight(int hintCount);
 
-    /// The argument of a "cd" typed on `line` when "cd" is a command word (at
-    /// the start or after ;, &&, || or |); nullopt when the line changes no
-    /// directory. "cd" alone gives an empty argument.
-    static std::optional<QString> cdArgument(const QString& line);
+    /// The argument of a "cd" in `command` (a command line as typed, without
+    /// the prompt) when "cd" is a command word (at the start or after ;, &&,
+    /// || or |); nullopt when the line changes no directory. "cd" alone gives
+    /// an empty argument.
+    static std::optional<QString> cdArgument(const QString& command);
 
     /// Where `argument` leads from `current`: absolute paths as they are, "~"
     /// to `home`, and the rest part by part ("..", ".", names).

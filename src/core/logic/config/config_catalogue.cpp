@@ -88,6 +88,7 @@ std::optional<QList<ConfigItem>> ConfigCatalogue::build(QString* error)
         item(S::fontFamilyTerm, terminal, QStringLiteral("终端字体"), "text"),
         item(S::fontFamily, general, QStringLiteral("系统字体"), "text"),
         item(S::sftpDownloadPath, general, QStringLiteral("Sftp文件默认下载路径"), "text", downloads),
+        item(S::connectTimeout, terminal, QStringLiteral("连接超时时间(秒)"), "number"),
     };
 }
 

@@ -58,6 +58,9 @@ struct Settings {
     /// Its default is the user's downloads folder (see `ConfigCatalogue`);
     /// read while nothing is stored it gives "".
     static constexpr Setting<QString> sftpDownloadPath{"sftp_download_path", ""};
+    /// Seconds each step of connecting may take (TCP, greeting and key
+    /// exchange, authentication) on every hop; 0 for no limit.
+    static constexpr Setting<qint64> connectTimeout{"connect_timeout", 20};
 
     /// Read at start-up but not part of the catalogue (so never stored by
     /// the program); nothing when absent.

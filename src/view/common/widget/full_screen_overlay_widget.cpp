@@ -9,20 +9,21 @@
 
 namespace orvane::view {
 
-FullScreenOverlayWidget::FullScreenOverlayWidget(QWidget* window, QWidget* content) : QWidget(window)
+FullScreenOverlayWidget::FullScreenOverlayWidget(QWidget* window, QWidget* content, QSize panel)
+    : QWidget(window), m_panelSize(panel)
 {
     setObjectName(QStringLiteral("FullScreenOverlay"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("OverlayPanel"));
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
-    m_panel->setFixedSize(panelSize);
+    m_panel->setFixedSize(m_panelSize);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content)
         layout->addWidget(content);
     // The panel's corners are rounded by clipping its content.
     QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panelSize)), 16, 16);
+    rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(m_panelSize)), 16, 16);
     m_panel->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 
     m_fade = new QVariantAnimation(this);
@@ -50,7 +51,7 @@ bool FullScreenOverlayWidget::eventFilter(QObject* watched, QEvent* event)
 void FullScreenOverlayWidget::place()
 {
     setGeometry(parentWidget()->rect());
-    m_panel->move((width() - panelSize.width()) / 2, (height() - panelSize.height()) / 2);
+    m_panel->move((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2);
 }
 
 void FullScreenOverlayWidget::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QLineEdit;
 
 namespace orvane::view {
@@ -15,16 +16,17 @@ public:
     KeyboardInteractiveDialog(const QString& prompt, QWidget* parent = nullptr);
     QString answer() const;
     QLineEdit* field() const { return m_field; }
+    /// The eye button that shows or hides the answer.
+    QAction* visibilityToggle() const { return m_visibility; }
 
     /// Asks every prompt in order; returns the answers.
     static QStringList ask(const QStringList& prompts, QWidget* parent);
 
 private:
-    QLineEdit* m_field;
-};
+    void showVisibility();
 
-/// Asks whether to trust a host key seen for the first time.
-bool askHostKey(const QString& host, quint16 port, const QString& keyType, const QString& fingerprint,
-                QWidget* parent);
+    QLineEdit* m_field;
+    QAction* m_visibility;
+};
 
 } // namespace orvane::view

@@ -3,7 +3,9 @@
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/error_log.h"
 #include "core/storage/hive_helper.h"
+#include "view/common/widget/full_screen_overlay_widget.h"
 #include "view/common/widget/new_dialog.h"
+#include "view/common/widget/overlay_service.h"
 #include "view/common/widget/page_indicator.h"
 #include "view/common/widget/toast.h"
 
@@ -84,14 +86,10 @@ QPointer<NewFeaturesDialog>& openCarousel()
 } // namespace
 
 NewFeaturesDialog::NewFeaturesDialog(const QList<FeatureItem>& features, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_features(features)
+    : QWidget(parent), m_features(features)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
-    if (parent)
-        setGeometry(parent->window()->geometry());
-    else
-        resize(cardSize + QSize(80, 80));
+    setFixedSize(cardSize);
+    setFocusPolicy(Qt::StrongFocus);
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("NewFeaturesCard"));
@@ -232,7 +230,8 @@ void NewFeaturesDialog::placeCard(qreal scale)
 
 void NewFeaturesDialog::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    QWidget::showEvent(event);
+    setFocus();  // for the arrow keys
     if (m_entered) {
         placeCard(1);
         return;
@@ -267,25 +266,25 @@ void NewFeaturesDialog::paintEvent(QPaintEvent*)
                                     false, dark);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(m_card->geometry());
-    for (int i = 1; i <= 8; ++i) {
-        QPainterPath ring;
-        ring.addRoundedRect(card.adjusted(-i, -i, i, i), 20 + i, 20 + i);
-        painter.fillPath(ring, QColor(0, 0, 0, 7));
-    }
     QPainterPath path;
-    path.addRoundedRect(card, 20, 20);
+    path.addRoundedRect(QRectF(m_card->geometry()), 16, 16);
     painter.fillPath(path, panel);
+}
+
+void NewFeaturesDialog::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 void NewFeaturesDialog::keyPressEvent(QKeyEvent* event)
 {
     // Escape does not dismiss it; arrows move between pages.
     switch (event->key()) {
-    case Qt::Key_Escape: return;
+    case Qt::Key_Escape: event->accept(); return;
     case Qt::Key_Left: goTo(page() - 1); return;
     case Qt::Key_Right: if (m_forwardShown && page() < pageCount() - 1) goTo(page() + 1); return;
-    default: QDialog::keyPressEvent(event);
+    default: QWidget::keyPressEvent(event);
     }
 }
 
@@ -295,10 +294,21 @@ NewFeaturesDialog* NewFeaturesCarousel::show(const QList<FeatureItem>& features)
         return nullptr;
     if (core::HiveHelper::instance().get() == QLatin1String(core::HiveHelper::currentFeatureVersion))
         return nullptr;
-    auto* dialog = new NewFeaturesDialog(features, toastHost());
+    auto* dialog = new NewFeaturesDialog(features, nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     openCarousel() = dialog;
-    dialog->open();
+    if (QWidget* host = toastHost()) {
+        // Only "已阅" closes it: a click beside the card does nothing.
+        OverlayService& overlays = OverlayService::instance();
+        FullScreenOverlayWidget* overlay =
+            overlays.showOverlay(host, dialog, {NewFeaturesDialog::cardSize, false});
+        QObject::connect(dialog, &NewFeaturesDialog::closed, overlay,
+                         [overlay] { OverlayService::instance().removeOverlay(overlay); });
+        dialog->setFocus();
+    } else {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    }
     return dialog;
 }
 

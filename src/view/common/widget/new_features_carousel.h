@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include <QWidget>
 #include <QList>
 #include <QString>
 
@@ -24,12 +24,14 @@ struct FeatureItem {
     QString picture;
 };
 
-/// The what's-new dialog: one page per feature, a page indicator, "上一步"
+/// The what's-new card: one page per feature, a page indicator, "上一步"
 /// and a forward button ("下一步", "已阅" on the last page) that stays
 /// hidden for a moment after opening and after returning to the first page,
-/// so the first page gets read. "已阅" closes the dialog and, when
-/// "不再显示此版本功能" is ticked, records the release as seen.
-class NewFeaturesDialog : public QDialog {
+/// so the first page gets read. "已阅" closes it and, when
+/// "不再显示此版本功能" is ticked, records the release as seen. It lives in
+/// an overlay of the main window (see `NewFeaturesCarousel::show`), never
+/// as a window of its own over the desktop.
+class NewFeaturesDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr int firstForwardDelayMs = 2000;
@@ -48,11 +50,18 @@ public:
     QPushButton* previousButton() const { return m_previous; }
     QCheckBox* dontShowAgain() const { return m_dontShow; }
     QWidget* card() const { return m_card; }
+    /// Closes the card, as "已阅" does.
+    void accept() { close(); }
+
+signals:
+    /// Emitted when the card closes (just before it goes).
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void goTo(int page);
@@ -77,9 +86,11 @@ private:
 /// Offers the current release's what's-new carousel.
 class NewFeaturesCarousel {
 public:
-    /// Opens the carousel over the main window unless the store records the
-    /// current release as seen, or a carousel is already open. Returns the
-    /// dialog (deleted when closed), or nothing when none was opened.
+    /// Opens the carousel in an overlay of the main window (`toastHost`)
+    /// unless the store records the current release as seen, or a carousel
+    /// is already open. Returns the card (deleted when closed, taking its
+    /// overlay with it), or nothing when none was opened. Without a main
+    /// window the card is a plain window of its own.
     static NewFeaturesDialog* show(const QList<FeatureItem>& features);
     /// The features the terminal view offers when it starts.
     static QList<FeatureItem> terminalFeatures();

@@ -12,11 +12,14 @@ OverlayService& OverlayService::instance()
     return platform::Registry::instance().get<OverlayService>();
 }
 
-FullScreenOverlayWidget* OverlayService::showOverlay(QWidget* context, QWidget* content)
+FullScreenOverlayWidget* OverlayService::showOverlay(QWidget* context, QWidget* content, const Options& options)
 {
-    auto* overlay = new FullScreenOverlayWidget(context->window(), content);
-    QObject::connect(overlay, &FullScreenOverlayWidget::dismissRequested, overlay,
-                     [this, overlay] { removeOverlay(overlay); });
+    const QSize panel = options.panelSize.isEmpty() ? FullScreenOverlayWidget::panelSize : options.panelSize;
+    auto* overlay = new FullScreenOverlayWidget(context->window(), content, panel);
+    if (options.dismissOnOutsideClick) {
+        QObject::connect(overlay, &FullScreenOverlayWidget::dismissRequested, overlay,
+                         [this, overlay] { removeOverlay(overlay); });
+    }
     overlayEntries.append(overlay);
     return overlay;
 }

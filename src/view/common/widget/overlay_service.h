@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 class QWidget;
 
@@ -18,10 +19,21 @@ public:
     /// The overlays currently shown, oldest first.
     QList<QPointer<FullScreenOverlayWidget>> overlayEntries;
 
+    /// How an overlay behaves.
+    struct Options {
+        /// Empty for the standard panel of `FullScreenOverlayWidget`.
+        QSize panelSize;
+        /// A click on the dimmed area removes the overlay.
+        bool dismissOnOutsideClick = true;
+    };
+
     /// Lays a full-screen overlay over the window of `context` with
     /// `content` in its panel (the overlay takes ownership) and remembers it.
-    /// A click on the dimmed area removes it.
-    FullScreenOverlayWidget* showOverlay(QWidget* context, QWidget* content);
+    FullScreenOverlayWidget* showOverlay(QWidget* context, QWidget* content, const Options& options);
+    FullScreenOverlayWidget* showOverlay(QWidget* context, QWidget* content)
+    {
+        return showOverlay(context, content, Options());
+    }
     /// Takes `entry` off the screen and out of `overlayEntries`.
     void removeOverlay(FullScreenOverlayWidget* entry);
 };

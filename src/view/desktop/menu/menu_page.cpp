@@ -5,6 +5,7 @@
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/index/index_logic.h"
+#include "view/desktop/menu/account_card.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/notice_card.h"
 
@@ -169,29 +170,14 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     layout->addLayout(noticeRow);
     NoticeCard::requestNotice();
 
-    // Account card: guest until the account services say otherwise.
-    m_account = new QWidget(this);
-    m_account->setCursor(Qt::PointingHandCursor);
-    m_account->setObjectName(QStringLiteral("AccountCard"));
-    auto* card = new QHBoxLayout(m_account);
-    card->setContentsMargins(24, 8, 16, 8);
-    auto* badge = new QLabel(QStringLiteral("SSH"), m_account);
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 18px; font-weight: bold;").arg(AppColors::css(AppColors::primary)));
-    card->addWidget(badge);
-    auto* lines = new QVBoxLayout;
-    auto* who = new QLabel(QStringLiteral("访客用户"), m_account);
-    QFont whoFont = who->font();
-    whoFont.setBold(true);
-    who->setFont(whoFont);
-    auto* status = new QLabel(QStringLiteral("目前为注销状态"), m_account);
-    status->setStyleSheet(QStringLiteral("color: gray;"));
-    lines->addWidget(who);
-    lines->addWidget(status);
-    card->addLayout(lines);
-    card->addStretch();
-    m_account->installEventFilter(this);
+    m_account = new AccountCard(this);
+    connect(m_account, &AccountCard::clicked, this, [this] {
+        // Signed-in users get the account dialog; guests go to the sign-in page.
+        if (m_account->showsUser() && onAccount)
+            onAccount();
+        else if (!m_account->showsUser())
+            MenuLogic::instance().go(QStringLiteral("login"), QStringLiteral("/login"));
+    });
     layout->addWidget(m_account);
 
     MenuState& state = MenuLogic::instance().state;
@@ -262,23 +248,6 @@ void MenuPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         rebuild();
-}
-
-} // namespace orvane::view
-
-namespace orvane::view {
-
-bool MenuPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_account && event->type() == QEvent::MouseButtonRelease) {
-        // Signed-in users get the account dialog; guests go to the sign-in page.
-        if (onAccount)
-            onAccount();
-        else
-            MenuLogic::instance().go(QStringLiteral("login"), QStringLiteral("/login"));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace orvane::view

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace orvane::view {
 
+class AccountCard;
 class MenuEntryButton;
 class NoticeCard;
 
@@ -37,11 +38,11 @@ public:
 
     MenuEntryButton* entryButton(const QString& key) const;
     NoticeCard* noticeCard() const { return m_notice; }
+    AccountCard* accountCard() const { return m_account; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -50,7 +51,7 @@ private:
     QList<MenuEntryButton*> m_buttons;
     QLabel* m_logo = nullptr;
     QLineEdit* m_search = nullptr;
-    QWidget* m_account = nullptr;
+    AccountCard* m_account = nullptr;
     NoticeCard* m_notice = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/logic/highlight/highlight_state.h"
 #include "core/logic/theme/term_theme.h"
+#include "view/common/widget/host_key_dialog.h"
 #include "view/common/widget/keyboard_interactive_dialog.h"
 #include "view/common/widget/new_features_carousel.h"
 #include "view/common/widget/toast.h"

@@ -89,9 +89,11 @@ TEST(TermHints, CdIsRecognisedOnlyAsACommandWord)
         std::optional<QString> argument;
     };
     const Case cases[] = {
-        {"[root@host ~]# cd ../log", QStringLiteral("../log")},
-        {"alice@web:~$ cd /srv && ls", QStringLiteral("/srv")},
-        {"$ echo cd x", std::nullopt},
+        {"  cd ../log", QStringLiteral("../log")},
+        {"cd /srv && ls", QStringLiteral("/srv")},
+        {"echo cd x", std::nullopt},
+        {"echo x > cd", std::nullopt},
+        {"echo x # cd y", std::nullopt},
         {"cd ../log", QStringLiteral("../log")},
         {"cd", QString()},
         {"ls && cd /tmp", QStringLiteral("/tmp")},

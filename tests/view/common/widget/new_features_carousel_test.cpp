@@ -1,5 +1,8 @@
 #include "core/logic/service_fixture.h"
+#include "view/common/widget/full_screen_overlay_widget.h"
 #include "view/common/widget/new_features_carousel.h"
+#include "view/common/widget/overlay_service.h"
+#include "view/common/widget/toast.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -101,4 +104,40 @@ TEST_F(CarouselTest, EveryFeaturePictureIsBuiltIn)
 {
     for (const view::FeatureItem& feature : view::NewFeaturesCarousel::terminalFeatures())
         EXPECT_FALSE(QImage(feature.picture).isNull()) << feature.picture.toStdString();
+}
+
+// In the program the carousel lives inside the main window, in an overlay
+// like the others: no window of its own for a desktop without a compositor
+// to paint black.
+TEST_F(CarouselTest, OpensInAnOverlayOfTheMainWindowThatOnlyItsOwnButtonCloses)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    view::setToastHost(&window);
+    QPointer<view::NewFeaturesDialog> dialog = view::NewFeaturesCarousel::show(oneFeature());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->window(), &window);
+    EXPECT_TRUE(dialog->isVisible());
+    view::OverlayService& overlays = view::OverlayService::instance();
+    ASSERT_EQ(overlays.overlayEntries.size(), 1);
+    view::FullScreenOverlayWidget* overlay = overlays.overlayEntries.first();
+    EXPECT_TRUE(overlay->isAncestorOf(dialog));
+    EXPECT_EQ(overlay->geometry(), window.rect());
+    EXPECT_TRUE(window.rect().contains(QRect(dialog->mapTo(&window, QPoint(0, 0)), dialog->size())));
+    const QImage picture = window.grab().toImage();
+    EXPECT_NE(picture.pixelColor(5, 5), QColor(Qt::black)) << "the window shows through the dimming";
+
+    // Neither a click beside the card nor Escape closes it.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(overlays.overlayEntries.size(), 1);
+
+    pressForward(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 1000));
+    EXPECT_TRUE(overlays.overlayEntries.isEmpty());
+    view::setToastHost(nullptr);
 }

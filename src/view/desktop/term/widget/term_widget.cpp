@@ -119,6 +119,7 @@ void TermWidget::bindSession()
     m_sessionConnections.clear();
     m_session = TermLogic::sessions().current(m_pane);
     m_view->setEmulator(m_session ? &m_session->terminal() : nullptr);
+    startLine();
     if (m_session) {
         m_sessionConnections << connect(&m_session->status, &platform::ObservableBase::changed, this,
                                         &TermWidget::updateNotice);
@@ -210,6 +211,10 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter) {
+        const bool popupKey = (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape)
+            && (!m_inputText.isEmpty() || m_hints.size() > 1);
+        if (!popupKey)
+            followLine(event);
         if (key == Qt::Key_Backspace) {
             if (!m_inputText.isEmpty()) {
                 m_inputText.chop(1);
@@ -248,18 +253,45 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
     // Enter.
     if (m_session && m_session->status.value() == SessionStatus::Disconnected)
         m_session->reConnect();
-    if (m_session)
-        processCommand(m_session->terminal().lastLineText());
+    // Enter on a chosen hint completes the line without running it.
     if (m_selectedHint >= 0 && m_selectedHint < m_hints.size()) {
         insertCommand(m_hints[m_selectedHint]);
         return true;
     }
+    if (const std::optional<QString> line = typedLine())
+        processCommand(*line);
+    startLine();
     resetCommand();
     return false;
 }
 
+void TermWidget::startLine()
+{
+    m_typedLine.clear();
+    m_lineFollowed = true;
+}
+
+void TermWidget::followLine(const QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        return;
+    if (key == Qt::Key_Backspace) {
+        m_typedLine.chop(1);
+    } else if (ctrl && (key == Qt::Key_C || key == Qt::Key_U)) {
+        startLine();  // the shell drops the line
+    } else if (ctrl || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Up || key == Qt::Key_Down
+               || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End
+               || key == Qt::Key_Delete) {
+        // Completion, history and editing happen in the shell, out of our sight.
+        m_lineFollowed = false;
+    }
+}
+
 void TermWidget::onTextInserted(const QString& text, const QRect& cursor)
 {
+    m_typedLine += text;
     if (!Settings::get(Settings::termCommandTips))
         return;
     if (!m_session || m_session->terminal().altScreen() || m_session->status.value() != SessionStatus::Connected)
@@ -310,6 +342,8 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
         QString line = hint->command.section(QLatin1Char('\n'), 0, 0);
         line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
         terminal.paste(line);
+        m_typedLine.chop(std::min(m_typedLine.size(), m_inputText.size()));
+        m_typedLine += line;
         resetCommand();
         return;
     }
@@ -319,6 +353,7 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
     case core::CommandType::builtIn:
     case core::CommandType::history:
         hint->updateUsage();
+        m_typedLine += core::TermHints::completion(hint->command, m_inputText);
         terminal.paste(core::TermHints::completion(hint->command, m_inputText));
         resetCommand();
         return;
@@ -364,9 +399,9 @@ void TermWidget::resetCommand()
     m_popup->hide();
 }
 
-void TermWidget::processCommand(const QString& line)
+void TermWidget::processCommand(const QString& command)
 {
-    if (const auto argument = core::TermHints::cdArgument(line))
+    if (const auto argument = core::TermHints::cdArgument(command))
         updateCurrentDirectory(*argument);
 }
 
@@ -386,8 +421,14 @@ void TermWidget::updateCurrentDirectory(const QString& argument)
 void TermWidget::pasteClipboard()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty())
-        m_view->pasteText(text);
+    if (text.isEmpty())
+        return;
+    // A pasted line ending runs what is on the line: no longer ours to follow.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        m_lineFollowed = false;
+    else
+        m_typedLine += text;
+    m_view->pasteText(text);
 }
 
 void TermWidget::runShortcut(const QString& name)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 class QLabel;
@@ -41,11 +43,16 @@ public:
     void filterCommands(const QString& text);
     void insertCommand(const core::ShortcutCommandPtr& hint);
     void resetCommand();
-    void processCommand(const QString& line);
+    /// Follows a "cd" in `command`, the command line as typed (no prompt).
+    void processCommand(const QString& command);
     void updateCurrentDirectory(const QString& argument);
     void runShortcut(const QString& name);
 
     QString inputText() const { return m_inputText; }
+    /// The command line typed since the last Enter, as far as it can be
+    /// followed; nothing once keys the shell interprets on its own (Tab,
+    /// history, cursor movement) have changed it out of our sight.
+    std::optional<QString> typedLine() const { return m_lineFollowed ? std::optional(m_typedLine) : std::nullopt; }
     const QList<core::ShortcutCommandPtr>& hints() const { return m_hints; }
     int selectedHint() const { return m_selectedHint; }
     /// True while the assistant entry's request waits for its answer.
@@ -70,6 +77,9 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void pasteClipboard();
     void updateNotice();
+    /// Follows the typed line through a key the view is about to pass on.
+    void followLine(const QKeyEvent* event);
+    void startLine();
 
     core::Pane m_pane;
     TerminalView* m_view = nullptr;
@@ -78,6 +88,8 @@ private:
     QPointer<core::TermModel> m_session;
     QList<QMetaObject::Connection> m_sessionConnections;
     QString m_inputText;
+    QString m_typedLine;
+    bool m_lineFollowed = true;
     QList<core::ShortcutCommandPtr> m_hints;
     int m_selectedHint = -1;
     bool m_aiLoading = false;

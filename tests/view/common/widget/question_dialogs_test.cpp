@@ -1,0 +1,77 @@
+// The dialogs a connection asks through: the keyboard-interactive prompt and
+// the first-contact host key question.
+#include "view/common/icons/icons.h"
+#include "view/common/widget/host_key_dialog.h"
+#include "view/common/widget/keyboard_interactive_dialog.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using namespace orvane::view;
+
+namespace {
+
+bool sameIcon(const QIcon& icon, const QString& name, const QColor& color)
+{
+    return icon.pixmap(20, 20).toImage() == Icons::icon(name, color).pixmap(20, 20).toImage();
+}
+
+QPushButton* button(QDialog& dialog, const QString& text)
+{
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(KeyboardInteractiveDialog, TheEyeShowsTheHiddenAnswerAndTheCrossedEyeHidesItAgain)
+{
+    KeyboardInteractiveDialog dialog(QStringLiteral("Password:"));
+    const QColor color = dialog.palette().color(QPalette::PlaceholderText);
+    QAction* toggle = dialog.visibilityToggle();
+    ASSERT_TRUE(toggle);
+    struct Step {
+        QLineEdit::EchoMode echo;
+        const char* icon;
+    };
+    const Step steps[] = {{QLineEdit::Password, "eye"}, {QLineEdit::Normal, "eye_off"}, {QLineEdit::Password, "eye"}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(dialog.field()->echoMode(), step.echo);
+        EXPECT_TRUE(sameIcon(toggle->icon(), QString::fromLatin1(step.icon), color)) << step.icon;
+        toggle->trigger();
+    }
+}
+
+TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithItsButtons)
+{
+    const QString fingerprint = QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
+    for (const auto& [text, accepted] : {std::pair{"信任并继续", true}, std::pair{"取消", false}}) {
+        HostKeyDialog dialog(QStringLiteral("10.0.0.5"), 2222, QStringLiteral("ssh-ed25519"), fingerprint);
+        QLabel* label = dialog.fingerprintLabel();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), fingerprint);
+        EXPECT_EQ(label->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        label->setSelection(0, int(fingerprint.size()));
+        EXPECT_EQ(label->selectedText(), fingerprint) << "the fingerprint can be selected and copied";
+        bool namesAddress = false;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            namesAddress |= l->text().contains(QStringLiteral("10.0.0.5:2222"));
+        EXPECT_TRUE(namesAddress);
+        QPushButton* b = button(dialog, QString::fromUtf8(text));
+        ASSERT_TRUE(b) << text;
+        dialog.show();
+        b->click();
+        EXPECT_EQ(dialog.result(), accepted ? QDialog::Accepted : QDialog::Rejected) << text;
+    }
+}
