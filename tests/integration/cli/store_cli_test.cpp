@@ -6,12 +6,12 @@
 #include "core/storage/box.h"
 #include "core/storage/frame_codec.h"
 #include "core/storage/secret_codec.h"
+#include "integration/cli/isolated_cli.h"
 #include "platform/protect/aes_gcm_protector.h"
 #include "platform/protect/key_file_source.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -44,18 +44,8 @@ protected:
 
     CliRun cli(const QStringList& args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the key file, not a keyring
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        process.setProcessEnvironment(env);
-        process.start(m_cli, args);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                   QString::fromUtf8(process.readAllStandardOutput()),
-                   QString::fromUtf8(process.readAllStandardError())};
+        const test::IsolatedCliOutput run = test::runIsolatedCli(m_cli, m_dir, args);
+        return CliRun{run.status, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
     }
 
     QString writeJson(const QString& name, const QByteArray& text)

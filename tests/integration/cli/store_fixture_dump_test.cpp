@@ -2,9 +2,10 @@
 // record type, optional fields present and absent, secrets, records of older
 // layouts) still dumps byte for byte as it did then, and that dump imported
 // into a fresh store dumps the same again.
+#include "integration/cli/isolated_cli.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,19 +56,11 @@ protected:
 
     CliRun cli(const QStringList& args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the key file, not a keyring
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         // Local date-times print in the zone the fixture's dump was made in.
-        env.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
-        process.setProcessEnvironment(env);
-        process.start(m_cli, args);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                      process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+        QProcessEnvironment zone;
+        zone.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
+        const orvane::test::IsolatedCliOutput run = orvane::test::runIsolatedCli(m_cli, m_dir, args, zone);
+        return CliRun{run.status, run.out, QString::fromUtf8(run.err)};
     }
 
     CliRun dump(const QString& folder, bool reveal)

@@ -57,7 +57,7 @@ TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithI
 {
     const QString fingerprint = QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
     for (const auto& [text, accepted] : {std::pair{"信任并继续", true}, std::pair{"取消", false}}) {
-        HostKeyDialog dialog(QStringLiteral("10.0.0.5"), 2222, QStringLiteral("ssh-ed25519"), fingerprint);
+        HostKeyDialog dialog(QStringLiteral("127.0.0.5"), 2222, QStringLiteral("ssh-ed25519"), fingerprint);
         QLabel* label = dialog.fingerprintLabel();
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), fingerprint);
@@ -66,7 +66,7 @@ TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithI
         EXPECT_EQ(label->selectedText(), fingerprint) << "the fingerprint can be selected and copied";
         bool namesAddress = false;
         for (const QLabel* l : dialog.findChildren<QLabel*>())
-            namesAddress |= l->text().contains(QStringLiteral("10.0.0.5:2222"));
+            namesAddress |= l->text().contains(QStringLiteral("127.0.0.5:2222"));
         EXPECT_TRUE(namesAddress);
         QPushButton* b = button(dialog, QString::fromUtf8(text));
         ASSERT_TRUE(b) << text;

@@ -42,13 +42,9 @@ void AllCodeSend::sendToAll(const QString& text)
 {
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    TermLogic& logic = TermLogic::instance();
-    // Copies: a session's output could change the maps while we send.
-    const QList<QString> keys = logic.sessions().state.terms.items() + logic.sessions().state.splitTerms.items();
-    for (const QString& key : keys) {
-        core::TermModel* session = logic.sessions().session(key);
-        if (!session)
-            continue;
+    // A copy: a session's output could change the lists while we send.
+    const QList<core::TermModel*> sessions = TermLogic::sessions().sessions();
+    for (core::TermModel* session : sessions) {
         platform::TerminalEmulator& terminal = session->terminal();
         if (!body.isEmpty()) {
             if (terminal.bracketedPaste())
