@@ -19,4 +19,17 @@ inline core::HostModel passwordHost(const SshPeer& peer, const QString& id, cons
     return host;
 }
 
+/// A host on 127.0.0.1 port 1, where nothing listens: a session to it
+/// fails at once, and what its terminal sends is all a test looks at.
+inline core::HostModel unreachableHost(const QString& id)
+{
+    core::HostModel h;
+    h.id = id;
+    h.name = id;
+    h.ipAddress = QStringLiteral("127.0.0.1");
+    h.port = 1;
+    h.username = QStringLiteral("u");
+    return h;
+}
+
 } // namespace orvane::test

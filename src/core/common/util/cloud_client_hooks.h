@@ -42,6 +42,22 @@ public:
     /// arrives. Called by the terminal's hint popup.
     std::function<void(const QString& cmd, TextHandler)> requestCommand;
 
+    /// Asks for the command market's categories (GET /command-class/list)
+    /// and calls the handler with the reply when it arrives. Called by the
+    /// snippets page before it offers a category for sharing.
+    std::function<void(ReplyHandler)> requestCommandMarketClasses;
+
+    /// Shares a snippet to the command market (POST /command with the JSON
+    /// `body`: `title`, `content`, `share`, `classId`, `syncCommandId`) and
+    /// calls the handler with the reply when it arrives. Called by the
+    /// snippets page; the market reloads its list after a success.
+    std::function<void(const nlohmann::ordered_json& body, ReplyHandler)> shareCommandMarket;
+
+    /// Tells the command market that the local snippet `id` is no longer
+    /// used (POST /command/unUse/<id>); its reply is not read. Called after
+    /// the snippets page deleted a snippet.
+    std::function<void(const QString& id)> unUseCommandMarket;
+
     /// The registered instance (created on first use).
     static CloudClientHooks& instance();
 };

@@ -32,6 +32,11 @@ QList<CommandModel> CommandServiceLogic::listCommandByGroupId(const QString& gro
     return selected;
 }
 
+QList<CommandModel> CommandServiceLogic::listAllCommands()
+{
+    return m_commands.values<CommandModel>();
+}
+
 void CommandServiceLogic::fetchCommandByGroupId(const QString& groupId)
 {
     m_state.commands.assign(listCommandByGroupId(groupId));
@@ -44,7 +49,7 @@ std::optional<CommandModel> CommandServiceLogic::getCommandById(const QString& i
 
 void CommandServiceLogic::loadAllCommands()
 {
-    m_state.commands.assign(m_commands.values<CommandModel>());
+    m_state.commands.assign(listAllCommands());
 }
 
 void CommandServiceLogic::reloadGroups()

@@ -33,6 +33,9 @@ public:
     void fetchCommandByGroupId(const QString& groupId);
     /// The same selection, leaving the state as it is.
     QList<CommandModel> listCommandByGroupId(const QString& groupId);
+    /// Every stored snippet in key order, leaving the state as it is (the
+    /// snippets page's search looks through all groups).
+    QList<CommandModel> listAllCommands();
     /// The first snippet of `commands` (only those loaded) with `id`.
     std::optional<CommandModel> getCommandById(const QString& id) const;
 

@@ -11,8 +11,10 @@
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/term/term_logic.h"
+#include "view/desktop/term/command/command_page.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
+#include "view/desktop/term/term_page_slots.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -85,6 +87,7 @@ void wireTerminals()
     // is where the list is edited).
     QObject::connect(&logic.state.shortcutList, &platform::ObservableBase::changed, &logic,
                      [&logic] { logic.showShortcutOverlayWidget(); });
+    TermPageSlots::setPanelView(PanelView::Snippets, [](core::TermModel*, QWidget* parent) { return new CommandPage(parent); });
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
     // The snippets route's page until the snippets screen takes its place.

@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "support/password_host.h"
 #include "view/desktop/term/all_code_send/all_code_send.h"
 #include "view/desktop/term/term_logic.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 core::HostModel host(const char* id)
 {
-    core::HostModel h;
-    h.id = QString::fromLatin1(id);
-    h.name = h.id;
-    h.ipAddress = QStringLiteral("127.0.0.1");
-    h.port = 1; // nothing listens: what the terminals send is all we look at
-    h.username = QStringLiteral("u");
-    return h;
+    return test::unreachableHost(QString::fromLatin1(id));
 }
 
 class SendToAll : public ::testing::Test {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-class QListWidget;
-class QStackedLayout;
+#include "view/common/widget/tabbed_dialog.h"
 
 namespace orvane::view {
 
@@ -13,7 +10,7 @@ class AddLogic;
 /// ("基本信息", "终端设置", "跳板机", then "分组管理" and "证书管理") and the
 /// selected tab on the right. All tabs share the registered `AddLogic`'s
 /// form; a tab is built afresh each time it is selected.
-class AddPage : public QDialog {
+class AddPage : public TabbedDialog {
     Q_OBJECT
 public:
     /// Builds the editor over the registered `AddLogic` (created if needed).
@@ -25,22 +22,13 @@ public:
     /// when the dialog closes, so that the next opening starts empty.
     static void openEditor(const QString& hostId, QWidget* window);
 
-    /// The widget of the selected tab (a `BasicTab`, `TerminalTab`,
-    /// `JumpHostChooser`, `GroupTab` or `CertificateTab`).
-    QWidget* currentTab() const { return m_current; }
-    QListWidget* tabColumn() const { return m_tabs; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // `currentTab()` is a `BasicTab`, `TerminalTab`, `JumpHostChooser`,
+    // `GroupTab` or `CertificateTab`.
 
 private:
     void showTab(int tab);
 
     AddLogic& m_logic;
-    QListWidget* m_tabs;
-    QStackedLayout* m_stack;
-    QWidget* m_current = nullptr;
 };
 
 } // namespace orvane::view

@@ -1,13 +1,12 @@
 #include "view/desktop/term/all_code_send/all_code_send.h"
 
-#include "core/session/term_model.h"
+#include "core/session/command_sender.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/new_dialog.h"
+#include "view/desktop/term/all_code_send/shell_code_editor.h"
 #include "view/desktop/term/all_code_send/shell_lexer.h"
 #include "view/desktop/term/term_logic.h"
-
-#include <Qsci/qsciscintilla.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +18,6 @@ namespace orvane::view {
 
 namespace {
 
-constexpr int kMarkIndicator = 8;
 constexpr int kEditorLines = 11;
 constexpr int kDialogHeight = 300;
 
@@ -40,20 +38,7 @@ const QStringList& AllCodeSend::extraMarks()
 
 void AllCodeSend::sendToAll(const QString& text)
 {
-    QString body = text;
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // A copy: a session's output could change the lists while we send.
-    const QList<core::TermModel*> sessions = TermLogic::sessions().sessions();
-    for (core::TermModel* session : sessions) {
-        platform::TerminalEmulator& terminal = session->terminal();
-        if (!body.isEmpty()) {
-            if (terminal.bracketedPaste())
-                terminal.paste(body); // wrapped in the bracket marks
-            else
-                terminal.sendText(body);
-        }
-        terminal.sendText(QStringLiteral("\r"));
-    }
+    core::CommandSender::sendToAll(TermLogic::sessions(), text);
 }
 
 void AllCodeSend::open()
@@ -70,34 +55,17 @@ AllCodeSend::AllCodeSend(QWidget* parent) : QWidget(parent)
     layout->setSpacing(10);
 
     const bool dark = CustomAppTheme::current().dark;
-    m_editor = new QsciScintilla(this);
+    m_editor = new ShellCodeEditor(dark, this);
     m_editor->setObjectName(QStringLiteral("AllCodeSendEditor"));
-    auto* lexer = new ShellLexer(dark, m_editor);
-    m_editor->setLexer(lexer);
-    m_editor->setUtf8(true);
-    m_editor->setWrapMode(QsciScintilla::WrapNone);
-    m_editor->setMarginWidth(0, 0);
-    m_editor->setMarginWidth(1, 0);
-    m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setCaretForegroundColor(dark ? Qt::white : Qt::black);
-    m_editor->setTabWidth(4);
     m_editor->setAccessibleName(QStringLiteral("批命令"));
-    m_editor->indicatorDefine(QsciScintilla::TextColorIndicator, kMarkIndicator);
-    m_editor->setIndicatorForegroundColor(QColor(0xE5, 0x8E, 0x1A), kMarkIndicator);
+    QList<ShellCodeEditor::Mark> marks;
+    for (const QString& mark : extraMarks())
+        marks.append({mark, QColor::fromRgba(ShellLexer::markColor)});
+    m_editor->setMarks(marks);
     // Eleven lines of the 14-pixel editor font, inside a rounded frame.
-    const int lineHeight = int(m_editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
-    m_editor->setFixedHeight(kEditorLines * std::max(lineHeight, 17) + 12);
-    auto* frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("AllCodeSendFrame"));
-    frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#AllCodeSendFrame { background: %1; border-radius: 10px; }")
-                             .arg(lexer->paper(QsciLexerBash::Default).name()));
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(8, 6, 8, 6);
-    m_editor->setParent(frame);
-    frameLayout->addWidget(m_editor);
+    m_editor->setFixedHeight(kEditorLines * m_editor->lineHeight() + 12);
+    QWidget* frame = m_editor->inFrame(QStringLiteral("AllCodeSendFrame"), QMargins(8, 6, 8, 6));
     layout->addWidget(frame);
-    connect(m_editor, &QsciScintilla::textChanged, this, &AllCodeSend::markExtras);
 
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -128,20 +96,6 @@ void AllCodeSend::send()
 {
     sendToAll(m_editor->text());
     m_editor->clear();
-}
-
-void AllCodeSend::markExtras()
-{
-    // The marks in their fixed colour wherever they occur (the lexer makes
-    // operators and variables bold).
-    const QByteArray bytes = m_editor->text().toUtf8();
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kMarkIndicator);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, bytes.size());
-    for (const QString& mark : extraMarks()) {
-        const QByteArray needle = mark.toUtf8();
-        for (qsizetype at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + needle.size()))
-            m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, at, needle.size());
-    }
 }
 
 } // namespace orvane::view

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "view/desktop/term/all_code_send/shell_code_editor.h"
+
 #include <QWidget>
 
-class QsciScintilla;
 class QToolButton;
 
 namespace orvane::view {
@@ -18,25 +19,22 @@ public:
     static const QStringList& extraWords();
     static const QStringList& extraMarks();
 
-    /// Sends `text` ("\r\n" as "\n") to every session of `terms`, then of
-    /// `splitTerms`, in order: as one bracketed paste where the server enabled
-    /// bracketed paste, else as typed text; then one "\r". An empty text
-    /// sends a lone Enter.
+    /// Sends `text` and Enter to every session of `terms`, then of
+    /// `splitTerms` (`core::CommandSender::sendToAll`). An empty text sends a
+    /// lone Enter.
     static void sendToAll(const QString& text);
 
     /// Opens the dialog (500 wide) over the main window.
     static void open();
 
     explicit AllCodeSend(QWidget* parent = nullptr);
-    QsciScintilla* editor() const { return m_editor; }
+    ShellCodeEditor* editor() const { return m_editor; }
     QToolButton* sendButton() const { return m_send; }
     /// The send button: sends the editor's text to all sessions and empties it.
     void send();
 
 private:
-    void markExtras();
-
-    QsciScintilla* m_editor = nullptr;
+    ShellCodeEditor* m_editor = nullptr;
     QToolButton* m_send = nullptr;
 };
 

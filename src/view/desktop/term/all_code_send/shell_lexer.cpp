@@ -35,9 +35,9 @@ ShellLexer::ShellLexer(bool dark, QObject* parent) : QsciLexerBash(parent)
     setColor(AppColors::color(AppColors::primary), Keyword);
     setFont(bold, Keyword);
     // The marks of snippet parameters and variables: bold, fixed colours.
-    setColor(QColor(0xE5, 0x8E, 0x1A), Scalar);
+    setColor(QColor::fromRgba(markColor), Scalar);
     setFont(bold, Scalar);
-    setColor(QColor(0xE5, 0x8E, 0x1A), ParameterExpansion);
+    setColor(QColor::fromRgba(markColor), ParameterExpansion);
     setFont(bold, ParameterExpansion);
     setColor(QColor(0xD9, 0x3F, 0x87), Operator);
     setFont(bold, Operator);

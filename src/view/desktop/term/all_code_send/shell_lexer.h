@@ -2,6 +2,8 @@
 
 #include <Qsci/qscilexerbash.h>
 
+#include <QColor>
+
 namespace orvane::view {
 
 /// The shell lexer of the send-to-all editor: bash colouring in the light or
@@ -9,6 +11,11 @@ namespace orvane::view {
 class ShellLexer : public QsciLexerBash {
     Q_OBJECT
 public:
+    /// The colour of the placeholder marks and variables, in both themes.
+    static constexpr QRgb markColor = 0xFFE58E1A;
+    /// The colour of the "(ssb:)" mark.
+    static constexpr QRgb ssbMarkColor = 0xFFD84315;
+
     ShellLexer(bool dark, QObject* parent = nullptr);
     const char* keywords(int set) const override;
 };

@@ -1,0 +1,157 @@
+#include "view/desktop/term/command/command_share.h"
+
+#include "core/common/util/cloud_client_hooks.h"
+#include "core/logic/user/user_service_logic.h"
+#include "view/common/widget/dialog_parts.h"
+#include "view/common/widget/new_dialog.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/hosts/add/catalogue_list_tab.h"
+#include "view/desktop/hosts/add/form_parts.h"
+#include "view/desktop/term/command/command_logic.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+namespace {
+
+constexpr int dialogWidth = 400;
+
+void marketUnavailable()
+{
+    showToastFlat(QStringLiteral("分享失败"), QStringLiteral("命令市场尚未接入，暂时无法分享"), ToastKind::Information);
+}
+
+QString messageOf(const nlohmann::ordered_json& reply)
+{
+    if (reply.is_object() && reply.contains("message") && reply["message"].is_string())
+        return QString::fromStdString(reply["message"].get<std::string>());
+    return QStringLiteral("请求失败，请稍后重试");
+}
+
+bool succeeded(const nlohmann::ordered_json& reply)
+{
+    return reply.is_object() && reply.contains("success") && reply["success"] == true;
+}
+
+} // namespace
+
+void CommandShare::start(const core::CommandModel& snippet)
+{
+    if (!core::UserServiceLogic::instance().isLogin()) {
+        showToastFlat(QStringLiteral("分享失败"), QStringLiteral("你还未登录，请登录之后分享命令"), ToastKind::Error);
+        return;
+    }
+    QVBoxLayout* layout = nullptr;
+    QWidget* content = CatalogueListTab::dialogContent(QStringLiteral("确认"), &layout);
+    auto* text = new QLabel(QStringLiteral("确定要将该命令分享到命令市场吗？"), content);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    QPushButton* cancel = nullptr;
+    QPushButton* ok = CatalogueListTab::addDialogButtons(layout, content, QStringLiteral("确定"),
+                                                         QStringLiteral("CommandShareConfirm"), &cancel);
+    ok->setDefault(true);
+    NewDialog* dialog = showNewDialog(false, content, dialogWidth, 24);
+    dialog->setObjectName(QStringLiteral("CommandShareConfirmDialog"));
+    ok->setFocus();
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, dialog, [dialog, snippet] {
+        dialog->accept();
+        chooseCategory(snippet);
+    });
+}
+
+void CommandShare::chooseCategory(const core::CommandModel& snippet)
+{
+    const auto& request = core::CloudClientHooks::instance().requestCommandMarketClasses;
+    if (!request) {
+        marketUnavailable();
+        return;
+    }
+    request([snippet](const nlohmann::ordered_json& reply) {
+        const std::optional<QList<Category>> categories = categoriesOf(reply);
+        if (!categories) {
+            showToastFlat(QStringLiteral("失败"), QStringLiteral("命令分类加载失败，请稍后重试"), ToastKind::Error);
+            return;
+        }
+        auto* content = new CommandShare(snippet, *categories);
+        NewDialog* dialog = showNewDialog(false, content, dialogWidth, 24);
+        dialog->setObjectName(QStringLiteral("CommandShareDialog"));
+        connect(content, &CommandShare::shared, dialog, &QDialog::accept);
+        content->categoryField()->setFocus();
+    });
+}
+
+std::optional<QList<CommandShare::Category>> CommandShare::categoriesOf(const nlohmann::ordered_json& reply)
+{
+    if (!succeeded(reply) || !reply.contains("data") || !reply["data"].is_array())
+        return std::nullopt;
+    QList<Category> categories;
+    for (const auto& entry : reply["data"]) {
+        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer() || !entry.contains("name")
+            || !entry["name"].is_string())
+            return std::nullopt;
+        categories.append({entry["id"].get<qint64>(), QString::fromStdString(entry["name"].get<std::string>())});
+    }
+    return categories;
+}
+
+CommandShare::CommandShare(const core::CommandModel& snippet, const QList<Category>& categories, QWidget* parent)
+    : QWidget(parent), m_snippet(snippet), m_category(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("CommandShare"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(tabTitle(QStringLiteral("命令分类"), this));
+    m_category->setObjectName(QStringLiteral("CommandShareCategory"));
+    m_category->setPlaceholderText(QStringLiteral("选择分类"));
+    for (const Category& category : categories)
+        m_category->addItem(category.second, category.first);
+    m_category->setCurrentIndex(-1);
+    layout->addWidget(labeledField(QStringLiteral("选择分类"), m_category, this));
+    QPushButton* cancel = nullptr;
+    m_ok = CatalogueListTab::addDialogButtons(layout, this, QStringLiteral("确定"), QStringLiteral("CommandShareOk"),
+                                              &cancel);
+    m_ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (auto* dialog = qobject_cast<QDialog*>(window()))
+            dialog->reject();
+    });
+    connect(m_ok, &QPushButton::clicked, this, &CommandShare::share);
+}
+
+void CommandShare::share()
+{
+    if (m_category->currentIndex() < 0) {
+        showToastFlat(QStringLiteral("输入不能为空"), QStringLiteral("请选择命令分类"), ToastKind::Error);
+        return;
+    }
+    const auto& request = core::CloudClientHooks::instance().shareCommandMarket;
+    if (!request) {
+        marketUnavailable();
+        return;
+    }
+    // One request at a time: the button waits for the answer.
+    m_ok->setEnabled(false);
+    QPointer<CommandShare> self(this);
+    request(CommandLogic::shareBody(m_snippet, m_category->currentData().toLongLong()),
+            [self](const nlohmann::ordered_json& reply) {
+                if (self)
+                    self->m_ok->setEnabled(true);
+                if (!succeeded(reply)) {
+                    showToastFlat(QStringLiteral("分享失败"), messageOf(reply), ToastKind::Error);
+                    return;
+                }
+                showToastFlat(QStringLiteral("分享成功"), QStringLiteral("恭喜你已经成功分享到命令市场"),
+                              ToastKind::Success);
+                if (self)
+                    emit self->shared();
+            });
+}
+
+} // namespace orvane::view
