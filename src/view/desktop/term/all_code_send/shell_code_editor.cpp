@@ -21,6 +21,9 @@ ShellCodeEditor::ShellCodeEditor(bool dark, QWidget* parent) : QsciScintilla(par
     setMarginsBackgroundColor(paper);
     setMarginsForegroundColor(dark ? QColor(0x7F, 0x84, 0x8E) : QColor(0x8A, 0x8F, 0x98));
     setMarginsFont(lexer->font(QsciLexerBash::Default));
+    // A horizontal scroll bar only for lines wider than the editor.
+    SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     connect(this, &QsciScintilla::textChanged, this, &ShellCodeEditor::markExtras);
     connect(this, &QsciScintilla::linesChanged, this, &ShellCodeEditor::fitLineNumbers);
 }
@@ -85,8 +88,8 @@ void ShellCodeEditor::fitLineNumbers()
         setMarginWidth(0, 0);
         return;
     }
-    // Room for the digits of the last line and one more.
-    setMarginWidth(0, QString(QString::number(lines()).size() + 1, QLatin1Char('9')));
+    // Room for the digits of the last line and two more.
+    setMarginWidth(0, QString(QString::number(lines()).size() + 2, QLatin1Char('9')));
 }
 
 void ShellCodeEditor::markExtras()

@@ -13,7 +13,10 @@ ShellLexer::ShellLexer(bool dark, QObject* parent) : QsciLexerBash(parent)
     const QColor text = dark ? QColor(0xD4, 0xD7, 0xDD) : QColor(0x24, 0x29, 0x2F);
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(14);
+    // 14 pixels at 96 dpi, as points: QScintilla sizes its styles from the
+    // point size, and a font sized in pixels has none (its text would shrink
+    // to nothing).
+    font.setPointSizeF(10.5);
     setDefaultPaper(paper);
     setDefaultColor(text);
     setDefaultFont(font);

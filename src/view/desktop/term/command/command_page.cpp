@@ -26,6 +26,12 @@
 
 namespace orvane::view {
 
+namespace {
+
+constexpr int captionClearance = 44;
+
+} // namespace
+
 CommandPage::CommandPage(QWidget* parent)
     : QWidget(parent),
       m_model(new CommandListModel(this)),
@@ -38,7 +44,8 @@ CommandPage::CommandPage(QWidget* parent)
     setObjectName(QStringLiteral("CommandPage"));
     CommandLogic& logic = CommandLogic::instance();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 8);
+    // The top stays clear of the window's caption buttons above the panel.
+    layout->setContentsMargins(12, captionClearance, 12, 8);
     layout->setSpacing(8);
 
     auto* header = new QHBoxLayout;

@@ -28,7 +28,8 @@ void CommandRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect.adjusted(2, 2, -2, -2);
     const bool dark = option.palette.color(QPalette::Base).lightness() < 128;
-    const bool current = option.state & QStyle::State_Selected;
+    // The keyboard's row shows while the list has the focus.
+    const bool current = (option.state & QStyle::State_Selected) && (option.state & QStyle::State_HasFocus);
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (current || hovered) {
         QPainterPath background;

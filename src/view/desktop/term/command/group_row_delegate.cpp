@@ -27,7 +27,7 @@ void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect card = option.rect.adjusted(0, 3, 0, -3);
     QPainterPath background;
     background.addRoundedRect(QRectF(card), 10, 10);
-    const bool current = option.state & QStyle::State_Selected;
+    const bool current = (option.state & QStyle::State_Selected) && (option.state & QStyle::State_HasFocus);
     const QColor tint = current ? AppColors::color(AppColors::primary) : QColor(128, 128, 128);
     painter->fillPath(background, QColor(tint.red(), tint.green(), tint.blue(), current ? 40 : 20));
 

@@ -177,6 +177,8 @@ TEST_F(CommandDialogsTest, TheSendDialogFillsTheCodeAsTypedAndHighlightsEmptyPar
     EXPECT_EQ(dialog.inputs().at(0)->placeholderText(), QStringLiteral("文件夹名称"));
     EXPECT_EQ(dialog.inputs().at(1)->placeholderText(), QStringLiteral("file"));
     EXPECT_EQ(dialog.editor()->text(), snippet.code); // unreplaced until an input changes
+    // Readable: the shell styles carry a real size (a font sized in pixels gave them none).
+    EXPECT_GE(dialog.editor()->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0), 8);
     EXPECT_TRUE(dialog.highlightedEmpty(0));
     EXPECT_TRUE(dialog.highlightedEmpty(1));
 
