@@ -174,7 +174,7 @@ QByteArray MonitorScripts::processes(int topN)
         "  if (st != \"\") printf \"\\\"state\\\":\\\"%s\\\",\", st;"
         "  if (p in usr) printf \"\\\"user_b64\\\":\\\"%s\\\",\", b64(usr[p]);"
         "  printf \"\\\"threads\\\":%s,\\\"ppid\\\":%s,\\\"read_bytes\\\":%s,\\\"write_bytes\\\":%s,\\\"fd_count\\\":%s,"
-        "\\\"start_time\\\":%s}\", num(th), num(pp), num(rb), num(wb), (p in fd) ? fd[p] : 0, num(start); sep = \",\""
+        "\\\"start_time\\\":%s}\", num(th), num(pp), num(rb), num(wb), (p in fd) ? fd[p] : \"null\", num(start); sep = \",\""
         " }"
         " print \"]}\" }");
     const QByteArray top = QByteArray::number(qMax(1, topN));

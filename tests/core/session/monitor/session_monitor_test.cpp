@@ -6,6 +6,8 @@
 #include "core/session/monitor/session_monitor.h"
 #include "core/session/term_model.h"
 #include "machine_figures.h"
+#include "support/busy_process.h"
+#include "support/connected_session.h"
 #include "support/password_host.h"
 #include "support/ssh_peer.h"
 #include "support/wait_until.h"
@@ -25,69 +27,6 @@ using orvane::test::waitUntil;
 
 namespace {
 
-// A connected session to `peer`, its questions answered as a user would.
-struct MonitoredSession {
-    QTemporaryDir dir;
-    std::unique_ptr<core::TermModel> model;
-
-    MonitoredSession(const SshPeer& peer, bool channelAllowed = true)
-    {
-        core::HostModel host = test::passwordHost(peer, QStringLiteral("m1"), QStringLiteral("monitored"));
-        host.encoding = QStringLiteral("utf-8");
-        core::TermModel::Environment env;
-        env.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));
-        model = std::make_unique<core::TermModel>(host, QStringLiteral("k&&m1"), env);
-        QObject::connect(model.get(), &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
-        QObject::connect(model.get(), &core::TermModel::promptRequested, [](platform::SshPromptRequest* r) {
-            QStringList answers;
-            for (int i = 0; i < r->info().prompts.size(); ++i)
-                answers << SshTestUser::get().password;
-            r->answer(answers);
-        });
-        monitor().runner().setChannelAllowed(channelAllowed);
-        model->reConnect();
-    }
-
-    core::SessionMonitor& monitor() { return *model->monitor(); }
-
-    std::optional<core::TopProcess> process(qint64 pid)
-    {
-        for (const core::TopProcess& p : monitor().topProcesses.value().topProcesses) {
-            if (p.pid == pid)
-                return p;
-        }
-        return std::nullopt;
-    }
-};
-
-// A program that keeps one core busy as the test user, under a name that
-// would break JSON written without care. Killed when the object goes.
-struct Burner {
-    static inline const QString name = QStringLiteral("a\"b\\c\",d");
-    QTemporaryDir dir;
-    QProcess process;
-
-    Burner()
-    {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                              QFile::ExeOther);
-        const QString program = dir.filePath(name);
-        QFile::copy(QStringLiteral("/usr/bin/dash"), program);
-        const SshTestUser& user = SshTestUser::get();
-        const QString uid = test::runProgram(QStringLiteral("id"), {QStringLiteral("-u"), user.name}).trimmed();
-        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid,
-                                                  QStringLiteral("--clear-groups"), program, QStringLiteral("-c"),
-                                                  QStringLiteral("while :; do :; done")});
-        process.waitForStarted();
-    }
-    ~Burner()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    qint64 pid() const { return process.processId(); }
-};
-
 class ProbeWays : public ::testing::TestWithParam<bool> {};
 
 } // namespace
@@ -98,7 +37,7 @@ TEST_P(ProbeWays, FiguresAgreeWithThisMachine)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    MonitoredSession s(peer, GetParam());
+    test::ConnectedSession s(peer, GetParam());
     core::SessionMonitor& m = s.monitor();
     ASSERT_TRUE(waitUntil([&] {
         return m.cpuGroup.value() && m.memoryInfo.value().total && m.fileSystemData.value().getRoot() &&
@@ -141,13 +80,13 @@ TEST(SessionMonitor, AProcessStartedHereIsFoundAndKilledAndAReusedPidIsRefused)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    Burner burner;
+    test::BusyProcess burner;
     ASSERT_GT(burner.pid(), 0);
-    MonitoredSession s(peer);
+    test::ConnectedSession s(peer);
     ASSERT_TRUE(waitUntil([&] { return s.process(burner.pid()).has_value(); }, 40000))
         << "the busy process never reached the table";
     const core::TopProcess shown = *s.process(burner.pid());
-    EXPECT_EQ(shown.name, Burner::name);
+    EXPECT_EQ(shown.name, test::BusyProcess::name());
     EXPECT_EQ(shown.user, SshTestUser::get().name);
     EXPECT_EQ(shown.startTime, test::startTime(burner.pid()));
     EXPECT_TRUE(shown.decodedCmd().contains(QStringLiteral("while :; do :; done")));
@@ -173,7 +112,7 @@ TEST(SessionMonitor, AProcessStartedHereIsFoundAndKilledAndAReusedPidIsRefused)
 
     const auto [killed, message] = kill(shown);
     EXPECT_TRUE(killed) << message.toStdString();
-    EXPECT_TRUE(burner.process.waitForFinished(10000));
+    EXPECT_TRUE(burner.waitForEnd(10000));
     EXPECT_TRUE(waitUntil([&] { return !s.process(shown.pid); }, 20000)) << "the table drops the killed process";
 
     // Killing it again finds nothing to kill: a failure, not a success.
@@ -186,7 +125,7 @@ TEST(SessionMonitor, AKillTheHostRefusesIsAFailureWithTheHostsMessage)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    MonitoredSession s(peer);
+    test::ConnectedSession s(peer);
     ASSERT_TRUE(waitUntil([&] { return s.monitor().runner().mode() == ProbeRunner::Mode::Channel && !s.monitor().topProcesses.value().topProcesses.isEmpty(); }, 30000));
     // The server itself runs as root: the test user may not kill it.
     core::TopProcess root;
@@ -205,7 +144,7 @@ TEST(SessionMonitor, AHiddenSessionProbesAtAQuarterOfTheRate)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    MonitoredSession s(peer);
+    test::ConnectedSession s(peer);
     ASSERT_TRUE(waitUntil([&] { return s.monitor().probeTick() >= 1; }, 30000));
     s.monitor().setShown(false);
     const int hiddenStart = s.monitor().probeTick();
