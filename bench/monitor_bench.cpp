@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     host.username = option(args, QStringLiteral("--user"));
     host.password = password;
     // A host on a legacy encoding runs no probes: the baseline.
-    host.encoding = way == QLatin1String("none") ? QStringLiteral("gbk") : QStringLiteral("utf-8");
+    host.encoding = way == QLatin1String("none") ? QStringLiteral("gbk (compatible with GB-2312)") : QStringLiteral("utf-8");
     core::TermModel::Environment env;
     env.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));
 

@@ -5,6 +5,7 @@
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/term/monitor/clickable_group.h"
 #include "view/desktop/term/monitor/process_table_model.h"
@@ -223,19 +224,18 @@ QString ProcessDetailsSheet::allInfoText() const
 void ProcessDetailsSheet::confirmKillProcess()
 {
     const AppTheme theme = CustomAppTheme::current();
-    auto* confirm = new QDialog(this);
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    confirm->setObjectName(QStringLiteral("confirmKill"));
-    confirm->setWindowTitle(QStringLiteral("确认终止进程"));
-    auto* layout = new QVBoxLayout(confirm);
-    auto* title = new QLabel(QStringLiteral("确认终止进程"), confirm);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("confirmKill"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("确认终止进程"), content);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSize(13);
+    titleFont.setPixelSize(17);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     layout->addWidget(title);
-    auto* text = new QLabel(confirm);
+    auto* text = new QLabel(content);
     text->setObjectName(QStringLiteral("confirmText"));
     text->setTextFormat(Qt::PlainText);
     text->setText(QStringLiteral("确定要强制停止进程 \"%1\" (PID: %2) 吗？此操作不可撤销。").arg(m_process.name).arg(m_process.pid));
@@ -243,20 +243,20 @@ void ProcessDetailsSheet::confirmKillProcess()
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), confirm);
-    auto* force = new QPushButton(QStringLiteral("强制停止"), confirm);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto* force = new QPushButton(QStringLiteral("强制停止"), content);
     force->setObjectName(QStringLiteral("forceStop"));
     force->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme.error.name()));
     cancel->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(force);
     layout->addLayout(buttons);
+    NewDialog* confirm = showNewDialog(false, content, 380);
     connect(cancel, &QPushButton::clicked, confirm, &QDialog::reject);
     connect(force, &QPushButton::clicked, this, [this, confirm] {
         confirm->accept();
         killProcess();
     });
-    confirm->open();
 }
 
 void ProcessDetailsSheet::killProcess()

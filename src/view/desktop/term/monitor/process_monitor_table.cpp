@@ -100,8 +100,8 @@ ProcessMonitorTable::ProcessMonitorTable(core::SessionMonitor* monitor, QWidget*
                                .arg(withAlpha(theme.onSurface, theme.dark ? 0.10 : 0.07).name(QColor::HexArgb)));
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(true);
     header->setHighlightSections(false);
+    m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) { showProcessDetails(index.row()); });
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { showProcessDetails(index.row()); });
 
@@ -139,18 +139,22 @@ void ProcessMonitorTable::layoutColumns()
     const int state = metrics.horizontalAdvance(QStringLiteral("状态")) + pad;
     const int cpu = metrics.horizontalAdvance(QStringLiteral("100.0%")) + pad;
     const int memory = metrics.horizontalAdvance(QStringLiteral("9999.9M")) + pad;
-    const int rest = qMax(60, m_table->viewport()->width() - pid - state - cpu - memory);
+    const int rest = qMax(60, m_table->viewport()->width() - pid - state - cpu - memory - 2);
     m_table->setColumnWidth(ProcessTableModel::Name, rest * 2 / 3);
     m_table->setColumnWidth(ProcessTableModel::Pid, pid);
     m_table->setColumnWidth(ProcessTableModel::State, state);
     m_table->setColumnWidth(ProcessTableModel::Cpu, cpu);
     m_table->setColumnWidth(ProcessTableModel::Memory, memory);
+    m_table->setColumnWidth(ProcessTableModel::User, rest - rest * 2 / 3);
 }
 
-void ProcessMonitorTable::resizeEvent(QResizeEvent* event)
+bool ProcessMonitorTable::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    layoutColumns();
+    // The columns follow the table's own width (a scroll bar appearing
+    // beside the view narrows it after this widget was laid out).
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProcessMonitorTable::showProcessDetails(int row)

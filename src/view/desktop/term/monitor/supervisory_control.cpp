@@ -9,12 +9,12 @@
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/breathing_icon.h"
 #include "view/common/widget/dialog_parts.h"
+#include "view/common/widget/new_dialog.h"
 #include "view/desktop/term/monitor/clickable_group.h"
 #include "view/desktop/term/monitor/status_bar_entries.h"
 #include "view/desktop/term/panel_view.h"
 #include "view/desktop/term/term_logic.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -206,16 +206,19 @@ void SupervisoryControl::refresh()
 
 void SupervisoryControl::chooseInterface()
 {
-    auto* dialog = new QDialog(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("选择网卡"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(dialogTitle(QStringLiteral("选择网卡"), dialog));
-    auto* list = new QListWidget(dialog);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dialogTitle(QStringLiteral("选择网卡"), content));
+    auto* list = new QListWidget(content);
     list->setObjectName(QStringLiteral("interfaces"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { padding: 8px 4px; }"));
     for (const core::NetworkStat& stat : m_monitor->networkInfo.value().networkStat)
         list->addItem(stat.interface.value_or(QStringLiteral("unknown")));
+    list->setFixedHeight(qMin(320, 8 + 36 * qMax(1, int(list->count()))));
     layout->addWidget(list);
+    NewDialog* dialog = showNewDialog(false, content, 280);
     QPointer<core::SessionMonitor> monitor = m_monitor;
     connect(list, &QListWidget::itemActivated, dialog, [dialog, monitor](QListWidgetItem* item) {
         if (monitor)
@@ -223,8 +226,7 @@ void SupervisoryControl::chooseInterface()
         dialog->accept();
     });
     connect(list, &QListWidget::itemClicked, list, &QListWidget::itemActivated);
-    dialog->resize(260, qMin(360, 80 + 32 * list->count()));
-    dialog->open();
+    list->setFocus();
 }
 
 } // namespace orvane::view

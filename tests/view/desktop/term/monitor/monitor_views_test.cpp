@@ -188,7 +188,11 @@ TEST(ProcessMonitorTable, AProcessShownIsKilledThroughTheDetailsSheet)
     std::optional<bool> killed;
     QObject::connect(sheet, &ProcessDetailsSheet::killFinished, [&](bool k, const QString&) { killed = k; });
     sheet->confirmKillProcess();
-    auto* force = sheet->findChild<QPushButton*>(QStringLiteral("forceStop"));
+    QPushButton* force = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* button = top->findChild<QPushButton*>(QStringLiteral("forceStop")); button && top->isVisible())
+            force = button;
+    }
     ASSERT_TRUE(force);
     force->click();
     ASSERT_TRUE(test::waitUntil([&] { return killed.has_value(); }));
