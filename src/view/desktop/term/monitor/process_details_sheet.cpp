@@ -44,10 +44,10 @@ QString ioText(const std::optional<qint64>& bytes)
 
 } // namespace
 
-void copyToClipboard(const QString& text)
+void copyToClipboard(const QString& text, QWidget* host)
 {
     QGuiApplication::clipboard()->setText(text);
-    showSnackBar(QStringLiteral("复制成功: 信息已复制到剪贴板"), nullptr, 2000, CustomAppTheme::current().primary);
+    showSnackBar(QStringLiteral("复制成功: 信息已复制到剪贴板"), host, 2000, CustomAppTheme::current().primary);
 }
 
 ProcessDetailsSheet* ProcessDetailsSheet::open(core::SessionMonitor* monitor, const core::TopProcess& process,
@@ -85,7 +85,7 @@ ProcessDetailsSheet::ProcessDetailsSheet(core::SessionMonitor* monitor, const co
     copyAll->setIcon(Icons::icon(QStringLiteral("copy"), theme.onSurface, 20));
     copyAll->setToolTip(QStringLiteral("复制全部信息"));
     copyAll->setAutoRaise(true);
-    connect(copyAll, &QToolButton::clicked, this, [this] { copyToClipboard(allInfoText()); });
+    connect(copyAll, &QToolButton::clicked, this, [this] { copyToClipboard(allInfoText(), this); });
     header->addWidget(copyAll);
     outer->addLayout(header);
 
@@ -194,7 +194,7 @@ QWidget* ProcessDetailsSheet::detailCard(const QString& label, const QString& va
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 4);
     text->setToolTip(value);
     layout->addWidget(text);
-    const auto doCopy = [value] { copyToClipboard(value); };
+    const auto doCopy = [this, value] { copyToClipboard(value, this); };
     card->onClick = doCopy;
     connect(copy, &QToolButton::clicked, card, doCopy);
     return card;
@@ -246,7 +246,9 @@ void ProcessDetailsSheet::confirmKillProcess()
     auto* cancel = new QPushButton(QStringLiteral("取消"), content);
     auto* force = new QPushButton(QStringLiteral("强制停止"), content);
     force->setObjectName(QStringLiteral("forceStop"));
-    force->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme.error.name()));
+    force->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none; "
+                                        "border-radius: 8px; padding: 6px 14px; }")
+                             .arg(theme.error.name()));
     cancel->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(force);
@@ -281,7 +283,8 @@ void ProcessDetailsSheet::killProcess()
             showSnackBar(QStringLiteral("操作成功: 已成功终止进程: %1 (PID: %2) %3").arg(process.name).arg(process.pid).arg(message),
                          nullptr, 3000, theme.primary);
         } else {
-            showSnackBar(QStringLiteral("操作失败: 终止进程时出错: %1").arg(message), nullptr, 4000, theme.error);
+            // The sheet stays open, so the message shows over it.
+            showSnackBar(QStringLiteral("操作失败: 终止进程时出错: %1").arg(message), self, 4000, theme.error);
         }
         emit self->killFinished(killed, message);
         if (killed)

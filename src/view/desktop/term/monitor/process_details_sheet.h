@@ -53,7 +53,8 @@ private:
     QPointer<QProgressDialog> m_progress;
 };
 
-/// Puts `text` on the clipboard and says so in a snackbar.
-void copyToClipboard(const QString& text);
+/// Puts `text` on the clipboard and says so in a snackbar over `host` (the
+/// main window when null).
+void copyToClipboard(const QString& text, QWidget* host = nullptr);
 
 } // namespace orvane::view
