@@ -28,7 +28,12 @@ groups=/sys/fs/cgroup/cpuacct
 [ -d "$groups" ] || { echo "monitor_bench: needs the cpuacct control group (/sys/fs/cgroup/cpuacct)" >&2; exit 1; }
 cleanup() {
   "$ROOT/scripts/ssh-peer" stop "$work/peer" >/dev/null 2>&1 || true
-  rmdir "$groups"/orvane-monitor-bench-$$-* 2>/dev/null || true
+  # The last connection's processes may take a moment to end.
+  for _ in $(seq 25); do
+    rmdir "$groups"/orvane-monitor-bench-$$-* 2>/dev/null || true
+    ls -d "$groups"/orvane-monitor-bench-$$-* >/dev/null 2>&1 || break
+    sleep 0.2
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
