@@ -3,6 +3,7 @@
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_service_logic.h"
+#include "core/session/monitor/session_monitor.h"
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
 
@@ -11,6 +12,18 @@
 #include <QUuid>
 
 namespace orvane::core {
+
+SessionManager::SessionManager()
+{
+    connect(&state.currentKey, &platform::ObservableBase::changed, this, &SessionManager::updateShown);
+    connect(&state.currentSplitKey, &platform::ObservableBase::changed, this, &SessionManager::updateShown);
+}
+
+void SessionManager::updateShown()
+{
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
+        it.value()->monitor()->setShown(it.key() == state.currentKey.value() || it.key() == state.currentSplitKey.value());
+}
 
 SessionManager& SessionManager::instance()
 {

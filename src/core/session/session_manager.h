@@ -44,6 +44,7 @@ class SessionManager : public QObject {
 public:
     SessionState state;
 
+    SessionManager();
     static SessionManager& instance();
 
     /// A session key: a random UUID, "&&", the host id, "_", the user name.
@@ -86,6 +87,9 @@ signals:
     void hostNotSaved(const QString& error);
 
 private:
+    /// Sessions shown in a pane probe their host at the full rate, the others slower.
+    void updateShown();
+
     QHash<QString, TermModel*> m_sessions;
     std::optional<TermModel::Environment> m_environment;
 };

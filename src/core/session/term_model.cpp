@@ -1,6 +1,7 @@
 #include "core/session/term_model.h"
 
 #include "core/logic/hosts/host_credentials.h"
+#include "core/session/monitor/session_monitor.h"
 #include "platform/codec/encoding_table.h"
 #include "platform/codec/text_codec.h"
 #include "platform/sftp/sftp_client.h"
@@ -32,6 +33,7 @@ TermModel::TermModel(HostModel host, QString key, Environment environment, QObje
 {
     m_infoTimer.setInterval(infoIntervalMs);
     connect(&m_infoTimer, &QTimer::timeout, this, &TermModel::onInfoTick);
+    m_monitor = new SessionMonitor(this);
 }
 
 TermModel::~TermModel()
@@ -351,11 +353,6 @@ void TermModel::checkServerPathExist(const QString& path, std::function<void(boo
 {
     exec(QStringLiteral("test -d ") + shellQuote(path) + QStringLiteral(" && echo \"0\" || echo \"1\""),
          [done](const QString& error, const QString& output) { done(error.isEmpty() && output.trimmed() == QLatin1String("0")); });
-}
-
-void TermModel::killProcess(qint64 pid, ExecDone done)
-{
-    exec(QStringLiteral("kill -9 %1").arg(pid), std::move(done));
 }
 
 bool TermModel::changeTextColorExp(const QString& pattern, quint32 foreground, quint32 background)

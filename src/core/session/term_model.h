@@ -25,6 +25,8 @@
 
 namespace orvane::core {
 
+class SessionMonitor;
+
 /// One terminal session: the SSH connection to a host (directly or through
 /// its jump hosts), the shell on a pseudo-terminal, the SFTP client on the
 /// same connection, the terminal it draws into and the per-session figures
@@ -63,6 +65,9 @@ public:
     platform::SshClient* client() const { return m_client; }
     platform::SftpClient* sftp() const { return m_sftp; }
     bool utf8Path() const { return m_utf8; }
+    /// What the session measures of its host (CPU, memory, disks, network,
+    /// processes, uptime) and the kill of a process.
+    SessionMonitor* monitor() const { return m_monitor; }
 
     platform::Observable<SessionStatus> status{SessionStatus::Connected};
     platform::ObservableList<QString> history;
@@ -86,8 +91,6 @@ public:
     /// True (through `done`) when `path` is a directory on the server; the
     /// path travels as one single-quoted shell word.
     void checkServerPathExist(const QString& path, std::function<void(bool)> done);
-    /// Sends "kill -9 PID"; `done` gets the command's output.
-    void killProcess(qint64 pid, ExecDone done);
     void getUname();
     void getDefaultPath();
     void getHistory() { getLatestHistory(); }
@@ -138,6 +141,7 @@ private:
     QPointer<platform::SshShell> m_shell;
     QPointer<platform::SftpClient> m_sftp;
     QTimer m_infoTimer;
+    SessionMonitor* m_monitor = nullptr;
     int m_infoTick = 0;
     bool m_utf8 = true;
     QByteArray m_codec;

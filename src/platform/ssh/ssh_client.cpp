@@ -3,6 +3,7 @@
 #include "platform/sftp/sftp_client.h"
 #include "platform/sftp/sftp_transfer.h"
 #include "platform/ssh/ssh_channel.h"
+#include "platform/ssh/ssh_command_channel.h"
 #include "platform/ssh/ssh_connection_worker.h"
 #include "platform/ssh/ssh_host_key_question.h"
 #include "platform/ssh/ssh_prompt_request.h"
@@ -193,6 +194,15 @@ SshShell* SshClient::openShell(const QByteArray& term, int columns, int rows)
     m_channels.insert(id, shell);
     post([id, term, columns, rows](SshConnectionWorker* worker) { worker->openShell(id, term, columns, rows); });
     return shell;
+}
+
+SshCommandChannel* SshClient::openCommand(const QByteArray& command)
+{
+    const quint64 id = nextId();
+    auto* channel = new SshCommandChannel(this, id, this);
+    m_channels.insert(id, channel);
+    post([id, command](SshConnectionWorker* worker) { worker->openCommand(id, command); });
+    return channel;
 }
 
 SshTcpChannel* SshClient::openDirectTcpip(const QString& host, quint16 port, const QString& originHost,

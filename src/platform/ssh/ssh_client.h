@@ -21,6 +21,7 @@ namespace orvane::platform {
 class SftpClient;
 class SftpTransfer;
 class SshChannel;
+class SshCommandChannel;
 class SshConnectionWorker;
 class SshHostKeyQuestion;
 class SshPromptRequest;
@@ -79,6 +80,9 @@ public:
     /// the last packet it processed, so ask for a definite port where other
     /// traffic may arrive at the same moment.
     SshRemoteForward* listenRemote(const QString& address, quint16 port);
+    /// `command` started on the target as a stream (no pseudo-terminal): for
+    /// a program that reads requests and answers them for as long as it runs.
+    SshCommandChannel* openCommand(const QByteArray& command);
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();
 
@@ -112,6 +116,7 @@ private:
     friend class SftpClient;
     friend class SftpTransfer;
     friend class SshChannel;
+    friend class SshCommandChannel;
     friend class SshHostKeyQuestion;
     friend class SshPromptRequest;
     friend class SshRemoteForward;

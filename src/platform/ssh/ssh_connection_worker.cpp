@@ -439,15 +439,23 @@ void SshConnectionWorker::openDirectTcpip(quint64 id, const QString& host, quint
 
 void SshConnectionWorker::exec(quint64 id, const QByteArray& command)
 {
-    whenReady(
-        [this, id, command] {
-            auto io = std::make_unique<SshIoChannel>(target()->session());
-            io->openSession();
-            io->requestExec(command);
-            addChannel(id, ChannelKind::Exec, std::move(io));
-            pump();
-        },
-        [this, id](const QString& reason) { emit execFinished(id, {reason, {}, -1}); });
+    whenReady([this, id, command] { startExec(id, command, ChannelKind::Exec); },
+              [this, id](const QString& reason) { emit execFinished(id, {reason, {}, -1}); });
+}
+
+void SshConnectionWorker::startExec(quint64 id, const QByteArray& command, ChannelKind kind)
+{
+    auto io = std::make_unique<SshIoChannel>(target()->session());
+    io->openSession();
+    io->requestExec(command);
+    addChannel(id, kind, std::move(io));
+    pump();
+}
+
+void SshConnectionWorker::openCommand(quint64 id, const QByteArray& command)
+{
+    whenReady([this, id, command] { startExec(id, command, ChannelKind::Command); },
+              [this, id](const QString& reason) { emit channelFailed(id, reason); });
 }
 
 void SshConnectionWorker::onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action)

@@ -53,6 +53,7 @@ public:
     void openShell(quint64 id, const QByteArray& term, int columns, int rows);
     void openDirectTcpip(quint64 id, const QString& host, quint16 port, const QString& originHost, quint16 originPort);
     void exec(quint64 id, const QByteArray& command);
+    void openCommand(quint64 id, const QByteArray& command);
     void writeChannel(quint64 id, const QByteArray& data);
     void endChannel(quint64 id);
     void closeChannel(quint64 id);
@@ -102,7 +103,7 @@ signals:
 
 private:
     enum class State { Idle, Connecting, Connected, Closed };
-    enum class ChannelKind { Shell, Exec, Tcp };
+    enum class ChannelKind { Shell, Exec, Command, Tcp };
     struct Channel {
         std::unique_ptr<SshIoChannel> io;
         ChannelKind kind = ChannelKind::Tcp;
@@ -143,6 +144,8 @@ private:
     /// The hop a host key or prompt question belongs to, forgetting the question.
     SshHop* takeQuestion(quint64 question);
     void addChannel(quint64 id, ChannelKind kind, std::unique_ptr<SshIoChannel> io);
+    /// Opens a session channel running `command` (exec request) as `kind`.
+    void startExec(quint64 id, const QByteArray& command, ChannelKind kind);
     /// Runs `action` on a live channel of the client, then pumps.
     void onChannel(quint64 id, const std::function<void(SshIoChannel&)>& action);
     void checkHops();

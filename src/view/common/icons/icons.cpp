@@ -50,6 +50,20 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("send"), QStringLiteral("M21 3L10 14M21 3l-7 18-4-7-7-4z")},
         {QStringLiteral("chart"), QStringLiteral("M4 20V4M4 20h16M8 16v-5M12 16V8M16 16v-7")},
         {QStringLiteral("user"), QStringLiteral("M12 4a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0")},
+        // The status bar and the monitor view.
+        {QStringLiteral("edit_note"), QStringLiteral("M4 6h11M4 10h11M4 14h6M13 20l1-4 6-6 3 3-6 6z")},
+        {QStringLiteral("add_link"), QStringLiteral("M9 15l6-6M11 6l1-1a4 4 0 0 1 6 6l-1 1M13 18l-1 1a4 4 0 0 1-6-6l1-1M18 16v6M15 19h6")},
+        {QStringLiteral("compare_arrows"), QStringLiteral("M4 8h14M14 4l4 4-4 4M20 16H6M10 12l-4 4 4 4")},
+        {QStringLiteral("keyboard"), QStringLiteral("M3 6h18v12H3zM7 10h0.01M11 10h0.01M15 10h0.01M8 14h8")},
+        {QStringLiteral("bulb_circle"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M10 16h4M12 7a3.5 3.5 0 0 0-2 6.4V14h4v-0.6A3.5 3.5 0 0 0 12 7z")},
+        {QStringLiteral("recording"), QStringLiteral("M3 6h13v12H3zM16 10l5-3v10l-5-3M9.5 9.5a2.5 2.5 0 1 0 0.01 0")},
+        {QStringLiteral("monitor"), QStringLiteral("M3 4h18v12H3zM8 20h8M12 16v4M6 12l3-3 3 2 4-5")},
+        {QStringLiteral("memory"), QStringLiteral("M5 7h14v10H5zM8 7V4M12 7V4M16 7V4M8 17v3M12 17v3M16 17v3M9 10h6v4H9z")},
+        {QStringLiteral("folder_open"), QStringLiteral("M3 6h6l2 2h8v3M3 6v13h15l3-8H6l-3 8")},
+        {QStringLiteral("arrow_up"), QStringLiteral("M12 19V5M6 11l6-6 6 6")},
+        {QStringLiteral("storage"), QStringLiteral("M4 5h16v4H4zM4 10h16v4H4zM4 15h16v4H4zM7 7h0.01M7 12h0.01M7 17h0.01")},
+        {QStringLiteral("copy"), QStringLiteral("M8 8h12v12H8zM16 8V4H4v12h4")},
+        {QStringLiteral("stop"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M9 9h6v6H9z")},
     };
     return p;
 }

@@ -158,7 +158,7 @@ Toast* showToastFlat(const QString& title, const QString& text, ToastKind kind, 
     return toast;
 }
 
-QWidget* showSnackBar(const QString& text, QWidget* host, int durationMs)
+QWidget* showSnackBar(const QString& text, QWidget* host, int durationMs, const QColor& background)
 {
     if (!host)
         host = toastHost();
@@ -166,8 +166,9 @@ QWidget* showSnackBar(const QString& text, QWidget* host, int durationMs)
         return nullptr;
     auto* bar = new QLabel(text, host);
     bar->setObjectName(QStringLiteral("SnackBar"));
-    bar->setStyleSheet(QStringLiteral("#SnackBar { background: rgba(50,50,50,0.95); color: white; "
-                                      "border-radius: 8px; padding: 10px 18px; }"));
+    const QString fill = background.isValid() ? background.name(QColor::HexArgb) : QStringLiteral("rgba(50,50,50,0.95)");
+    bar->setStyleSheet(QStringLiteral("#SnackBar { background: %1; color: white; border-radius: 12px; padding: 10px 18px; }")
+                           .arg(fill));
     bar->adjustSize();
     bar->move((host->width() - bar->width()) / 2, host->height() - bar->height() - 24);
     bar->show();

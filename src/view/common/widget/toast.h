@@ -35,8 +35,10 @@ private:
 Toast* showToastFlat(const QString& title, const QString& text, ToastKind kind,
                      int durationMs = Toast::defaultDurationMs, QWidget* host = nullptr);
 
-/// A one-line message at the bottom of the window for a few seconds.
-QWidget* showSnackBar(const QString& text, QWidget* host = nullptr, int durationMs = 3000);
+/// A one-line message at the bottom of the window for a few seconds, on
+/// `background` (dark grey when invalid).
+QWidget* showSnackBar(const QString& text, QWidget* host = nullptr, int durationMs = 3000,
+                      const QColor& background = QColor());
 
 /// The window toasts and dialogs attach to: the registered main window, else
 /// the active window.

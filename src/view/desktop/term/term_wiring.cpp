@@ -10,6 +10,7 @@
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/term/monitor/monitor_wiring.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/command/command_page.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
@@ -88,6 +89,7 @@ void wireTerminals()
     QObject::connect(&logic.state.shortcutList, &platform::ObservableBase::changed, &logic,
                      [&logic] { logic.showShortcutOverlayWidget(); });
     TermPageSlots::setPanelView(PanelView::Snippets, [](core::TermModel*, QWidget* parent) { return new CommandPage(parent); });
+    wireMonitor();
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
     // The snippets route's page until the snippets screen takes its place.

@@ -1,0 +1,202 @@
+// The status bar and the monitor view: which entries show, the figures
+// they show for a session's monitor, and the kill path of the process
+// table against a real sshd.
+#include "core/session/monitor/session_monitor.h"
+#include "core/session/term_model.h"
+#include "support/busy_process.h"
+#include "support/connected_session.h"
+#include "support/wait_until.h"
+#include "view/common/widget/breathing_icon.h"
+#include "view/desktop/term/monitor/cpu_info_widget.h"
+#include "view/desktop/term/monitor/cpu_usage_history_chart.h"
+#include "view/desktop/term/monitor/monitor_wiring.h"
+#include "view/desktop/term/monitor/process_details_sheet.h"
+#include "view/desktop/term/monitor/process_monitor_table.h"
+#include "view/desktop/term/monitor/process_table_model.h"
+#include "view/desktop/term/monitor/status_bar_entries.h"
+#include "view/desktop/term/monitor/storage_info_card.h"
+#include "view/desktop/term/monitor/supervisory_control.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace orvane::view;
+
+namespace {
+
+// A session that is never connected: its monitor's figures are set by hand.
+std::unique_ptr<core::TermModel> idleSession()
+{
+    core::HostModel host;
+    host.id = QStringLiteral("h");
+    host.username = QStringLiteral("deploy");
+    host.ipAddress = QStringLiteral("127.0.0.1");
+    return std::make_unique<core::TermModel>(host, QStringLiteral("k&&h"), core::TermModel::Environment{});
+}
+
+void fillFigures(core::SessionMonitor& m)
+{
+    core::CpuGroup group;
+    group.avg = {QStringLiteral("avg"), 2.0, 1.0, 96.0, 3.5};
+    group.cores = {{QStringLiteral("cpu0"), 2.0, 1.0, 96.0, 3.5}};
+    m.cpuGroup.set(group);
+    m.cpuHistory.set(core::appendCpuHistory({}, group, 1700000000));
+    core::MemoryModel memory;
+    memory.total = 2000000;
+    memory.used = 1500000;
+    m.memoryInfo.set(memory);
+    core::NetworkStatModel network;
+    network.networkStat = {{QStringLiteral("eth0"), 10, 10, {{1536.7, 0}}}, {QStringLiteral("eth1"), 1, 1, {{5, 2048}}}};
+    m.networkInfo.set(network);
+}
+
+} // namespace
+
+TEST(SupervisoryControl, ShowsOnlyRegisteredEntriesInTheBarsOrder)
+{
+    wireMonitor();
+    auto session = idleSession();
+    platform::Observable<bool> recording{false};
+    StatusBarEntries::registerAction(StatusBarEntry::Recording, {[](core::TermModel*, QWidget*) {},
+                                                                 [&recording](core::TermModel*) { return &recording; }, {}});
+    StatusBarEntries::registerAction(StatusBarEntry::Tunnels, {[](core::TermModel*, QWidget*) {}, {}, {}});
+    {
+        SupervisoryControl bar(session.get());
+        EXPECT_EQ(bar.entryLabels(), (QStringList{QStringLiteral("批执行"), QStringLiteral("隧道"), QStringLiteral("快捷键"),
+                                                  QStringLiteral("重连"), QStringLiteral("命令"), QStringLiteral("录制")}));
+        auto* icon = bar.findChild<QWidget*>(QStringLiteral("entry:录制"))->findChild<BreathingIcon*>();
+        ASSERT_TRUE(icon);
+        EXPECT_FALSE(icon->isActive());
+        recording.set(true);
+        EXPECT_TRUE(icon->isActive());
+    }
+    // An entry whose action is taken away is not shown.
+    StatusBarEntries::registerAction(StatusBarEntry::Recording, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Tunnels, {});
+    SupervisoryControl bar(session.get());
+    EXPECT_FALSE(bar.entryLabels().contains(QStringLiteral("录制")));
+    EXPECT_FALSE(bar.entryLabels().contains(QStringLiteral("隧道")));
+}
+
+TEST(SupervisoryControl, FiguresBeforeAndAfterTheFirstReadings)
+{
+    auto session = idleSession();
+    core::SessionMonitor& m = *session->monitor();
+    SupervisoryControl bar(session.get());
+    EXPECT_EQ(bar.cpuText(), QStringLiteral("CPU: -"));
+    EXPECT_EQ(bar.memoryText(), QStringLiteral("内存: 0% "));
+    EXPECT_EQ(bar.diskText(), QStringLiteral("文件管理: -"));
+    EXPECT_EQ(bar.uploadText(), QStringLiteral("0 B/s"));
+    EXPECT_EQ(bar.downloadText(), QStringLiteral("0 B/s"));
+
+    fillFigures(m);
+    core::FileSystemData disks;
+    disks.fsSize = {{QStringLiteral("/dev/vda"), QStringLiteral("ext4"), 1000, 100, QStringLiteral("90%"), QStringLiteral("/")}};
+    m.fileSystemData.set(disks);
+    EXPECT_EQ(bar.cpuText(), QStringLiteral("CPU: 3.5%"));
+    EXPECT_EQ(bar.memoryText(), QStringLiteral("内存: 75% "));
+    EXPECT_EQ(bar.diskText(), QStringLiteral("文件管理: 90%"));
+    EXPECT_EQ(bar.downloadText(), QStringLiteral("1.50 KB/s"));
+    EXPECT_EQ(bar.uploadText(), QStringLiteral("0 B/s"));
+    m.selectedInterface.set(QStringLiteral("eth1"));
+    EXPECT_EQ(bar.uploadText(), QStringLiteral("2.00 KB/s"));
+    m.selectedInterface.set(QStringLiteral("gone0")); // no longer present: the first is shown
+    EXPECT_EQ(bar.downloadText(), QStringLiteral("1.50 KB/s"));
+}
+
+TEST(CpuInfoWidget, BarsChartAndDetailsFollowTheFigures)
+{
+    auto session = idleSession();
+    core::SessionMonitor& m = *session->monitor();
+    CpuInfoWidget view(session.get());
+    EXPECT_EQ(view.cpuBarLabel(), QStringLiteral("CPU:0.0%"));
+    EXPECT_EQ(view.memoryBarFill(), 0);
+    EXPECT_FALSE(view.storageCard()->hasStorage());
+    EXPECT_FALSE(view.showCpuDetails());
+
+    fillFigures(m);
+    EXPECT_EQ(view.cpuBarLabel(), QStringLiteral("CPU:3.5%"));
+    EXPECT_DOUBLE_EQ(view.cpuBarFill(), 0.02); // the user share fills the bar
+    EXPECT_EQ(view.memoryBarLabel(), QStringLiteral("已使用:75%/1.43 GB"));
+    EXPECT_DOUBLE_EQ(view.memoryBarFill(), 0.75);
+    EXPECT_EQ(view.chart()->history().size(), 2);
+    // One reading spans a second, never an empty range.
+    const auto [low, high] = view.chart()->timeSpan();
+    EXPECT_LT(low, high);
+    EXPECT_EQ(CpuUsageHistoryChart::lineColor(QStringLiteral("cpu7")), CpuUsageHistoryChart::lineColor(QStringLiteral("cpu7")));
+    view.setShowCpuDetails(true);
+    EXPECT_TRUE(view.showCpuDetails());
+}
+
+TEST(ProcessMonitorTable, RowsShowMemoryStateAndShares)
+{
+    auto session = idleSession();
+    core::TopProcesses processes;
+    core::TopProcess sleeping;
+    sleeping.pid = 10;
+    sleeping.name = QStringLiteral("sshd");
+    sleeping.cpu = 85;
+    sleeping.mem = 1.5;
+    sleeping.memUsage = 2048;
+    sleeping.state = QStringLiteral("S");
+    core::TopProcess unknown = sleeping;
+    unknown.memUsage.reset();
+    unknown.state.reset();
+    processes.topProcesses = {sleeping, unknown};
+    session->monitor()->topProcesses.set(processes);
+    ProcessMonitorTable table(session->monitor());
+    const ProcessTableModel* model = table.model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, ProcessTableModel::Memory).data().toString(), QStringLiteral("2.0M"));
+    EXPECT_EQ(model->index(1, ProcessTableModel::Memory).data().toString(), QStringLiteral("1.5%"));
+    EXPECT_EQ(model->index(0, ProcessTableModel::State).data().toString(), QStringLiteral("S"));
+    EXPECT_EQ(model->index(1, ProcessTableModel::State).data().toString(), QStringLiteral("未知"));
+    EXPECT_EQ(model->index(0, ProcessTableModel::Cpu).data(Qt::ForegroundRole).value<QColor>(), QColor(0xE5, 0x39, 0x35));
+}
+
+// The whole kill path of the panel: the busy process started here shows in
+// the table, its row opens the details, "强制停止" kills it.
+TEST(ProcessMonitorTable, AProcessShownIsKilledThroughTheDetailsSheet)
+{
+    test::SshPeer peer;
+    ORVANE_START_PEER(peer);
+    test::BusyProcess burner;
+    test::ConnectedSession s(peer);
+    QWidget window;
+    window.resize(900, 700);
+    CpuInfoWidget view(s.model.get(), &window);
+    window.show();
+    ProcessTableModel* model = view.processTable()->model();
+    auto rowOf = [&]() -> int {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->process(row).pid == burner.pid())
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf() >= 0; }, 40000)) << "the busy process never reached the table";
+    EXPECT_EQ(model->index(rowOf(), ProcessTableModel::Name).data().toString(), test::BusyProcess::name());
+
+    view.processTable()->showProcessDetails(rowOf());
+    auto* sheet = window.findChild<ProcessDetailsSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->allInfoText().startsWith(QStringLiteral("进程详情: ") + test::BusyProcess::name() + QLatin1Char('\n')));
+    std::optional<bool> killed;
+    QObject::connect(sheet, &ProcessDetailsSheet::killFinished, [&](bool k, const QString&) { killed = k; });
+    sheet->confirmKillProcess();
+    QPushButton* force = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* button = top->findChild<QPushButton*>(QStringLiteral("forceStop")); button && top->isVisible())
+            force = button;
+    }
+    ASSERT_TRUE(force);
+    force->click();
+    ASSERT_TRUE(test::waitUntil([&] { return killed.has_value(); }));
+    EXPECT_TRUE(*killed);
+    EXPECT_TRUE(burner.waitForEnd(10000));
+    EXPECT_TRUE(test::waitUntil([&] { return rowOf() < 0; }, 20000));
+}
