@@ -27,6 +27,8 @@ class SshPromptRequest;
 class SshRemoteForward;
 class SshShell;
 class SshTcpChannel;
+class SshTunnel;
+struct SshTunnelSpec;
 
 /// One SSH connection to a target host, directly or through a chain of jump
 /// hosts, and everything that runs on it: shells, commands, SFTP, direct and
@@ -79,6 +81,11 @@ public:
     /// the last packet it processed, so ask for a definite port where other
     /// traffic may arrive at the same moment.
     SshRemoteForward* listenRemote(const QString& address, quint16 port);
+    /// A port forward relayed on the connection's own thread: a listener
+    /// here (local) or on the target (remote) whose connections are carried
+    /// to the spec's target. Addresses that are names are looked up first,
+    /// off the interface thread.
+    SshTunnel* openTunnel(const SshTunnelSpec& spec);
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();
 
@@ -116,6 +123,7 @@ private:
     friend class SshPromptRequest;
     friend class SshRemoteForward;
     friend class SshShell;
+    friend class SshTunnel;
 
     struct PendingExec {
         QPointer<QObject> context;
@@ -138,6 +146,7 @@ private:
     quint64 m_lastId = 0;
     QHash<quint64, QPointer<SshChannel>> m_channels;
     QHash<quint64, QPointer<SshRemoteForward>> m_forwards;
+    QHash<quint64, QPointer<SshTunnel>> m_tunnels;
     QHash<quint64, QPointer<SftpClient>> m_sftp;
     QHash<quint64, QPointer<SftpTransfer>> m_transfers;
     QHash<quint64, PendingExec> m_execs;

@@ -13,6 +13,7 @@
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
+#include "view/desktop/term/tunnel/tunnel_widget.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -66,7 +67,10 @@ void wireTerminals()
     QObject::connect(&core::HighlightServiceLogic::instance().state().highlights, &platform::ObservableBase::changed,
                      &logic, [&logic] { emit logic.highlightRulesChanged(); });
     QObject::connect(&sessions, &core::SessionManager::sessionOpened, &logic,
-                     [](core::TermModel* session) { answerQuestions(session); });
+                     [](core::TermModel* session) {
+                         answerQuestions(session);
+                         watchTunnels(session);
+                     });
     QObject::connect(&sessions, &core::SessionManager::hostNotSaved, &logic, [](const QString& error) {
         showToastFlat(QStringLiteral("保存失败"), error, ToastKind::Error);
     });
