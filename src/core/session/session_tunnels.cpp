@@ -2,6 +2,7 @@
 
 #include "core/common/util/error_log.h"
 #include "core/logic/forward/forward_service_logic.h"
+#include "core/logic/forward/forward_state.h"
 #include "core/session/term_model.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_tunnel.h"
@@ -22,6 +23,14 @@ SessionTunnels::SessionTunnels(TermModel* session) : QObject(session), m_session
 {
     setObjectName(QStringLiteral("SessionTunnels"));
     connect(&session->status, &platform::ObservableBase::changed, this, &SessionTunnels::onStatusChanged);
+    connect(&ForwardServiceLogic::instance().state().forwards, &platform::ObservableBase::changed, this,
+            &SessionTunnels::updateHasRules);
+    updateHasRules();
+}
+
+void SessionTunnels::updateHasRules()
+{
+    hasRules.set(!ForwardServiceLogic::instance().getForwardsByHostUUID(m_session->host().id).isEmpty());
 }
 
 SessionTunnels* SessionTunnels::attach(TermModel* session)

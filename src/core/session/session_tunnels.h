@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/forward_model.h"
+#include "platform/registry/observable.h"
 #include "platform/ssh/ssh_tunnel_spec.h"
 
 #include <QHash>
@@ -43,6 +44,9 @@ public:
     };
 
     static SessionTunnels* attach(TermModel* session);
+
+    /// True while the session's host has at least one saved rule.
+    platform::Observable<bool> hasRules{false};
     /// The tunnels of `session`; null for a session without them.
     static SessionTunnels* of(const TermModel* session);
 
@@ -83,6 +87,7 @@ private:
     };
 
     void onStatusChanged();
+    void updateHasRules();
     void finish(const QString& uuid, const QString& reason, bool byUser);
     void fail(const ForwardModel& rule, const QString& error, bool refusedByHost);
 

@@ -1,6 +1,6 @@
 // orvane-cli exec and sftp against a real sshd, as a script would run them.
 #include "integration/ssh/ssh_test_support.h"
-#include "integration/tunnel/tcp_test_peers.h"
+#include "support/tcp_test_peers.h"
 #include "support/silent_listener.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 // real TCP peers on loopback: byte-for-byte delivery, half-closed streams,
 // targets that refuse, listeners that cannot bind, stop and loss.
 #include "integration/ssh/ssh_test_support.h"
-#include "tcp_test_peers.h"
+#include "support/tcp_test_peers.h"
 
 #include "platform/ssh/ssh_tunnel.h"
 

@@ -1,4 +1,4 @@
-#include "tcp_test_peers.h"
+#include "support/tcp_test_peers.h"
 
 #include <QRandomGenerator>
 
