@@ -1,5 +1,7 @@
 #include "core/session/session_manager.h"
 
+#include "core/session/session_tunnels.h"
+
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_service_logic.h"
@@ -76,6 +78,7 @@ TermModel* SessionManager::open(HostModel host, Pane pane)
         state.splitTerms.append(key);
         state.currentSplitKey.set(key);
     }
+    SessionTunnels::attach(session);
     emit sessionOpened(session, pane);
     QTimer::singleShot(0, session, &TermModel::reConnect);
     return session;

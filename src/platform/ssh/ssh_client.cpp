@@ -10,7 +10,10 @@
 #include "platform/ssh/ssh_remote_forward.h"
 #include "platform/ssh/ssh_shell.h"
 #include "platform/ssh/ssh_tcp_channel.h"
+#include "platform/ssh/ssh_tunnel.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QMetaMethod>
 #include <QThread>
 
@@ -148,6 +151,41 @@ void SshClient::wireWorker()
     });
     connect(m_worker, &W::remoteIncoming, this, &SshClient::routeIncoming);
 
+    connect(m_worker, &W::tunnelListening, this, [this](quint64 id, quint16 port) {
+        if (SshTunnel* tunnel = m_tunnels.value(id)) {
+            tunnel->m_state = SshTunnel::State::Listening;
+            tunnel->m_boundPort = port;
+            emit tunnel->listening(port);
+        }
+    });
+    connect(m_worker, &W::tunnelFailed, this, [this](quint64 id, const QString& error) {
+        if (SshTunnel* tunnel = m_tunnels.take(id)) {
+            tunnel->m_state = SshTunnel::State::Failed;
+            tunnel->m_error = error;
+            emit tunnel->failed(error);
+        }
+    });
+    connect(m_worker, &W::tunnelConnectionFailed, this, [this](quint64 id, const QString& error) {
+        if (SshTunnel* tunnel = m_tunnels.value(id))
+            emit tunnel->connectionFailed(error);
+    });
+    connect(m_worker, &W::tunnelStats, this, [this](quint64 id, int open, qint64 toTarget, qint64 fromTarget) {
+        if (SshTunnel* tunnel = m_tunnels.value(id)) {
+            tunnel->m_open = open;
+            tunnel->m_toTarget = toTarget;
+            tunnel->m_fromTarget = fromTarget;
+            emit tunnel->statsChanged();
+        }
+    });
+    connect(m_worker, &W::tunnelClosed, this, [this](quint64 id, const QString& reason) {
+        if (SshTunnel* tunnel = m_tunnels.take(id)) {
+            tunnel->m_state = SshTunnel::State::Closed;
+            tunnel->m_error = reason;
+            tunnel->m_open = 0;
+            emit tunnel->closed(reason);
+        }
+    });
+
     connect(m_worker, &W::sftpOpened, this, [this](quint64 id) {
         if (SftpClient* sftp = m_sftp.value(id))
             sftp->handleReady();
@@ -224,6 +262,45 @@ SshRemoteForward* SshClient::listenRemote(const QString& address, quint16 port)
     m_forwards.insert(id, forward);
     post([id, address, port](SshConnectionWorker* worker) { worker->listenRemote(id, address, port); });
     return forward;
+}
+
+SshTunnel* SshClient::openTunnel(const SshTunnelSpec& spec)
+{
+    const quint64 id = nextId();
+    auto* tunnel = new SshTunnel(this, id, spec, this);
+    m_tunnels.insert(id, tunnel);
+    // The I/O thread takes numeric addresses only: the name on this side (the
+    // listening address of a local tunnel, the target of a remote one) is
+    // looked up first, on Qt's lookup thread.
+    const QString localName = spec.kind == SshTunnelSpec::Kind::Local ? spec.bindAddress : spec.targetHost;
+    if (!QHostAddress(localName).isNull() || localName == QLatin1String("*")
+        || localName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        post([id, spec](SshConnectionWorker* worker) { worker->startTunnel(id, spec); });
+        return tunnel;
+    }
+    QHostInfo::lookupHost(localName, tunnel, [this, id, tunnel, localName](const QHostInfo& info) {
+        if (!m_tunnels.contains(id) || tunnel->m_state != SshTunnel::State::Starting)
+            return;
+        if (tunnel->m_stopWanted) {
+            m_tunnels.remove(id);
+            tunnel->m_state = SshTunnel::State::Closed;
+            tunnel->m_error = QStringLiteral("Stopped");
+            emit tunnel->closed(tunnel->m_error);
+            return;
+        }
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            m_tunnels.remove(id);
+            tunnel->m_state = SshTunnel::State::Failed;
+            tunnel->m_error = QStringLiteral("Cannot find %1: %2").arg(localName, info.errorString());
+            emit tunnel->failed(tunnel->m_error);
+            return;
+        }
+        SshTunnelSpec resolved = tunnel->spec();
+        QString& name = resolved.kind == SshTunnelSpec::Kind::Local ? resolved.bindAddress : resolved.targetHost;
+        name = info.addresses().constFirst().toString();
+        post([id, resolved](SshConnectionWorker* worker) { worker->startTunnel(id, resolved); });
+    });
+    return tunnel;
 }
 
 SftpClient* SshClient::openSftp()

@@ -28,6 +28,8 @@ class SshPromptRequest;
 class SshRemoteForward;
 class SshShell;
 class SshTcpChannel;
+class SshTunnel;
+struct SshTunnelSpec;
 
 /// One SSH connection to a target host, directly or through a chain of jump
 /// hosts, and everything that runs on it: shells, commands, SFTP, direct and
@@ -80,9 +82,17 @@ public:
     /// the last packet it processed, so ask for a definite port where other
     /// traffic may arrive at the same moment.
     SshRemoteForward* listenRemote(const QString& address, quint16 port);
+<<<<<<< HEAD
     /// `command` started on the target as a stream (no pseudo-terminal): for
     /// a program that reads requests and answers them for as long as it runs.
     SshCommandChannel* openCommand(const QByteArray& command);
+=======
+    /// A port forward relayed on the connection's own thread: a listener
+    /// here (local) or on the target (remote) whose connections are carried
+    /// to the spec's target. Addresses that are names are looked up first,
+    /// off the interface thread.
+    SshTunnel* openTunnel(const SshTunnelSpec& spec);
+>>>>>>> tunnels
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();
 
@@ -121,6 +131,7 @@ private:
     friend class SshPromptRequest;
     friend class SshRemoteForward;
     friend class SshShell;
+    friend class SshTunnel;
 
     struct PendingExec {
         QPointer<QObject> context;
@@ -143,6 +154,7 @@ private:
     quint64 m_lastId = 0;
     QHash<quint64, QPointer<SshChannel>> m_channels;
     QHash<quint64, QPointer<SshRemoteForward>> m_forwards;
+    QHash<quint64, QPointer<SshTunnel>> m_tunnels;
     QHash<quint64, QPointer<SftpClient>> m_sftp;
     QHash<quint64, QPointer<SftpTransfer>> m_transfers;
     QHash<quint64, PendingExec> m_execs;

@@ -7,6 +7,7 @@
 #include "platform/ssh/ssh_hop_bridge.h"
 #include "platform/ssh/ssh_io_channel.h"
 #include "platform/ssh/ssh_remote_forwards.h"
+#include "platform/ssh/ssh_tunnels.h"
 
 #include <QSocketNotifier>
 #include <QThread>
@@ -53,16 +54,47 @@ void retire(std::unique_ptr<T>& object)
 } // namespace
 
 SshConnectionWorker::SshConnectionWorker(QObject* parent)
-    : QObject(parent), m_remoteForwards(std::make_unique<SshRemoteForwards>())
+    : QObject(parent),
+      m_remoteForwards(std::make_unique<SshRemoteForwards>()),
+      m_tunnels(std::make_unique<SshTunnels>(*m_remoteForwards, [this] { pump(); }))
 {
-    m_remoteForwards->onListening = [this](quint64 id, quint16 boundPort) { emit remoteListening(id, boundPort); };
-    m_remoteForwards->onFailed = [this](quint64 id, const QString& error) { emit remoteFailed(id, error); };
-    m_remoteForwards->onClosed = [this](quint64 id) { emit remoteClosed(id); };
+    // Remote listeners serve either the client's own forwards or a tunnel's.
+    m_remoteForwards->onListening = [this](quint64 id, quint16 boundPort) {
+        if (m_tunnels->ownsForward(id))
+            m_tunnels->forwardListening(id, boundPort);
+        else
+            emit remoteListening(id, boundPort);
+    };
+    m_remoteForwards->onFailed = [this](quint64 id, const QString& error) {
+        if (m_tunnels->ownsForward(id))
+            m_tunnels->forwardFailed(id, error);
+        else
+            emit remoteFailed(id, error);
+    };
+    m_remoteForwards->onClosed = [this](quint64 id) {
+        if (m_tunnels->ownsForward(id))
+            m_tunnels->forwardClosed(id);
+        else
+            emit remoteClosed(id);
+    };
     m_remoteForwards->onIncoming = [this](quint64 forward, quint64 channel, std::unique_ptr<SshIoChannel> io,
                                           const QString& originHost, quint16 originPort) {
+        if (m_tunnels->ownsForward(forward)) {
+            m_tunnels->forwardIncoming(forward, std::move(io));
+            return;
+        }
         emit remoteIncoming(forward, channel, originHost, originPort);
         addChannel(channel, ChannelKind::Tcp, std::move(io));
     };
+    m_tunnels->onListening = [this](quint64 id, quint16 boundPort) { emit tunnelListening(id, boundPort); };
+    m_tunnels->onFailed = [this](quint64 id, const QString& error) { emit tunnelFailed(id, error); };
+    m_tunnels->onConnectionFailed = [this](quint64 id, const QString& error) {
+        emit tunnelConnectionFailed(id, error);
+    };
+    m_tunnels->onStats = [this](quint64 id, int open, qint64 toTarget, qint64 fromTarget) {
+        emit tunnelStats(id, open, toTarget, fromTarget);
+    };
+    m_tunnels->onClosed = [this](quint64 id, const QString& reason) { emit tunnelClosed(id, reason); };
 }
 
 SshConnectionWorker::~SshConnectionWorker()
@@ -71,6 +103,7 @@ SshConnectionWorker::~SshConnectionWorker()
     // before their sessions, notifiers before the sockets close, inner hops first.
     m_transfers.clear();
     m_sftp.clear();
+    m_tunnels.reset();
     m_channels.clear();
     m_bridges.clear();
     m_watches.clear();
@@ -315,6 +348,9 @@ void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
             emit channelFailed(id, reason);
     }
     m_channels.clear();
+    // Tunnels first: their listeners close now, and the remote listeners
+    // they own are no longer theirs to report when the forwards let go.
+    m_tunnels->abandon(reason);
     m_remoteForwards->abandon(reason);
     m_bridges.clear();
     if (graceful) {
@@ -516,6 +552,22 @@ void SshConnectionWorker::cancelRemote(quint64 id)
     pump();
 }
 
+void SshConnectionWorker::startTunnel(quint64 id, const SshTunnelSpec& spec)
+{
+    whenReady(
+        [this, id, spec] {
+            m_tunnels->start(id, spec);
+            pump();
+        },
+        [this, id](const QString& reason) { emit tunnelFailed(id, reason); });
+}
+
+void SshConnectionWorker::stopTunnel(quint64 id)
+{
+    m_tunnels->stop(id);
+    pump();
+}
+
 void SshConnectionWorker::openSftp(quint64 id)
 {
     whenReady(
@@ -637,6 +689,7 @@ void SshConnectionWorker::removeFinished()
     for (auto it = m_channels.begin(); it != m_channels.end();)
         it = it->second.done ? m_channels.erase(it) : std::next(it);
     m_remoteForwards->removeFinished();
+    m_tunnels->removeFinished();
 }
 
 void SshConnectionWorker::updateWatches()
@@ -695,8 +748,10 @@ void SshConnectionWorker::pump()
         moved = false;
         for (size_t i = 0; i < m_hops.size() && !m_needTearDown; ++i)
             moved |= m_hops[i]->drive();
-        if (m_state == State::Connected)
+        if (m_state == State::Connected) {
             moved |= m_remoteForwards->drive(target()->session());
+            moved |= m_tunnels->drive(target()->session());
+        }
         for (auto& [id, channel] : m_channels) {
             if (!channel.done)
                 moved |= channel.io->drive();

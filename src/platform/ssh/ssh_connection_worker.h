@@ -30,6 +30,8 @@ class SftpSession;
 class SftpTransferJob;
 class SshHop;
 class SshHopBridge;
+class SshTunnels;
+struct SshTunnelSpec;
 class SshIoChannel;
 class SshRemoteForwards;
 
@@ -62,6 +64,8 @@ public:
     void acknowledge(quint64 id, qint64 bytes);
     void listenRemote(quint64 id, const QString& address, quint16 port);
     void cancelRemote(quint64 id);
+    void startTunnel(quint64 id, const SshTunnelSpec& spec);
+    void stopTunnel(quint64 id);
     void openSftp(quint64 id);
     void closeSftp(quint64 id);
     void sftpCall(quint64 sftp, quint64 call, const SftpCall& request);
@@ -93,6 +97,12 @@ signals:
     void remoteFailed(quint64 id, const QString& error);
     void remoteIncoming(quint64 forward, quint64 channel, const QString& originHost, quint16 originPort);
     void remoteClosed(quint64 id);
+
+    void tunnelListening(quint64 id, quint16 boundPort);
+    void tunnelFailed(quint64 id, const QString& error);
+    void tunnelConnectionFailed(quint64 id, const QString& error);
+    void tunnelStats(quint64 id, int open, qint64 toTarget, qint64 fromTarget);
+    void tunnelClosed(quint64 id, const QString& reason);
 
     void sftpOpened(quint64 id);
     void sftpFailed(quint64 id, const QString& error);
@@ -166,6 +176,7 @@ private:
     quint64 m_nextQuestion = 0;
     std::map<quint64, Channel> m_channels;
     std::unique_ptr<SshRemoteForwards> m_remoteForwards;
+    std::unique_ptr<SshTunnels> m_tunnels;
     std::map<quint64, Sftp> m_sftp;
     std::map<quint64, Transfer> m_transfers;
     std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace orvane::platform {
 
 namespace {
 // Output handed to libssh per call; libssh cuts it into packets anyway.
 constexpr qsizetype kWriteSlice = 256 * 1024;
+// The same on a session bridged through a jump host (see `flushOutput`).
+constexpr qsizetype kBridgedWriteSlice = 64 * 1024;
+
+// True when the session runs over a socket pair to a jump host's channel.
+bool bridgedSession(ssh_session session)
+{
+    int domain = 0;
+    socklen_t length = sizeof(domain);
+    const int fd = ssh_get_fd(session);
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 && domain == AF_UNIX;
+}
 // Held input is taken back in pieces of this size.
 constexpr uint32_t kReadSlice = 64 * 1024;
 // Small pieces of output (SFTP requests …) are joined up to this size, so
@@ -14,13 +27,14 @@ constexpr uint32_t kReadSlice = 64 * 1024;
 constexpr qsizetype kCoalesce = 32 * 1024;
 } // namespace
 
-SshIoChannel::SshIoChannel(ssh_session session) : m_session(session), m_channel(ssh_channel_new(session))
+SshIoChannel::SshIoChannel(ssh_session session)
+    : m_session(session), m_channel(ssh_channel_new(session)), m_bridged(bridgedSession(session))
 {
     installCallbacks();
 }
 
 SshIoChannel::SshIoChannel(ssh_session session, ssh_channel accepted)
-    : m_session(session), m_channel(accepted), m_state(State::Open)
+    : m_session(session), m_channel(accepted), m_state(State::Open), m_bridged(bridgedSession(session))
 {
     installCallbacks();
 }
@@ -273,7 +287,15 @@ bool SshIoChannel::flushOutput()
             }
             piece = joined;
         }
-        const qsizetype length = std::min({piece.size(), qsizetype(window), kWriteSlice});
+        // libssh turns its socket blocking once connected and sends all it
+        // holds in one call when the socket is writable. Over a socket pair
+        // whose other end this same thread reads (a jump host's bridge), a
+        // send larger than the pair's free space never returns: keep what
+        // libssh holds below that, one slice while nothing waits to go.
+        if (m_bridged && (ssh_get_poll_flags(m_session) & SSH_WRITE_PENDING))
+            break;
+        const qsizetype length =
+            std::min({piece.size(), qsizetype(window), m_bridged ? kBridgedWriteSlice : kWriteSlice});
         const int written = ssh_channel_write(m_channel, piece.data(), uint32_t(length));
         if (written < 0) {
             // The peer or the session is gone; what was queued cannot go anywhere.

@@ -105,6 +105,7 @@ private:
     ssh_channel m_channel = nullptr;
     ssh_channel_callbacks_struct m_callbacks{};
     State m_state = State::Idle;
+    bool m_bridged = false;  // the session runs over a jump host's socket pair
     bool m_forward = false;
     QByteArray m_forwardHost;
     int m_forwardPort = 0;

@@ -1,5 +1,6 @@
 // orvane-cli exec and sftp against a real sshd, as a script would run them.
 #include "integration/ssh/ssh_test_support.h"
+#include "support/tcp_test_peers.h"
 #include "support/silent_listener.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace orvane::test;
 
@@ -132,14 +135,17 @@ TEST(OrvaneCli, ConnectTimeoutEndsAnAttemptOnAHostThatNeverSpeaksSsh)
     }
 }
 
-TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWays)
+TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWaysDirectlyAndThroughAJumpHost)
 {
     SshPeer peer;
+    SshPeer hop;
     ORVANE_START_PEER(peer);
+    ORVANE_START_PEER(hop);
     QTemporaryDir dir;
     const QString source = dir.filePath("source.bin");
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Megabytes: through a jump host they pass a socket pair many times over.
     QByteArray bytes(5 * 1000 * 1000 + 3, Qt::Uninitialized);
     QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     file.write(bytes);
@@ -147,18 +153,23 @@ TEST(OrvaneCli, SftpPutThenGetCopiesAFileBothWays)
     // Into the home folder: a folder as the target keeps the file's name.
     const QString remoteName = QStringLiteral("orvane-cli-%1.bin").arg(QUuid::createUuid().toString(QUuid::Id128));
     QFile::rename(source, dir.filePath(remoteName));
-    const QStringList connection = target(peer, dir.filePath("known_hosts"));
+    const QStringList direct = target(peer, dir.filePath("known_hosts"));
+    const QStringList jumped = direct + QStringList{"--jump", QStringLiteral("%1@127.0.0.1:%2").arg(SshTestUser::get().name).arg(hop.port()),
+                                                    "--jump-password-env", "ORVANE_TEST_SECRET"};
+    for (const QStringList& connection : {direct, jumped}) {
+        SCOPED_TRACE(connection.size() > direct.size() ? "through a jump host" : "direct");
+        const CliRun put = runCli(QStringList{"sftp", "put"} + connection + QStringList{dir.filePath(remoteName), SshTestUser::get().home});
+        ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+        EXPECT_TRUE(put.err.isEmpty());  // no progress line without a terminal
+        QFile::remove(dir.filePath("back.bin"));
+        const CliRun get = runCli(QStringList{"sftp", "get"} + connection
+                                  + QStringList{SshTestUser::get().home + "/" + remoteName, dir.filePath("back.bin")});
+        ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
+        EXPECT_EQ(readFile(dir.filePath("back.bin")), bytes);
+        runCli(QStringList{"exec"} + connection + QStringList{"--", "rm", "-f", remoteName});
+    }
 
-    const CliRun put = runCli(QStringList{"sftp", "put"} + connection + QStringList{dir.filePath(remoteName), SshTestUser::get().home});
-    ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
-    EXPECT_TRUE(put.err.isEmpty());  // no progress line without a terminal
-    const CliRun get = runCli(QStringList{"sftp", "get"} + connection
-                              + QStringList{SshTestUser::get().home + "/" + remoteName, dir.filePath("back.bin")});
-    ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
-    EXPECT_EQ(readFile(dir.filePath("back.bin")), bytes);
-    runCli(QStringList{"exec"} + connection + QStringList{"--", "rm", "-f", remoteName});
-
-    const CliRun missing = runCli(QStringList{"sftp", "get"} + connection + QStringList{"/nonexistent/file", dir.filePath("x")});
+    const CliRun missing = runCli(QStringList{"sftp", "get"} + direct + QStringList{"/nonexistent/file", dir.filePath("x")});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();
 }
@@ -206,4 +217,54 @@ TEST(OrvaneCli, ExecConnectsAStoredHostWithItsSavedCredentialsAndJumpHosts)
     const CliRun noHost = runCli({"session", "--store", store, "--host-id", "nope"});
     EXPECT_EQ(noHost.exitCode, 2);
     EXPECT_TRUE(noHost.err.contains("there is no host nope")) << noHost.err.toStdString();
+}
+
+TEST(OrvaneCli, TunnelForwardsBothWaysThroughAJumpHostUntilInterrupted)
+{
+    SshPeer hop;
+    SshPeer peer;
+    ORVANE_START_PEER(hop);
+    ORVANE_START_PEER(peer);
+    const SshTestUser& user = SshTestUser::get();
+    QTemporaryDir dir;
+    ThreadedTcpServer echo(ThreadedTcpServer::echo());
+    const quint16 localPort = tcp::freePort();
+    const quint16 remotePort = tcp::freePort();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_TEST_SECRET"), user.password);
+    process.setProcessEnvironment(env);
+    process.start(cliPath(), QStringList{"tunnel"} + target(peer, dir.filePath("known_hosts"))
+                                 + QStringList{"--jump", QStringLiteral("%1@127.0.0.1:%2").arg(user.name).arg(hop.port()),
+                                               "--jump-password-env", "ORVANE_TEST_SECRET",
+                                               "-L", QStringLiteral("%1:127.0.0.1:%2").arg(localPort).arg(echo.port()),
+                                               "-R", QStringLiteral("127.0.0.1:%1:127.0.0.1:%2").arg(remotePort).arg(echo.port())});
+    QByteArray out;
+    ASSERT_TRUE(waitUntil([&] {
+        out += process.readAllStandardOutput();
+        return out.count("listening") == 2 || process.state() == QProcess::NotRunning;
+    }, 60000)) << out.toStdString() << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.count("listening"), 2) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QByteArray::number(localPort))) << out.toStdString();
+
+    for (const quint16 port : {localPort, remotePort}) {
+        auto reply = std::async(std::launch::async, [port] {
+            const int fd = tcp::connectLoopback(port);
+            tcp::sendAll(fd, "through the tunnel");
+            tcp::shutdownWrite(fd);
+            const QByteArray heard = tcp::readToEnd(fd);
+            tcp::close(fd);
+            return heard;
+        });
+        ASSERT_TRUE(waitUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_EQ(reply.get(), "through the tunnel") << "port " << port;
+    }
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(tcp::refused(localPort));
+
+    const CliRun bad = runCli(QStringList{"tunnel"} + target(peer, dir.filePath("known_hosts")) + QStringList{"-L", "80:host"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("[BIND:]PORT:HOST:PORT")) << bad.err.toStdString();
 }

@@ -12,7 +12,7 @@ namespace orvane::view {
 /// minimize, maximize, restore, close, chevron_left, chevron_right, plus,
 /// refresh, link_off, history, code, tips, folder, edit, delete, user,
 /// filter, eye, eye_off, download, upload, check, arrow_down, link, server,
-/// key, layers, info.
+/// key, layers, info, play, stop.
 class Icons {
 public:
     static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);

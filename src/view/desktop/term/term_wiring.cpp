@@ -2,6 +2,7 @@
 
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/logic/highlight/highlight_state.h"
+#include "core/session/session_tunnels.h"
 #include "core/logic/theme/term_theme.h"
 #include "view/common/widget/host_key_dialog.h"
 #include "view/common/widget/keyboard_interactive_dialog.h"
@@ -11,11 +12,13 @@
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/term/monitor/monitor_wiring.h"
+#include "view/desktop/term/monitor/status_bar_entries.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/command/command_page.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
 #include "view/desktop/term/term_page_slots.h"
+#include "view/desktop/term/tunnel/tunnel_widget.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -69,7 +72,10 @@ void wireTerminals()
     QObject::connect(&core::HighlightServiceLogic::instance().state().highlights, &platform::ObservableBase::changed,
                      &logic, [&logic] { emit logic.highlightRulesChanged(); });
     QObject::connect(&sessions, &core::SessionManager::sessionOpened, &logic,
-                     [](core::TermModel* session) { answerQuestions(session); });
+                     [](core::TermModel* session) {
+                         answerQuestions(session);
+                         watchTunnels(session);
+                     });
     QObject::connect(&sessions, &core::SessionManager::hostNotSaved, &logic, [](const QString& error) {
         showToastFlat(QStringLiteral("保存失败"), error, ToastKind::Error);
     });
@@ -90,6 +96,12 @@ void wireTerminals()
                      [&logic] { logic.showShortcutOverlayWidget(); });
     TermPageSlots::setPanelView(PanelView::Snippets, [](core::TermModel*, QWidget* parent) { return new CommandPage(parent); });
     wireMonitor();
+    StatusBarEntries::registerAction(StatusBarEntry::Tunnels,
+                                     {[](core::TermModel* session, QWidget*) { TunnelWidget::open(session); },
+                                      [](core::TermModel* session) -> const platform::Observable<bool>* {
+                                          return &core::SessionTunnels::attach(session)->hasRules;
+                                      },
+                                      {}});
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
     // The snippets route's page until the snippets screen takes its place.

@@ -1,0 +1,28 @@
+#include "platform/ssh/ssh_tunnel.h"
+
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_connection_worker.h"
+
+namespace orvane::platform {
+
+SshTunnel::SshTunnel(SshClient* client, quint64 id, SshTunnelSpec spec, QObject* parent)
+    : QObject(parent), m_client(client), m_id(id), m_spec(std::move(spec))
+{
+}
+
+SshTunnel::~SshTunnel()
+{
+    if (m_client && (m_state == State::Starting || m_state == State::Listening)) {
+        m_client->m_tunnels.remove(m_id);
+        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
+    }
+}
+
+void SshTunnel::stop()
+{
+    m_stopWanted = true;
+    if (m_client && (m_state == State::Starting || m_state == State::Listening))
+        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
+}
+
+} // namespace orvane::platform

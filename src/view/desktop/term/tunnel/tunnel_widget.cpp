@@ -1,0 +1,410 @@
+#include "view/desktop/term/tunnel/tunnel_widget.h"
+
+#include "core/logic/forward/forward_service_logic.h"
+#include "core/logic/forward/forward_state.h"
+#include "core/session/session_tunnels.h"
+#include "core/session/term_model.h"
+#include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
+#include "view/common/theme/custom_app_theme.h"
+#include "view/common/widget/dialog_parts.h"
+#include "view/common/widget/new_dialog.h"
+#include "view/common/widget/toast.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+namespace {
+
+constexpr int kListMinHeight = 100;
+constexpr int kListMaxHeight = 280;
+constexpr int kRowHeight = 74;
+
+const QString kServerHint = QStringLiteral(
+    "2.如远程无法监听0.0.0.0请检查/etc/ssh/sshd_config配置，打开[GatewayPorts yes]以及[AllowTcpForwarding yes]");
+
+QString prefixed(const QString& name, const QString& message)
+{
+    return name.isEmpty() ? message : QStringLiteral("[%1]:%2").arg(name, message);
+}
+
+QString bytesText(qint64 bytes)
+{
+    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit* field(const QString& text, const QString& accessibleName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setAccessibleName(accessibleName);
+    edit->setPlaceholderText(accessibleName);
+    edit->setClearButtonEnabled(false);
+    return edit;
+}
+
+// A caption above its field.
+QWidget* labelled(const QString& caption, QLineEdit* edit, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(edit);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return box;
+}
+
+QPushButton* iconButton(const QString& icon, QRgb color, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(Icons::icon(icon, AppColors::color(color), 20));
+    button->setIconSize(QSize(20, 20));
+    button->setFlat(true);
+    button->setFixedSize(32, 32);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    return button;
+}
+
+} // namespace
+
+void TunnelWidget::open(core::TermModel* session)
+{
+    showNewDialog(true, new TunnelWidget(session), dialogWidth);
+}
+
+TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
+    : QWidget(parent), m_session(session), m_tunnels(core::SessionTunnels::attach(session))
+{
+    setObjectName(QStringLiteral("TunnelWidget"));
+    const AppTheme& theme = CustomAppTheme::current();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(dialogTitle(QStringLiteral("端口转发"), this));
+    layout->addWidget(heading(QStringLiteral("已转发端口"), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TunnelList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget(scroll);
+    m_list->setAutoFillBackground(false);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 4, 0);
+    m_listLayout->setSpacing(6);
+    scroll->setWidget(m_list);
+    layout->addWidget(scroll);
+
+    layout->addWidget(heading(QStringLiteral("添加端口转发"), this));
+    auto* form = new QHBoxLayout;
+    form->setSpacing(6);
+    m_localAddress = field(QStringLiteral("127.0.0.1"), QStringLiteral("本地地址"), this);
+    m_localPort = field(QStringLiteral("3307"), QStringLiteral("端口"), this);
+    m_targetAddress = field(QStringLiteral("127.0.0.1"), QStringLiteral("目标地址"), this);
+    m_targetPort = field(QStringLiteral("3306"), QStringLiteral("端口"), this);
+    m_localPort->setAccessibleName(QStringLiteral("本地端口"));
+    m_targetPort->setAccessibleName(QStringLiteral("目标端口"));
+    form->addWidget(labelled(QStringLiteral("本地地址"), m_localAddress, this), 3);
+    form->addWidget(labelled(QStringLiteral("端口"), m_localPort, this), 2);
+    auto* arrow = new QLabel(QStringLiteral("→"), this);
+    arrow->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    form->addWidget(arrow);
+    form->addWidget(labelled(QStringLiteral("目标地址"), m_targetAddress, this), 3);
+    form->addWidget(labelled(QStringLiteral("端口"), m_targetPort, this), 2);
+    layout->addLayout(form);
+    m_remark = field(QString(), QStringLiteral("备注"), this);
+    layout->addWidget(labelled(QStringLiteral("备注"), m_remark, this));
+
+    m_tips = new QLabel(this);
+    m_tips->setObjectName(QStringLiteral("TunnelTips"));
+    m_tips->setWordWrap(true);
+    m_tips->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(theme.primary.rgba())));
+    layout->addWidget(m_tips);
+
+    auto* actions = new QHBoxLayout;
+    m_localButton = new QPushButton(QStringLiteral("本地"), this);
+    m_remoteButton = new QPushButton(QStringLiteral("远程"), this);
+    auto* modes = new QButtonGroup(this);
+    for (QPushButton* button : {m_localButton, m_remoteButton}) {
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        modes->addButton(button);
+        actions->addWidget(button);
+    }
+    m_localButton->setChecked(true);
+    connect(m_localButton, &QPushButton::clicked, this, [this] { setTunnelMode(0); });
+    connect(m_remoteButton, &QPushButton::clicked, this, [this] { setTunnelMode(1); });
+    actions->addStretch();
+    auto* add = new QPushButton(QStringLiteral("转发端口"), this);
+    add->setObjectName(QStringLiteral("TunnelAdd"));
+    add->setDefault(true);
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, [this] { addAndStart(); });
+    actions->addWidget(add);
+    layout->addLayout(actions);
+
+    layout->addWidget(heading(QStringLiteral("tips:"), this));
+    for (const QString& line : {QStringLiteral("1.可使用netstat -tuln命令查看端口监听情况"), kServerHint}) {
+        auto* hint = new QLabel(line, this);
+        hint->setWordWrap(true);
+        hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(hint);
+    }
+
+    // Enter in any field forwards the port.
+    for (QLineEdit* edit : {m_localAddress, m_localPort, m_targetAddress, m_targetPort, m_remark}) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] { addAndStart(); });
+        if (edit != m_remark)
+            connect(edit, &QLineEdit::textChanged, this, &TunnelWidget::updateTips);
+    }
+    setTabOrder(m_localAddress, m_localPort);
+    setTabOrder(m_localPort, m_targetAddress);
+    setTabOrder(m_targetAddress, m_targetPort);
+    setTabOrder(m_targetPort, m_remark);
+    setFocusProxy(m_localAddress);
+
+    connect(&core::ForwardServiceLogic::instance().state().forwards, &platform::ObservableBase::changed, this,
+            &TunnelWidget::rebuildRows);
+    connect(m_tunnels, &core::SessionTunnels::runChanged, this, &TunnelWidget::updateRow);
+    rebuildRows();
+    updateTips();
+}
+
+void TunnelWidget::setTunnelMode(int mode)
+{
+    m_mode = mode == 1 ? 1 : 0;
+    m_localButton->setChecked(m_mode == 0);
+    m_remoteButton->setChecked(m_mode == 1);
+    updateTips();
+}
+
+QString TunnelWidget::tipsText() const
+{
+    const bool local = m_mode == 0;
+    return QStringLiteral("将") + (local ? QStringLiteral("本地端口:") : QStringLiteral("服务器端口:"))
+           + QStringLiteral(" ") + (local ? m_localPort->text() : m_targetPort->text())
+           + QStringLiteral(" 上的连接转发至") + (local ? QStringLiteral("服务器") : QStringLiteral("本地"))
+           + QStringLiteral("的: ") + (local ? m_targetPort->text() : m_localPort->text()) + QStringLiteral(" 端口");
+}
+
+void TunnelWidget::updateTips()
+{
+    m_tips->setText(tipsText());
+}
+
+QString TunnelWidget::describe(const core::ForwardModel& rule, int rowNumber)
+{
+    if (rule.type == core::ForwardModel::Type::local) {
+        return QStringLiteral("%1: 本地的%2:%3 → 转发至远程的%4:%5")
+            .arg(rowNumber)
+            .arg(rule.localIP, rule.localPort, rule.remoteHost, rule.remotePort);
+    }
+    return QStringLiteral("%1: 远程的%2:%3 → 转发至本地的%4:%5")
+        .arg(rowNumber)
+        .arg(rule.remoteHost, rule.remotePort, rule.localIP, rule.localPort);
+}
+
+QString TunnelWidget::stateLine(const QString& uuid) const
+{
+    const std::optional<core::SessionTunnels::Run> run = m_tunnels->run(uuid);
+    using State = core::SessionTunnels::Run::State;
+    if (!run)
+        return QStringLiteral("未启动");
+    switch (run->state) {
+    case State::Starting:
+        return QStringLiteral("启动中…");
+    case State::Running:
+        return QStringLiteral("运行中 · %1 个连接 · 发送 %2 · 接收 %3")
+            .arg(run->openConnections)
+            .arg(bytesText(run->bytesToTarget), bytesText(run->bytesFromTarget));
+    case State::Failed:
+        return QStringLiteral("启动失败: %1").arg(run->error);
+    case State::Stopped:
+        return QStringLiteral("已停止");
+    }
+    return {};
+}
+
+void TunnelWidget::rebuildRows()
+{
+    if (!m_session)
+        return;
+    m_rules = core::ForwardServiceLogic::instance().getForwardsByHostUUID(m_session->host().id);
+    m_rows.clear();
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const AppTheme& theme = CustomAppTheme::current();
+    const QString frame = QStringLiteral("#TunnelRow { border: 1px solid %1; border-radius: 8px; }")
+                              .arg(AppColors::css(theme.onSurface.rgba(), 0.2));
+    if (m_rules.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("暂无转发配置"), m_list);
+        empty->setObjectName(QStringLiteral("TunnelRow"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(kListMinHeight - 8);
+        empty->setStyleSheet(frame);
+        m_listLayout->addWidget(empty);
+    }
+    for (qsizetype i = 0; i < m_rules.size(); ++i) {
+        const core::ForwardModel& rule = m_rules.at(i);
+        auto* row = new QFrame(m_list);
+        row->setObjectName(QStringLiteral("TunnelRow"));
+        row->setStyleSheet(frame);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(10, 6, 6, 6);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* name = heading(rule.name.isEmpty() ? QStringLiteral("暂无备注") : rule.name, row);
+        auto* line = new QLabel(describe(rule, int(i) + 1), row);
+        auto* state = new QLabel(row);
+        QFont small = state->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        state->setFont(small);
+        text->addWidget(name);
+        text->addWidget(line);
+        text->addWidget(state);
+        rowLayout->addLayout(text, 1);
+        auto* toggleButton = iconButton(QStringLiteral("play"), AppColors::success, QStringLiteral("启动"), row);
+        auto* deleteButton = iconButton(QStringLiteral("delete"), AppColors::danger, QStringLiteral("删除"), row);
+        const QString uuid = rule.uuid;
+        connect(toggleButton, &QPushButton::clicked, this, [this, uuid] { toggle(uuid); });
+        connect(deleteButton, &QPushButton::clicked, this, [this, uuid] { remove(uuid); });
+        rowLayout->addWidget(toggleButton);
+        rowLayout->addWidget(deleteButton);
+        m_listLayout->addWidget(row);
+        m_rows.insert(uuid, {state, toggleButton});
+        updateRow(uuid);
+    }
+    m_listLayout->addStretch();
+    const int wanted = m_rules.isEmpty() ? kListMinHeight : int(m_rules.size()) * kRowHeight;
+    if (auto* scroll = qobject_cast<QScrollArea*>(m_list->parentWidget()->parentWidget()))
+        scroll->setFixedHeight(std::clamp(wanted, kListMinHeight, kListMaxHeight));
+}
+
+void TunnelWidget::updateRow(const QString& uuid)
+{
+    const auto it = m_rows.constFind(uuid);
+    if (it == m_rows.constEnd() || !it->state)
+        return;
+    const std::optional<core::SessionTunnels::Run> run = m_tunnels->run(uuid);
+    using State = core::SessionTunnels::Run::State;
+    const bool active = m_tunnels->isActive(uuid);
+    QRgb color = CustomAppTheme::current().onSurface.rgba();
+    if (run && run->state == State::Running)
+        color = AppColors::success;
+    else if (run && run->state == State::Failed)
+        color = AppColors::danger;
+    it->state->setText(stateLine(uuid));
+    it->state->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(color)));
+    it->state->setToolTip(run && run->refusedByHost ? kServerHint : QString());
+    it->toggle->setIcon(Icons::icon(active ? QStringLiteral("stop") : QStringLiteral("play"),
+                                    AppColors::color(active ? AppColors::danger : AppColors::success), 20));
+    it->toggle->setAccessibleName(active ? QStringLiteral("停止") : QStringLiteral("启动"));
+    it->toggle->setToolTip(it->toggle->accessibleName());
+}
+
+bool TunnelWidget::addAndStart()
+{
+    if (!m_session)
+        return false;
+    for (const QLineEdit* edit : {m_localAddress, m_localPort, m_targetAddress, m_targetPort}) {
+        if (edit->text().trimmed().isEmpty()) {
+            showToastFlat(QStringLiteral("请补充完整内容"), QStringLiteral("请补充完整内容"), ToastKind::Warning);
+            return false;
+        }
+    }
+    core::ForwardModel rule;
+    rule.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    rule.name = m_remark->text();
+    rule.hostUUID = m_session->host().id;
+    rule.type = m_mode == 0 ? core::ForwardModel::Type::local : core::ForwardModel::Type::remote;
+    rule.localIP = m_localAddress->text().trimmed();
+    rule.localPort = m_localPort->text().trimmed();
+    rule.remoteHost = m_targetAddress->text().trimmed();
+    rule.remotePort = m_targetPort->text().trimmed();
+    rule.isRunning = true;
+    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().addForward(rule); !status.ok()) {
+        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        return false;
+    }
+    // The success toast waits for the listener (see `watchTunnels`).
+    m_tunnels->start(rule);
+    return true;
+}
+
+void TunnelWidget::toggle(const QString& uuid)
+{
+    const auto rule = std::find_if(m_rules.cbegin(), m_rules.cend(),
+                                   [&](const core::ForwardModel& r) { return r.uuid == uuid; });
+    if (rule == m_rules.cend())
+        return;
+    if (!m_tunnels->isActive(uuid)) {
+        m_tunnels->start(*rule);
+        return;
+    }
+    core::ForwardModel stopped = *rule;
+    stopped.isRunning = false;
+    m_tunnels->stop(uuid);
+    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().addForward(stopped); !status.ok())
+        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+}
+
+void TunnelWidget::remove(const QString& uuid)
+{
+    m_tunnels->stop(uuid);
+    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().deleteForward(uuid); !status.ok())
+        showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+}
+
+void watchTunnels(core::TermModel* session)
+{
+    core::SessionTunnels* tunnels = core::SessionTunnels::attach(session);
+    QObject::connect(tunnels, &core::SessionTunnels::started, tunnels, [](const QString&, const QString& name) {
+        showToastFlat(QStringLiteral("提示"), prefixed(name, QStringLiteral("该隧道已启动")), ToastKind::Success);
+    });
+    QObject::connect(tunnels, &core::SessionTunnels::failed, tunnels,
+                     [](const QString&, const QString& name, const QString& error, bool refusedByHost) {
+                         QString text = prefixed(name, QStringLiteral("隧道启动失败: ") + error);
+                         if (refusedByHost)
+                             text += u'\n' + kServerHint;
+                         showToastFlat(QStringLiteral("提示"), text, ToastKind::Error, 6000);
+                     });
+    QObject::connect(tunnels, &core::SessionTunnels::stopped, tunnels,
+                     [](const QString&, const QString& name, const QString&, bool byUser) {
+                         if (byUser)
+                             showToastFlat(QStringLiteral("提示"), prefixed(name, QStringLiteral("该隧道已停止")),
+                                           ToastKind::Warning);
+                     });
+}
+
+} // namespace orvane::view
