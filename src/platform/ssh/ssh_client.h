@@ -82,17 +82,14 @@ public:
     /// the last packet it processed, so ask for a definite port where other
     /// traffic may arrive at the same moment.
     SshRemoteForward* listenRemote(const QString& address, quint16 port);
-<<<<<<< HEAD
     /// `command` started on the target as a stream (no pseudo-terminal): for
     /// a program that reads requests and answers them for as long as it runs.
     SshCommandChannel* openCommand(const QByteArray& command);
-=======
     /// A port forward relayed on the connection's own thread: a listener
     /// here (local) or on the target (remote) whose connections are carried
     /// to the spec's target. Addresses that are names are looked up first,
     /// off the interface thread.
     SshTunnel* openTunnel(const SshTunnelSpec& spec);
->>>>>>> tunnels
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();
 
