@@ -160,6 +160,15 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
         modes->addButton(button);
         actions->addWidget(button);
     }
+    // The chosen side filled, the other outlined: exactly one is selected.
+    const QString accent = AppColors::css(theme.primary.rgba());
+    const QString toggleStyle =
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 14px; color: %1;"
+                       " background: transparent; }"
+                       "QPushButton:checked { background: %1; color: white; }")
+            .arg(accent);
+    m_localButton->setStyleSheet(toggleStyle);
+    m_remoteButton->setStyleSheet(toggleStyle);
     m_localButton->setChecked(true);
     connect(m_localButton, &QPushButton::clicked, this, [this] { setTunnelMode(0); });
     connect(m_remoteButton, &QPushButton::clicked, this, [this] { setTunnelMode(1); });
