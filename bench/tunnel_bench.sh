@@ -96,6 +96,35 @@ elif mode == "hold":
         c = socket.create_connection(("127.0.0.1", port)); c.sendall(b"x"); c.recv(1); socks.append(c)
     print("open", flush=True); sys.stdin.read()
 PY
+# A relay that holds every chunk for half the round trip in each direction:
+# the SSH connection of the long-link pass goes through it.
+cat > "$work/delay.py" <<'PY'
+import asyncio, sys
+listen, target, delay = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]) / 2000
+async def pipe(reader, writer):
+    loop = asyncio.get_running_loop(); queue = asyncio.Queue()
+    async def send():
+        while True:
+            due, data = await queue.get()
+            wait = due - loop.time()
+            if wait > 0: await asyncio.sleep(wait)
+            if data is None: writer.write_eof() if writer.can_write_eof() else None; return
+            writer.write(data); await writer.drain()
+    sender = asyncio.create_task(send())
+    while True:
+        data = await reader.read(1 << 16)
+        await queue.put((loop.time() + delay, data or None))
+        if not data: break
+    await sender
+async def handle(r1, w1):
+    r2, w2 = await asyncio.open_connection("127.0.0.1", target)
+    await asyncio.gather(pipe(r1, w2), pipe(r2, w1), return_exceptions=True)
+    w1.close(); w2.close()
+async def main():
+    server = await asyncio.start_server(handle, "127.0.0.1", listen)
+    await server.serve_forever()
+asyncio.run(main())
+PY
 sink_port=$(free_port); echo_port=$(free_port)
 python3 "$work/peers.py" "$sink_port" "$echo_port" & pids+=($!)
 
@@ -103,9 +132,10 @@ cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$1/stat"; }
 rss_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 wait_port() { for _ in $(seq 100); do python3 -c "import socket; socket.create_connection(('127.0.0.1',$1)).close()" 2>/dev/null && return; sleep 0.1; done; echo "tunnel_bench: port $1 never opened" >&2; exit 1; }
 
-# Starts a tunnel client (orvane|openssh) for -L or -R from LISTEN to TARGET; prints its pid.
+# Starts a tunnel client (orvane|openssh) for -L or -R from LISTEN to TARGET,
+# over SSH_PORT (the sshd, or the delaying relay before it); prints its pid.
 start_tunnel() {
-  local client=$1 flag=$2 listen=$3 target=$4
+  local client=$1 flag=$2 listen=$3 target=$4 port=${5:-$port}
   if [ "$client" = orvane ]; then
     "$CLI" tunnel --host 127.0.0.1 --port "$port" --user "$user" --key "$key" --known-hosts "$work/known_hosts" \
       "$flag" "127.0.0.1:$listen:127.0.0.1:$target" >/dev/null 2>&1 &
@@ -144,6 +174,23 @@ for client in orvane openssh; do
   echo "$client: set-up + echo median/p99 ${latency[$client]} ms; ${memory[$client]} KiB per open connection"
 done
 
+# The same bulk transfer over a link with a round trip of RTT_MS: the SSH
+# channel's window must not cap the tunnel.
+RTT_MS=${RTT_MS:-50}
+LONG_MIB=${LONG_MIB:-$((SIZE_MIB / 4))}
+relay_port=$(free_port)
+python3 "$work/delay.py" "$relay_port" "$port" "$RTT_MS" & pids+=($!)
+wait_port "$relay_port"
+declare -A longrate
+for client in orvane openssh; do
+  listen=$(free_port)
+  pid=$(start_tunnel "$client" -L "$listen" "$sink_port" "$relay_port"); pids+=("$pid")
+  wait_port "$listen"
+  longrate[$client]=$(python3 "$work/client.py" push "$listen" $((LONG_MIB * 1024 * 1024)))
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$client -L over a ${RTT_MS} ms round trip: ${longrate[$client]} MB/s"
+done
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
 echo "tunnel, ${SIZE_MIB} MiB through one connection (aes128-gcm, loopback)"
@@ -154,3 +201,4 @@ for flag in -L -R; do
 done
 printf '%-22s %12s %12s\n' "connect+echo ms (med p99)" "${latency[orvane]}" "${latency[openssh]}"
 printf '%-22s %12s %12s\n' "KiB per open conn" "${memory[orvane]}" "${memory[openssh]}"
+printf '%-22s %12s %12s %8s\n' "-L ${RTT_MS} ms RTT MB/s" "${longrate[orvane]}" "${longrate[openssh]}" "$(ratio "${longrate[orvane]}" "${longrate[openssh]}")"
