@@ -16,7 +16,7 @@ namespace orvane::cli {
 namespace {
 
 using platform::SshTunnel;
-using platform::SshTunnelSpec;
+using platform::SshTunnelRoute;
 
 std::atomic<int> g_signal{0};
 
@@ -31,7 +31,7 @@ int runTunnel(const QStringList& args)
         std::printf("usage: orvane-cli tunnel [connection options] (-L|-R) [BIND:]PORT:HOST:PORT...\n"
                     "  -L  listen here on BIND:PORT (default 127.0.0.1), connect to HOST:PORT from the host\n"
                     "  -R  the host listens on BIND:PORT (default 127.0.0.1), connect to HOST:PORT from here\n"
-                    "Prints \"listening <spec> port N\" once each forward listens, and runs until\n"
+                    "Prints \"listening <route> port N\" once each forward listens, and runs until\n"
                     "interrupted (SIGINT, SIGTERM) or the connection ends.\n\n%s",
                     CliConnectArguments::help());
         return 0;
@@ -41,7 +41,7 @@ int runTunnel(const QStringList& args)
         std::fprintf(stderr, "orvane-cli tunnel: %s\n", parsed.error.toUtf8().constData());
         return 2;
     }
-    QList<SshTunnelSpec> specs;
+    QList<SshTunnelRoute> routes;
     for (qsizetype i = 0; i < parsed.positional.size(); ++i) {
         const QString& flag = parsed.positional.at(i);
         if ((flag != QLatin1String("-L") && flag != QLatin1String("-R")) || i + 1 == parsed.positional.size()) {
@@ -50,15 +50,15 @@ int runTunnel(const QStringList& args)
             return 2;
         }
         QString error;
-        const auto kind = flag == QLatin1String("-L") ? SshTunnelSpec::Kind::Local : SshTunnelSpec::Kind::Remote;
-        const auto spec = SshTunnelSpec::parse(kind, parsed.positional.at(++i), &error);
-        if (!spec) {
+        const auto kind = flag == QLatin1String("-L") ? SshTunnelRoute::Kind::Local : SshTunnelRoute::Kind::Remote;
+        const auto route = SshTunnelRoute::parse(kind, parsed.positional.at(++i), &error);
+        if (!route) {
             std::fprintf(stderr, "orvane-cli tunnel: %s\n", error.toUtf8().constData());
             return 2;
         }
-        specs.append(*spec);
+        routes.append(*route);
     }
-    if (specs.isEmpty()) {
+    if (routes.isEmpty()) {
         std::fprintf(stderr, "orvane-cli tunnel: no forward given (-L or -R)\n");
         return 2;
     }
@@ -69,9 +69,9 @@ int runTunnel(const QStringList& args)
 
     int status = -1;
     int listening = 0;
-    for (const SshTunnelSpec& spec : specs) {
-        SshTunnel* tunnel = session.client().openTunnel(spec);
-        const QByteArray name = spec.describe().toUtf8();
+    for (const SshTunnelRoute& route : routes) {
+        SshTunnel* tunnel = session.client().openTunnel(route);
+        const QByteArray name = route.describe().toUtf8();
         QObject::connect(tunnel, &SshTunnel::listening, tunnel, [&, name](quint16 port) {
             std::printf("listening %s port %u\n", name.constData(), unsigned(port));
             std::fflush(stdout);

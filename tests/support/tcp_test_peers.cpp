@@ -159,6 +159,21 @@ void close(int fd)
     ::close(fd);
 }
 
+QByteArray exchange(quint16 port, const QByteArray& request)
+{
+    const int fd = connectLoopback(port);
+    if (fd < 0)
+        return {};
+    std::thread writer([&] {
+        sendAll(fd, request);
+        shutdownWrite(fd);
+    });
+    const QByteArray reply = readToEnd(fd);
+    writer.join();
+    ::close(fd);
+    return reply;
+}
+
 bool refused(quint16 port)
 {
     const int fd = connectLoopback(port);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/wait_until.h"
+
 #include <QByteArray>
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,11 +58,25 @@ QByteArray readToEnd(int fd, bool* ok = nullptr);
 QByteArray readExactly(int fd, qsizetype size);
 void shutdownWrite(int fd);
 void close(int fd);
+/// Connects, sends `request` (from a second thread, so a reply may flow
+/// meanwhile), ends its side and reads the reply to the end; empty when the
+/// connection was refused.
+QByteArray exchange(quint16 port, const QByteArray& request);
 /// True when a new connection to the port is refused (nothing listens).
 bool refused(quint16 port);
 /// A port nothing listens on right now.
 quint16 freePort();
 } // namespace tcp
+
+/// Runs `body` on a thread while the event loop goes on (driving a tunnel,
+/// say), for at most `timeoutMs` before waiting on it.
+template <typename T>
+T offThread(std::function<T()> body, int timeoutMs = 120000)
+{
+    auto future = std::async(std::launch::async, std::move(body));
+    waitUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, timeoutMs);
+    return future.get();
+}
 
 /// Distinct bytes for connection `seed`.
 QByteArray patternBytes(qsizetype size, quint32 seed);

@@ -10,7 +10,7 @@
 namespace orvane::core {
 
 using platform::SshTunnel;
-using platform::SshTunnelSpec;
+using platform::SshTunnelRoute;
 
 namespace {
 QString ruleLabel(const ForwardModel& rule)
@@ -46,7 +46,7 @@ SessionTunnels* SessionTunnels::of(const TermModel* session)
                    : nullptr;
 }
 
-std::optional<SshTunnelSpec> SessionTunnels::specOf(const ForwardModel& rule, QString* error)
+std::optional<SshTunnelRoute> SessionTunnels::routeOf(const ForwardModel& rule, QString* error)
 {
     const auto local = platform::parsePort(rule.localPort.trimmed());
     const auto remote = platform::parsePort(rule.remotePort.trimmed());
@@ -55,13 +55,13 @@ std::optional<SshTunnelSpec> SessionTunnels::specOf(const ForwardModel& rule, QS
             *error = QStringLiteral("\"%1\" is not a port").arg(!local ? rule.localPort : rule.remotePort);
         return std::nullopt;
     }
-    SshTunnelSpec spec;
+    SshTunnelRoute route;
     if (rule.type == ForwardModel::Type::local) {
-        spec = {SshTunnelSpec::Kind::Local, rule.localIP.trimmed(), *local, rule.remoteHost.trimmed(), *remote};
+        route = {SshTunnelRoute::Kind::Local, rule.localIP.trimmed(), *local, rule.remoteHost.trimmed(), *remote};
     } else {
-        spec = {SshTunnelSpec::Kind::Remote, rule.remoteHost.trimmed(), *remote, rule.localIP.trimmed(), *local};
+        route = {SshTunnelRoute::Kind::Remote, rule.remoteHost.trimmed(), *remote, rule.localIP.trimmed(), *local};
     }
-    return spec;
+    return route;
 }
 
 void SessionTunnels::onStatusChanged()
@@ -97,14 +97,14 @@ void SessionTunnels::start(const ForwardModel& rule)
     entry.rule = rule;
     entry.run = {};
     QString error;
-    const std::optional<SshTunnelSpec> spec = specOf(rule, &error);
-    if (!spec)
+    const std::optional<SshTunnelRoute> route = routeOf(rule, &error);
+    if (!route)
         return fail(rule, error, false);
     platform::SshClient* client = m_session->client();
     if (!client || client->isClosed() || m_session->status.value() != SessionStatus::Connected)
         return fail(rule, QStringLiteral("The session is not connected"), false);
 
-    SshTunnel* tunnel = client->openTunnel(*spec);
+    SshTunnel* tunnel = client->openTunnel(*route);
     entry.tunnel = tunnel;
     const QString uuid = rule.uuid;
     connect(tunnel, &SshTunnel::listening, this, [this, uuid] {
@@ -116,7 +116,7 @@ void SessionTunnels::start(const ForwardModel& rule)
     connect(tunnel, &SshTunnel::failed, this, [this, uuid, tunnel](const QString& why) {
         const Entry& e = m_entries[uuid];
         // A remote listener refused while the connection lives: the host's settings.
-        const bool refused = tunnel->spec().kind == SshTunnelSpec::Kind::Remote && m_session->client()
+        const bool refused = tunnel->route().kind == SshTunnelRoute::Kind::Remote && m_session->client()
                              && !m_session->client()->isClosed();
         fail(e.rule, why, refused);
     });

@@ -2,7 +2,7 @@
 
 #include "core/model/forward_model.h"
 #include "platform/registry/observable.h"
-#include "platform/ssh/ssh_tunnel_spec.h"
+#include "platform/ssh/ssh_tunnel_route.h"
 
 #include <QHash>
 #include <QObject>
@@ -64,7 +64,7 @@ public:
     bool isActive(const QString& uuid) const;
 
     /// The tunnel a rule describes; empty with `error` set when a port is not a number.
-    static std::optional<platform::SshTunnelSpec> specOf(const ForwardModel& rule, QString* error);
+    static std::optional<platform::SshTunnelRoute> routeOf(const ForwardModel& rule, QString* error);
 
 signals:
     /// The rule's listener is bound (here, or on the host).

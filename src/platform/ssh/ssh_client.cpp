@@ -11,8 +11,8 @@
 #include "platform/ssh/ssh_shell.h"
 #include "platform/ssh/ssh_tcp_channel.h"
 #include "platform/ssh/ssh_tunnel.h"
+#include "platform/ssh/ssh_tunnel_route.h"
 
-#include <QHostAddress>
 #include <QHostInfo>
 #include <QMetaMethod>
 #include <QThread>
@@ -264,18 +264,17 @@ SshRemoteForward* SshClient::listenRemote(const QString& address, quint16 port)
     return forward;
 }
 
-SshTunnel* SshClient::openTunnel(const SshTunnelSpec& spec)
+SshTunnel* SshClient::openTunnel(const SshTunnelRoute& route)
 {
     const quint64 id = nextId();
-    auto* tunnel = new SshTunnel(this, id, spec, this);
+    auto* tunnel = new SshTunnel(this, id, route, this);
     m_tunnels.insert(id, tunnel);
     // The I/O thread takes numeric addresses only: the name on this side (the
     // listening address of a local tunnel, the target of a remote one) is
     // looked up first, on Qt's lookup thread.
-    const QString localName = spec.kind == SshTunnelSpec::Kind::Local ? spec.bindAddress : spec.targetHost;
-    if (!QHostAddress(localName).isNull() || localName == QLatin1String("*")
-        || localName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-        post([id, spec](SshConnectionWorker* worker) { worker->startTunnel(id, spec); });
+    const QString localName = route.kind == SshTunnelRoute::Kind::Local ? route.bindAddress : route.targetHost;
+    if (!tunnelAddress(localName).isNull()) {
+        post([id, route](SshConnectionWorker* worker) { worker->startTunnel(id, route); });
         return tunnel;
     }
     QHostInfo::lookupHost(localName, tunnel, [this, id, tunnel, localName](const QHostInfo& info) {
@@ -295,8 +294,8 @@ SshTunnel* SshClient::openTunnel(const SshTunnelSpec& spec)
             emit tunnel->failed(tunnel->m_error);
             return;
         }
-        SshTunnelSpec resolved = tunnel->spec();
-        QString& name = resolved.kind == SshTunnelSpec::Kind::Local ? resolved.bindAddress : resolved.targetHost;
+        SshTunnelRoute resolved = tunnel->route();
+        QString& name = resolved.kind == SshTunnelRoute::Kind::Local ? resolved.bindAddress : resolved.targetHost;
         name = info.addresses().constFirst().toString();
         post([id, resolved](SshConnectionWorker* worker) { worker->startTunnel(id, resolved); });
     });

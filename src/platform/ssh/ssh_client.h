@@ -29,7 +29,7 @@ class SshRemoteForward;
 class SshShell;
 class SshTcpChannel;
 class SshTunnel;
-struct SshTunnelSpec;
+struct SshTunnelRoute;
 
 /// One SSH connection to a target host, directly or through a chain of jump
 /// hosts, and everything that runs on it: shells, commands, SFTP, direct and
@@ -87,9 +87,9 @@ public:
     SshCommandChannel* openCommand(const QByteArray& command);
     /// A port forward relayed on the connection's own thread: a listener
     /// here (local) or on the target (remote) whose connections are carried
-    /// to the spec's target. Addresses that are names are looked up first,
+    /// to the route's target. Addresses that are names are looked up first,
     /// off the interface thread.
-    SshTunnel* openTunnel(const SshTunnelSpec& spec);
+    SshTunnel* openTunnel(const SshTunnelRoute& route);
     /// An SFTP client on a channel of its own.
     SftpClient* openSftp();
 

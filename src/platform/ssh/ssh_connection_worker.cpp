@@ -552,11 +552,11 @@ void SshConnectionWorker::cancelRemote(quint64 id)
     pump();
 }
 
-void SshConnectionWorker::startTunnel(quint64 id, const SshTunnelSpec& spec)
+void SshConnectionWorker::startTunnel(quint64 id, const SshTunnelRoute& route)
 {
     whenReady(
-        [this, id, spec] {
-            m_tunnels->start(id, spec);
+        [this, id, route] {
+            m_tunnels->start(id, route);
             pump();
         },
         [this, id](const QString& reason) { emit tunnelFailed(id, reason); });

@@ -31,7 +31,7 @@ class SftpTransferJob;
 class SshHop;
 class SshHopBridge;
 class SshTunnels;
-struct SshTunnelSpec;
+struct SshTunnelRoute;
 class SshIoChannel;
 class SshRemoteForwards;
 
@@ -64,7 +64,7 @@ public:
     void acknowledge(quint64 id, qint64 bytes);
     void listenRemote(quint64 id, const QString& address, quint16 port);
     void cancelRemote(quint64 id);
-    void startTunnel(quint64 id, const SshTunnelSpec& spec);
+    void startTunnel(quint64 id, const SshTunnelRoute& route);
     void stopTunnel(quint64 id);
     void openSftp(quint64 id);
     void closeSftp(quint64 id);

@@ -5,8 +5,8 @@
 
 namespace orvane::platform {
 
-SshTunnel::SshTunnel(SshClient* client, quint64 id, SshTunnelSpec spec, QObject* parent)
-    : QObject(parent), m_client(client), m_id(id), m_spec(std::move(spec))
+SshTunnel::SshTunnel(SshClient* client, quint64 id, SshTunnelRoute route, QObject* parent)
+    : QObject(parent), m_client(client), m_id(id), m_route(std::move(route))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ssh/ssh_tunnel_spec.h"
+#include "platform/ssh/ssh_tunnel_route.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +21,7 @@ public:
 
     ~SshTunnel() override;
 
-    const SshTunnelSpec& spec() const { return m_spec; }
+    const SshTunnelRoute& route() const { return m_route; }
     State state() const { return m_state; }
     /// The port listened on (the one chosen when 0 was asked for).
     quint16 boundPort() const { return m_boundPort; }
@@ -50,11 +50,11 @@ signals:
 
 private:
     friend class SshClient;
-    SshTunnel(SshClient* client, quint64 id, SshTunnelSpec spec, QObject* parent);
+    SshTunnel(SshClient* client, quint64 id, SshTunnelRoute route, QObject* parent);
 
     QPointer<SshClient> m_client;
     quint64 m_id;
-    SshTunnelSpec m_spec;
+    SshTunnelRoute m_route;
     State m_state = State::Starting;
     quint16 m_boundPort = 0;
     QString m_error;

@@ -34,19 +34,10 @@ QString endpoint(const QString& host, quint16 port)
     return QStringLiteral("%1:%2").arg(host.contains(u':') ? u'[' + host + u']' : host).arg(port);
 }
 
-QHostAddress numericAddress(const QString& text)
-{
-    if (text == QLatin1String("*"))
-        return QHostAddress(QHostAddress::AnyIPv4);
-    if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return QHostAddress(QHostAddress::LocalHost);
-    return QHostAddress(text);
-}
-
 // The socket address of `address`:`port`; false when the address is not numeric.
 bool socketAddress(const QString& text, quint16 port, sockaddr_storage* storage, socklen_t* length)
 {
-    const QHostAddress address = numericAddress(text);
+    const QHostAddress address = tunnelAddress(text);
     std::memset(storage, 0, sizeof(*storage));
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {
         auto* in = reinterpret_cast<sockaddr_in*>(storage);
@@ -113,7 +104,7 @@ struct SshTunnels::Link {
 struct SshTunnels::Tunnel {
     enum class State { Starting, Listening, Stopping, Done };
 
-    SshTunnelSpec spec;
+    SshTunnelRoute route;
     State state = State::Starting;
     int listenFd = -1;
     std::unique_ptr<QSocketNotifier> listenNotifier;
@@ -134,7 +125,7 @@ struct SshTunnels::Tunnel {
         listenFd = -1;
     }
 
-    bool local() const { return spec.kind == SshTunnelSpec::Kind::Local; }
+    bool local() const { return route.kind == SshTunnelRoute::Kind::Local; }
 
     // Bytes towards the target come from the socket of a local tunnel and
     // from the channel of a remote one.
@@ -155,7 +146,7 @@ SshTunnels::SshTunnels(SshRemoteForwards& forwards, std::function<void()> wake)
 
 SshTunnels::~SshTunnels() = default;
 
-void SshTunnels::start(quint64 id, const SshTunnelSpec& spec)
+void SshTunnels::start(quint64 id, const SshTunnelRoute& route)
 {
     if (!m_statsTimer) {
         // Made here, on the I/O thread that drives it.
@@ -165,17 +156,17 @@ void SshTunnels::start(quint64 id, const SshTunnelSpec& spec)
         m_statsTimer->start();
     }
     Tunnel& tunnel = m_tunnels[id];
-    tunnel.spec = spec;
+    tunnel.route = route;
     if (tunnel.local())
         bindListener(id, tunnel);
     else
-        m_forwards.listen(id, spec.bindAddress, spec.bindPort);
+        m_forwards.listen(id, route.bindAddress, route.bindPort);
 }
 
 void SshTunnels::bindListener(quint64 id, Tunnel& tunnel)
 {
-    const SshTunnelSpec& spec = tunnel.spec;
-    const QString where = endpoint(spec.bindAddress, spec.bindPort);
+    const SshTunnelRoute& route = tunnel.route;
+    const QString where = endpoint(route.bindAddress, route.bindPort);
     const auto fail = [&](const QString& why) {
         tunnel.closeListener();
         tunnel.state = Tunnel::State::Done;
@@ -183,7 +174,7 @@ void SshTunnels::bindListener(quint64 id, Tunnel& tunnel)
     };
     sockaddr_storage address;
     socklen_t length = 0;
-    if (!socketAddress(spec.bindAddress, spec.bindPort, &address, &length))
+    if (!socketAddress(route.bindAddress, route.bindPort, &address, &length))
         return fail(QStringLiteral("not an address of this machine"));
     tunnel.listenFd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (tunnel.listenFd < 0)
@@ -260,16 +251,16 @@ void SshTunnels::forwardIncoming(quint64 forward, std::unique_ptr<SshIoChannel> 
         relay.abort();
         return;
     }
-    const SshTunnelSpec& spec = tunnel.spec;
+    const SshTunnelRoute& route = tunnel.route;
     const auto fail = [&](const QString& why) {
         entry.failureReported = true;
         relay.abort();
         onConnectionFailed(forward,
-                           QStringLiteral("Cannot connect to %1: %2").arg(endpoint(spec.targetHost, spec.targetPort), why));
+                           QStringLiteral("Cannot connect to %1: %2").arg(endpoint(route.targetHost, route.targetPort), why));
     };
     sockaddr_storage address;
     socklen_t length = 0;
-    if (!socketAddress(spec.targetHost, spec.targetPort, &address, &length))
+    if (!socketAddress(route.targetHost, route.targetPort, &address, &length))
         return fail(QStringLiteral("not an address"));
     const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -307,7 +298,7 @@ bool SshTunnels::finishConnect(quint64 id, Tunnel& tunnel, Link& link)
     link.failureReported = true;
     link.relay->abort();
     onConnectionFailed(id, QStringLiteral("Cannot connect to %1: %2")
-                               .arg(endpoint(tunnel.spec.targetHost, tunnel.spec.targetPort), systemError(error)));
+                               .arg(endpoint(tunnel.route.targetHost, tunnel.route.targetPort), systemError(error)));
     return true;
 }
 
@@ -325,7 +316,7 @@ bool SshTunnels::acceptConnections(Tunnel& tunnel, ssh_session session)
         setNoDelay(fd);
         const auto [originHost, originPort] = peerOf(peer);
         auto io = std::make_unique<SshIoChannel>(session);
-        io->openDirectTcpip(tunnel.spec.targetHost.toUtf8(), tunnel.spec.targetPort, originHost.toUtf8(), originPort);
+        io->openDirectTcpip(tunnel.route.targetHost.toUtf8(), tunnel.route.targetPort, originHost.toUtf8(), originPort);
         auto link = std::make_unique<Link>();
         link->relay = std::make_unique<SshSocketRelay>(std::move(io), m_wake);
         link->relay->attach(fd);
@@ -347,7 +338,7 @@ bool SshTunnels::drive(ssh_session session)
             if (link->relay->failedToOpen() && !link->failureReported) {
                 link->failureReported = true;
                 onConnectionFailed(id, QStringLiteral("Cannot open a channel to %1: %2")
-                                           .arg(endpoint(tunnel.spec.targetHost, tunnel.spec.targetPort),
+                                           .arg(endpoint(tunnel.route.targetHost, tunnel.route.targetPort),
                                                 link->relay->openError()));
             }
         }

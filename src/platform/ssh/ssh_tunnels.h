@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ssh/ssh_tunnel_spec.h"
+#include "platform/ssh/ssh_tunnel_route.h"
 
 #include <QString>
 
@@ -43,7 +43,7 @@ public:
 
     /// Starts tunnel `id`; its addresses are numeric (names are looked up
     /// before they reach the I/O thread).
-    void start(quint64 id, const SshTunnelSpec& spec);
+    void start(quint64 id, const SshTunnelRoute& route);
     /// Stops tunnel `id`: the listener closes (or the host stops listening)
     /// and its open connections end.
     void stop(quint64 id);

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 using namespace orvane;
 using core::ForwardModel;
 using core::SessionTunnels;
@@ -43,18 +41,7 @@ ForwardModel rule(const QString& uuid, const QString& hostId, ForwardModel::Type
 
 QByteArray echoThrough(quint16 port, const QByteArray& text)
 {
-    auto reply = std::async(std::launch::async, [port, text] {
-        const int fd = tcp::connectLoopback(port);
-        if (fd < 0)
-            return QByteArray("refused");
-        tcp::sendAll(fd, text);
-        tcp::shutdownWrite(fd);
-        const QByteArray heard = tcp::readToEnd(fd);
-        tcp::close(fd);
-        return heard;
-    });
-    waitUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    return reply.get();
+    return test::offThread<QByteArray>([&] { return tcp::exchange(port, text); });
 }
 
 class SessionTunnelsTest : public test::ServiceFixture {};

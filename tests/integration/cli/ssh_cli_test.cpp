@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 using namespace orvane::test;
 
 namespace {
@@ -248,16 +246,8 @@ TEST(OrvaneCli, TunnelForwardsBothWaysThroughAJumpHostUntilInterrupted)
     EXPECT_TRUE(out.contains(QByteArray::number(localPort))) << out.toStdString();
 
     for (const quint16 port : {localPort, remotePort}) {
-        auto reply = std::async(std::launch::async, [port] {
-            const int fd = tcp::connectLoopback(port);
-            tcp::sendAll(fd, "through the tunnel");
-            tcp::shutdownWrite(fd);
-            const QByteArray heard = tcp::readToEnd(fd);
-            tcp::close(fd);
-            return heard;
-        });
-        ASSERT_TRUE(waitUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        EXPECT_EQ(reply.get(), "through the tunnel") << "port " << port;
+        EXPECT_EQ(offThread<QByteArray>([&] { return tcp::exchange(port, "through the tunnel"); }), "through the tunnel")
+            << "port " << port;
     }
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(20000));

@@ -19,9 +19,9 @@ using namespace orvane::test;
 
 namespace {
 
-using Kind = SshTunnelSpec::Kind;
+using Kind = SshTunnelRoute::Kind;
 
-SshTunnelSpec specOf(Kind kind, quint16 listenPort, quint16 targetPort)
+SshTunnelRoute routeOf(Kind kind, quint16 listenPort, quint16 targetPort)
 {
     return {kind, QStringLiteral("127.0.0.1"), listenPort, QStringLiteral("127.0.0.1"), targetPort};
 }
@@ -82,15 +82,6 @@ protected:
         }                                                                                 \
     } while (0)
 
-// Runs `body` on a thread while the event loop drives the tunnel.
-template <typename T>
-T offThread(std::function<T()> body, int timeoutMs = 120000)
-{
-    auto future = std::async(std::launch::async, std::move(body));
-    waitUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, timeoutMs);
-    return future.get();
-}
-
 } // namespace
 
 TEST_F(SshTunnelTest, HundredConcurrentConnectionsArriveByteForByteBothWays)
@@ -100,7 +91,7 @@ TEST_F(SshTunnelTest, HundredConcurrentConnectionsArriveByteForByteBothWays)
     ASSERT_TRUE(echo.listening());
     for (const Kind kind : {Kind::Local, Kind::Remote}) {
         SCOPED_TRACE(kindName(kind));
-        TunnelWatch watch(client.openTunnel(specOf(kind, tcp::freePort(), echo.port())));
+        TunnelWatch watch(client.openTunnel(routeOf(kind, tcp::freePort(), echo.port())));
         ASSERT_TRUE(watch.waitListening()) << watch.failure.toStdString();
 
         constexpr int kConnections = 100;
@@ -111,16 +102,7 @@ TEST_F(SshTunnelTest, HundredConcurrentConnectionsArriveByteForByteBothWays)
             for (int i = 0; i < kConnections; ++i) {
                 clients.emplace_back([&, i] {
                     const QByteArray sent = patternBytes(kSize, quint32(i + 1));
-                    const int fd = tcp::connectLoopback(watch.bound);
-                    // Write from a second thread: the echo comes back while we send.
-                    std::thread writer([&] {
-                        tcp::sendAll(fd, sent);
-                        tcp::shutdownWrite(fd);
-                    });
-                    const QByteArray received = tcp::readToEnd(fd);
-                    writer.join();
-                    tcp::close(fd);
-                    if (received != sent)
+                    if (tcp::exchange(watch.bound, sent) != sent)
                         ++wrong;
                 });
             }
@@ -157,20 +139,14 @@ TEST_F(SshTunnelTest, EachDirectionEndsOnItsOwn)
     });
     for (const Kind kind : {Kind::Local, Kind::Remote}) {
         SCOPED_TRACE(kindName(kind));
-        TunnelWatch first(client.openTunnel(specOf(kind, tcp::freePort(), answersAtEnd.port())));
+        TunnelWatch first(client.openTunnel(routeOf(kind, tcp::freePort(), answersAtEnd.port())));
         ASSERT_TRUE(first.waitListening()) << first.failure.toStdString();
-        const QByteArray answer = offThread<QByteArray>([&] {
-            const int fd = tcp::connectLoopback(first.bound);
-            tcp::sendAll(fd, patternBytes(300000, 7));
-            tcp::shutdownWrite(fd);
-            const QByteArray reply = tcp::readToEnd(fd);
-            tcp::close(fd);
-            return reply;
-        });
+        const QByteArray answer =
+            offThread<QByteArray>([&] { return tcp::exchange(first.bound, patternBytes(300000, 7)); });
         EXPECT_EQ(answer, "read 300000 bytes");
 
         heardAfterClosing = {};
-        TunnelWatch second(client.openTunnel(specOf(kind, tcp::freePort(), closesFirst.port())));
+        TunnelWatch second(client.openTunnel(routeOf(kind, tcp::freePort(), closesFirst.port())));
         ASSERT_TRUE(second.waitListening()) << second.failure.toStdString();
         const QByteArray greeting = offThread<QByteArray>([&] {
             const int fd = tcp::connectLoopback(second.bound);
@@ -195,7 +171,7 @@ TEST_F(SshTunnelTest, AConnectionWhoseTargetRefusesIsDroppedAloneAndTheTunnelGoe
     for (const Kind kind : {Kind::Local, Kind::Remote}) {
         SCOPED_TRACE(kindName(kind));
         const quint16 targetPort = tcp::freePort();
-        TunnelWatch watch(client.openTunnel(specOf(kind, tcp::freePort(), targetPort)));
+        TunnelWatch watch(client.openTunnel(routeOf(kind, tcp::freePort(), targetPort)));
         ASSERT_TRUE(watch.waitListening()) << watch.failure.toStdString();
         const QByteArray refusedReply = offThread<QByteArray>([&] {
             const int fd = tcp::connectLoopback(watch.bound);
@@ -211,14 +187,7 @@ TEST_F(SshTunnelTest, AConnectionWhoseTargetRefusesIsDroppedAloneAndTheTunnelGoe
         // The target comes up: the same tunnel now carries connections.
         ThreadedTcpServer echo(ThreadedTcpServer::echo(), targetPort);
         ASSERT_TRUE(echo.listening());
-        const QByteArray echoed = offThread<QByteArray>([&] {
-            const int fd = tcp::connectLoopback(watch.bound);
-            tcp::sendAll(fd, "ping");
-            tcp::shutdownWrite(fd);
-            const QByteArray reply = tcp::readToEnd(fd);
-            tcp::close(fd);
-            return reply;
-        });
+        const QByteArray echoed = offThread<QByteArray>([&] { return tcp::exchange(watch.bound, "ping"); });
         EXPECT_EQ(echoed, "ping");
         EXPECT_EQ(watch.tunnel->state(), SshTunnel::State::Listening);
         watch.tunnel->stop();
@@ -231,17 +200,17 @@ TEST_F(SshTunnelTest, ATunnelThatCannotListenFailsWithTheReason)
     CONNECT_OR_SKIP();
     ThreadedTcpServer occupant(ThreadedTcpServer::echo());
     struct Case {
-        SshTunnelSpec spec;
+        SshTunnelRoute route;
         const char* reason;
     };
     const Case cases[] = {
-        {specOf(Kind::Local, occupant.port(), 9), "Address already in use"},
+        {routeOf(Kind::Local, occupant.port(), 9), "Address already in use"},
         // The host's own port is taken by the occupant too.
-        {specOf(Kind::Remote, occupant.port(), 9), "refused"},
+        {routeOf(Kind::Remote, occupant.port(), 9), "refused"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.describe().toStdString());
-        TunnelWatch watch(client.openTunnel(c.spec));
+        SCOPED_TRACE(c.route.describe().toStdString());
+        TunnelWatch watch(client.openTunnel(c.route));
         ASSERT_TRUE(waitUntil([&] { return !watch.failure.isEmpty(); }));
         EXPECT_TRUE(watch.failure.contains(QLatin1String(c.reason))) << watch.failure.toStdString();
         EXPECT_EQ(watch.tunnel->state(), SshTunnel::State::Failed);
@@ -255,20 +224,14 @@ TEST_F(SshTunnelTest, WhatTheServerForbidsFailsPerDirection)
     // sshd takes the first value of a keyword: a Match block overrides.
     CONNECT_OR_SKIP({QStringLiteral("Match all"), QStringLiteral("AllowTcpForwarding no")});
     ThreadedTcpServer echo(ThreadedTcpServer::echo());
-    TunnelWatch remote(client.openTunnel(specOf(Kind::Remote, tcp::freePort(), echo.port())));
+    TunnelWatch remote(client.openTunnel(routeOf(Kind::Remote, tcp::freePort(), echo.port())));
     ASSERT_TRUE(waitUntil([&] { return !remote.failure.isEmpty(); }));
     EXPECT_TRUE(remote.failure.contains(QLatin1String("refused"))) << remote.failure.toStdString();
 
     // A local tunnel listens here, but the host opens no channel for it.
-    TunnelWatch local(client.openTunnel(specOf(Kind::Local, tcp::freePort(), echo.port())));
+    TunnelWatch local(client.openTunnel(routeOf(Kind::Local, tcp::freePort(), echo.port())));
     ASSERT_TRUE(local.waitListening());
-    const QByteArray reply = offThread<QByteArray>([&] {
-        const int fd = tcp::connectLoopback(local.bound);
-        tcp::sendAll(fd, "anyone?");
-        const QByteArray heard = tcp::readToEnd(fd);
-        tcp::close(fd);
-        return heard;
-    });
+    const QByteArray reply = offThread<QByteArray>([&] { return tcp::exchange(local.bound, "anyone?"); });
     EXPECT_TRUE(reply.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !local.connectionFailures.isEmpty(); }));
     EXPECT_EQ(local.tunnel->state(), SshTunnel::State::Listening);
@@ -284,7 +247,7 @@ TEST_F(SshTunnelTest, StopAndLossEndTheListenerAndItsConnectionsAtOnce)
             SCOPED_TRACE(std::string(kindName(kind)) + (lose ? ", connection lost" : ", stopped"));
             if (lose && client.isClosed())
                 break;
-            TunnelWatch watch(client.openTunnel(specOf(kind, tcp::freePort(), echo.port())));
+            TunnelWatch watch(client.openTunnel(routeOf(kind, tcp::freePort(), echo.port())));
             ASSERT_TRUE(watch.waitListening()) << watch.failure.toStdString();
             // One connection open and in use while the tunnel ends.
             const int fd = offThread<int>([&] {
@@ -325,20 +288,10 @@ TEST(SshTunnelChain, BothKindsRunThroughTwoJumpHosts)
     ThreadedTcpServer echo(ThreadedTcpServer::echo());
     for (const Kind kind : {Kind::Local, Kind::Remote}) {
         SCOPED_TRACE(kindName(kind));
-        TunnelWatch watch(client.openTunnel(specOf(kind, tcp::freePort(), echo.port())));
+        TunnelWatch watch(client.openTunnel(routeOf(kind, tcp::freePort(), echo.port())));
         ASSERT_TRUE(watch.waitListening()) << watch.failure.toStdString();
         const QByteArray payload = patternBytes(3 * 1024 * 1024, 11);
-        const QByteArray echoed = offThread<QByteArray>([&] {
-            const int fd = tcp::connectLoopback(watch.bound);
-            std::thread writer([&] {
-                tcp::sendAll(fd, payload);
-                tcp::shutdownWrite(fd);
-            });
-            const QByteArray reply = tcp::readToEnd(fd);
-            writer.join();
-            tcp::close(fd);
-            return reply;
-        });
+        const QByteArray echoed = offThread<QByteArray>([&] { return tcp::exchange(watch.bound, payload); });
         EXPECT_TRUE(echoed == payload) << echoed.size();
         watch.tunnel->stop();
     }

@@ -6,7 +6,7 @@
 #include "core/logic/group/group_state.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/hosts/group_color.h"
 
 #include <QButtonGroup>

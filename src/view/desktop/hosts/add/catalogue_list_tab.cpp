@@ -2,7 +2,7 @@
 
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/toast.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/certificate/certificate_state.h"
 #include "view/common/widget/new_dialog.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

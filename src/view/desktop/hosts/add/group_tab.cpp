@@ -4,7 +4,7 @@
 #include "core/logic/group/group_state.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/desktop/hosts/add/color_picker.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/hosts/group_color.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/common/const/term_encodings.h"
 #include "view/desktop/hosts/add/add_logic.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 
 #include <QComboBox>
 #include <QLabel>

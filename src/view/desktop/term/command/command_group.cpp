@@ -6,7 +6,7 @@
 #include "view/common/widget/dialog_parts.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/term/command/command_empty_view.h"
 #include "view/desktop/term/command/command_logic.h"
 #include "view/desktop/term/command/group_row_delegate.h"

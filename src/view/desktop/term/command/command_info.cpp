@@ -5,7 +5,7 @@
 #include "core/logic/command/command_state.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/term/all_code_send/shell_code_editor.h"
 #include "view/desktop/term/command/command_logic.h"
 #include "view/desktop/term/command/param_chips.h"

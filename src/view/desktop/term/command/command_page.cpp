@@ -5,7 +5,7 @@
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/toast.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/term/command/add_command.h"
 #include "view/desktop/term/command/command_empty_view.h"
 #include "view/desktop/term/command/command_list_model.h"

@@ -6,7 +6,7 @@
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/desktop/term/command/command_logic.h"
 
 #include <QComboBox>

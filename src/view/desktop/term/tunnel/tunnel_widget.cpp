@@ -8,6 +8,7 @@
 #include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/dialog_parts.h"
+#include "view/common/widget/form_parts.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
 
@@ -62,36 +63,6 @@ QLineEdit* field(const QString& text, const QString& accessibleName, QWidget* pa
     return edit;
 }
 
-// A caption above its field.
-QWidget* labelled(const QString& caption, QLineEdit* edit, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto* label = new QLabel(caption, box);
-    label->setBuddy(edit);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    layout->addWidget(label);
-    layout->addWidget(edit);
-    return box;
-}
-
-QPushButton* iconButton(const QString& icon, QRgb color, const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setIcon(Icons::icon(icon, AppColors::color(color), 20));
-    button->setIconSize(QSize(20, 20));
-    button->setFlat(true);
-    button->setFixedSize(32, 32);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(name);
-    button->setToolTip(name);
-    return button;
-}
-
 } // namespace
 
 void TunnelWidget::open(core::TermModel* session)
@@ -110,7 +81,7 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     layout->addWidget(dialogTitle(QStringLiteral("端口转发"), this));
     layout->addWidget(heading(QStringLiteral("已转发端口"), this));
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("TunnelList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -133,16 +104,16 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     m_targetPort = field(QStringLiteral("3306"), QStringLiteral("端口"), this);
     m_localPort->setAccessibleName(QStringLiteral("本地端口"));
     m_targetPort->setAccessibleName(QStringLiteral("目标端口"));
-    form->addWidget(labelled(QStringLiteral("本地地址"), m_localAddress, this), 3);
-    form->addWidget(labelled(QStringLiteral("端口"), m_localPort, this), 2);
+    form->addWidget(labeledField(QStringLiteral("本地地址"), m_localAddress, this), 3);
+    form->addWidget(labeledField(QStringLiteral("端口"), m_localPort, this), 2);
     auto* arrow = new QLabel(QStringLiteral("→"), this);
     arrow->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
     form->addWidget(arrow);
-    form->addWidget(labelled(QStringLiteral("目标地址"), m_targetAddress, this), 3);
-    form->addWidget(labelled(QStringLiteral("端口"), m_targetPort, this), 2);
+    form->addWidget(labeledField(QStringLiteral("目标地址"), m_targetAddress, this), 3);
+    form->addWidget(labeledField(QStringLiteral("端口"), m_targetPort, this), 2);
     layout->addLayout(form);
     m_remark = field(QString(), QStringLiteral("备注"), this);
-    layout->addWidget(labelled(QStringLiteral("备注"), m_remark, this));
+    layout->addWidget(labeledField(QStringLiteral("备注"), m_remark, this));
 
     m_tips = new QLabel(this);
     m_tips->setObjectName(QStringLiteral("TunnelTips"));
@@ -303,8 +274,11 @@ void TunnelWidget::rebuildRows()
         text->addWidget(line);
         text->addWidget(state);
         rowLayout->addLayout(text, 1);
-        auto* toggleButton = iconButton(QStringLiteral("play"), AppColors::success, QStringLiteral("启动"), row);
-        auto* deleteButton = iconButton(QStringLiteral("delete"), AppColors::danger, QStringLiteral("删除"), row);
+        auto* toggleButton =
+            iconButton(QStringLiteral("play"), AppColors::color(AppColors::success), QStringLiteral("启动"), row);
+        auto* deleteButton =
+            iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QStringLiteral("删除"), row);
+        deleteButton->setAccessibleName(QStringLiteral("删除"));
         const QString uuid = rule.uuid;
         connect(toggleButton, &QPushButton::clicked, this, [this, uuid] { toggle(uuid); });
         connect(deleteButton, &QPushButton::clicked, this, [this, uuid] { remove(uuid); });
@@ -316,8 +290,7 @@ void TunnelWidget::rebuildRows()
     }
     m_listLayout->addStretch();
     const int wanted = m_rules.isEmpty() ? kListMinHeight : int(m_rules.size()) * kRowHeight;
-    if (auto* scroll = qobject_cast<QScrollArea*>(m_list->parentWidget()->parentWidget()))
-        scroll->setFixedHeight(std::clamp(wanted, kListMinHeight, kListMaxHeight));
+    m_scroll->setFixedHeight(std::clamp(wanted, kListMinHeight, kListMaxHeight));
 }
 
 void TunnelWidget::updateRow(const QString& uuid)

@@ -10,6 +10,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane::core {
@@ -73,6 +74,7 @@ private:
     core::SessionTunnels* m_tunnels = nullptr;
     QList<core::ForwardModel> m_rules;
     QHash<QString, Row> m_rows;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QLineEdit* m_localAddress = nullptr;

@@ -50,12 +50,12 @@ TEST_F(TunnelWidgetTest, RowsDescribeEachKindWithTheirNumber)
     local.type = ForwardModel::Type::local;
     local.localIP = QStringLiteral("127.0.0.1");
     local.localPort = QStringLiteral("3307");
-    local.remoteHost = QStringLiteral("10.0.0.5");
+    local.remoteHost = QStringLiteral("127.0.0.5");
     local.remotePort = QStringLiteral("3306");
-    EXPECT_EQ(TunnelWidget::describe(local, 1), QStringLiteral("1: 本地的127.0.0.1:3307 → 转发至远程的10.0.0.5:3306"));
+    EXPECT_EQ(TunnelWidget::describe(local, 1), QStringLiteral("1: 本地的127.0.0.1:3307 → 转发至远程的127.0.0.5:3306"));
     ForwardModel remote = local;
     remote.type = ForwardModel::Type::remote;
-    EXPECT_EQ(TunnelWidget::describe(remote, 2), QStringLiteral("2: 远程的10.0.0.5:3306 → 转发至本地的127.0.0.1:3307"));
+    EXPECT_EQ(TunnelWidget::describe(remote, 2), QStringLiteral("2: 远程的127.0.0.5:3306 → 转发至本地的127.0.0.1:3307"));
 }
 
 TEST_F(TunnelWidgetTest, AddingStoresTheTrimmedRuleAndAnIncompleteFormNothing)

@@ -1,4 +1,4 @@
-#include "platform/ssh/ssh_tunnel_spec.h"
+#include "platform/ssh/ssh_tunnel_route.h"
 
 #include <QStringList>
 
@@ -42,6 +42,15 @@ QString withBrackets(const QString& host)
 
 } // namespace
 
+QHostAddress tunnelAddress(const QString& text)
+{
+    if (text == QLatin1String("*"))
+        return QHostAddress(QHostAddress::AnyIPv4);
+    if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(text);
+}
+
 std::optional<quint16> parsePort(const QString& text)
 {
     if (text.isEmpty() || text.size() > 5)
@@ -56,9 +65,9 @@ std::optional<quint16> parsePort(const QString& text)
     return quint16(port);
 }
 
-std::optional<SshTunnelSpec> SshTunnelSpec::parse(Kind kind, const QString& text, QString* error)
+std::optional<SshTunnelRoute> SshTunnelRoute::parse(Kind kind, const QString& text, QString* error)
 {
-    const auto fail = [&](const QString& why) -> std::optional<SshTunnelSpec> {
+    const auto fail = [&](const QString& why) -> std::optional<SshTunnelRoute> {
         if (error)
             *error = QStringLiteral("Bad forward \"%1\": %2").arg(text, why);
         return std::nullopt;
@@ -67,26 +76,26 @@ std::optional<SshTunnelSpec> SshTunnelSpec::parse(Kind kind, const QString& text
     if (!fields || (fields->size() != 3 && fields->size() != 4))
         return fail(QStringLiteral("expected [BIND:]PORT:HOST:PORT"));
     const qsizetype first = fields->size() - 3;
-    SshTunnelSpec spec;
-    spec.kind = kind;
-    spec.bindAddress = first == 1 ? fields->at(0) : defaultBindAddress();
+    SshTunnelRoute route;
+    route.kind = kind;
+    route.bindAddress = first == 1 ? fields->at(0) : defaultBindAddress();
     const auto bindPort = parsePort(fields->at(first));
     const auto targetPort = parsePort(fields->at(first + 2));
-    spec.targetHost = fields->at(first + 1);
+    route.targetHost = fields->at(first + 1);
     if (!bindPort)
         return fail(QStringLiteral("\"%1\" is not a port").arg(fields->at(first)));
     if (!targetPort)
         return fail(QStringLiteral("\"%1\" is not a port").arg(fields->at(first + 2)));
-    if (spec.targetHost.isEmpty())
+    if (route.targetHost.isEmpty())
         return fail(QStringLiteral("no target host"));
-    if (spec.bindAddress.isEmpty())
-        spec.bindAddress = defaultBindAddress();
-    spec.bindPort = *bindPort;
-    spec.targetPort = *targetPort;
-    return spec;
+    if (route.bindAddress.isEmpty())
+        route.bindAddress = defaultBindAddress();
+    route.bindPort = *bindPort;
+    route.targetPort = *targetPort;
+    return route;
 }
 
-QString SshTunnelSpec::describe() const
+QString SshTunnelRoute::describe() const
 {
     const QString listen = QStringLiteral("%1:%2").arg(withBrackets(bindAddress)).arg(bindPort);
     const QString target = QStringLiteral("%1:%2").arg(withBrackets(targetHost)).arg(targetPort);

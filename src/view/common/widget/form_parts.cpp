@@ -1,4 +1,4 @@
-#include "view/desktop/hosts/add/form_parts.h"
+#include "view/common/widget/form_parts.h"
 
 #include "platform/registry/observable.h"
 #include "view/common/icons/icons.h"
