@@ -66,6 +66,8 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("storage"), QStringLiteral("M4 5h16v4H4zM4 10h16v4H4zM4 15h16v4H4zM7 7h0.01M7 12h0.01M7 17h0.01")},
         {QStringLiteral("copy"), QStringLiteral("M8 8h12v12H8zM16 8V4H4v12h4")},
         {QStringLiteral("stop"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M9 9h6v6H9z")},
+        {QStringLiteral("more"), QStringLiteral("M5 11h2v2H5zM11 11h2v2h-2zM17 11h2v2h-2z")},
+        {QStringLiteral("arrow_back"), QStringLiteral("M20 12H4M10 6l-6 6 6 6")},
     };
     return p;
 }

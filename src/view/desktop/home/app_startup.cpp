@@ -22,6 +22,7 @@
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
+#include "view/desktop/note/notes_wiring.h"
 #include "view/desktop/term/term_wiring.h"
 
 namespace orvane::view {
@@ -48,6 +49,7 @@ void startServices()
     ShortcutSearchService::instance().init(ShortcutCommands::defaultShortcutCommands());
 
     wireTerminals();
+    wireNotes();
     CustomAppTheme::install();
 }
 

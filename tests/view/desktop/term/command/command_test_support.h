@@ -7,9 +7,8 @@
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/command/command_state.h"
 #include "core/logic/command/command_params.h"
-#include "core/logic/service_fixture.h"
 #include "core/logic/user/user_service_logic.h"
-#include "view/common/widget/toast.h"
+#include "view/screen_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,31 +18,8 @@
 
 namespace orvane::test {
 
-class CommandFixture : public ServiceFixture {
+class CommandFixture : public ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        window.resize(1400, 900);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        view::setToastHost(&window);
-    }
-    void TearDown() override
-    {
-        // Deleting one dialog may delete others with it.
-        QList<QPointer<QDialog>> dialogs;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialogs << dialog;
-        }
-        for (const QPointer<QDialog>& dialog : dialogs)
-            delete dialog.data();
-        view::setToastHost(nullptr);
-        ServiceFixture::TearDown();
-    }
-
     static core::CommandServiceLogic& service() { return core::CommandServiceLogic::instance(); }
 
     core::CommandModel addSnippet(const QString& name, const QString& code, const QString& groupId = QStringLiteral("0"))
@@ -79,28 +55,6 @@ protected:
         user.name = QStringLiteral("wendy");
         ASSERT_TRUE(core::UserServiceLogic::instance().addUser(user).ok());
     }
-
-    /// The toasts shown so far, as "title|text".
-    QStringList toasts() const
-    {
-        QStringList shown;
-        for (const view::Toast* t : window.findChildren<view::Toast*>())
-            shown << t->title() + QLatin1Char('|') + t->text();
-        return shown;
-    }
-
-    /// The open top-level widget named `objectName` (a dialog), or null.
-    template <class T = QDialog>
-    static T* openDialog(const QString& objectName)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == objectName && w->isVisible())
-                return qobject_cast<T*>(w);
-        }
-        return nullptr;
-    }
-
-    QWidget window;
 
 private:
     int m_ids = 0;
