@@ -58,6 +58,18 @@ public:
     /// the snippets page deleted a snippet.
     std::function<void(const QString& id)> unUseCommandMarket;
 
+    /// Asks for the newest program version (GET /versions/0) and calls the
+    /// handler with the reply (`data`: `versNum`, `downUrl`, `note`). Called
+    /// by the settings page's update check.
+    std::function<void(ReplyHandler)> requestNewVersion;
+
+    /// Asks for the community groups (GET /groups_qrcode; `data`: a list of
+    /// `id`, `name`, `url`, `type`, `state`) and for the partners (GET
+    /// /friends; `data`: a list of `id`, `name`, `description`, `svgBlack`,
+    /// `svgWhite`, `url`, `state`, `sort`). Called by the settings page.
+    std::function<void(ReplyHandler)> requestGroupQrcodes;
+    std::function<void(ReplyHandler)> requestFriends;
+
     /// The registered instance (created on first use).
     static CloudClientHooks& instance();
 };

@@ -23,6 +23,7 @@
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
 #include "view/desktop/note/notes_wiring.h"
+#include "view/desktop/setting/settings_wiring.h"
 #include "view/desktop/term/term_wiring.h"
 
 namespace orvane::view {
@@ -50,6 +51,7 @@ void startServices()
 
     wireTerminals();
     wireNotes();
+    wireSettings();
     CustomAppTheme::install();
 }
 

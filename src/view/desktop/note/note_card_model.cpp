@@ -2,8 +2,22 @@
 
 #include "core/logic/note/notes_service_logic.h"
 #include "core/logic/note/notes_state.h"
+#include "view/desktop/note/notes_logic.h"
 
 namespace orvane::view {
+
+QString NoteCardModel::preview(const core::NoteModel& note)
+{
+    // While searching, the card shows the text around the match.
+    const QString keyword = NotesLogic::instance().state.keyword.value();
+    const qsizetype at = keyword.isEmpty() ? -1 : note.plainText.indexOf(keyword);
+    if (at < 0)
+        return note.plainText.simplified();
+    constexpr qsizetype before = 12;
+    const qsizetype lineStart = note.plainText.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    const qsizetype start = std::max(lineStart, at - before);
+    return (start > 0 ? QStringLiteral("…") : QString()) + note.plainText.mid(start).simplified();
+}
 
 NoteCardModel::NoteCardModel(QObject* parent) : QAbstractListModel(parent)
 {
@@ -45,7 +59,7 @@ QVariant NoteCardModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return note->title;
     case PreviewRole:
-        return note->plainText.simplified();
+        return preview(*note);
     case UpdatedRole:
         return note->updatedAt.toQDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case IdRole:

@@ -19,6 +19,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     /// The note of a card (none for the first card).
     std::optional<core::NoteModel> noteAt(int row) const;
+    /// The card's line of text: the note's text, or while searching, the
+    /// text from shortly before the first match.
+    static QString preview(const core::NoteModel& note);
 
 private:
     void reload();

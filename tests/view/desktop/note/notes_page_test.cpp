@@ -10,6 +10,7 @@
 #include "view/common/widget/toast.h"
 #include "view/desktop/note/markdown_preview.h"
 #include "view/desktop/note/note_card_delegate.h"
+#include "view/desktop/note/note_card_model.h"
 #include "view/desktop/note/note_draft.h"
 #include "view/desktop/note/note_editor_markdown_page.h"
 #include "view/desktop/note/note_editor_page.h"
@@ -241,6 +242,13 @@ TEST_F(NotesPageTest, SearchCoversBodiesCaseSensitivelyAndSurvivesADeletion)
     EXPECT_EQ(listedTitles(), (QStringList{QStringLiteral("gamma Needle")}));
     search->clear();
     EXPECT_EQ(listedTitles(), (QStringList{QStringLiteral("gamma Needle"), QStringLiteral("beta")}));
+
+    // The card shows the text where it matched.
+    note(QStringLiteral("n4"), QStringLiteral("long"), QStringLiteral("first line\nmany words come first, then a Needle here"),
+         QStringLiteral("all"));
+    search->setText(QStringLiteral("Needle here"));
+    EXPECT_EQ(p->cards()->model()->index(1, 0).data(view::NoteCardModel::PreviewRole).toString(),
+              QStringLiteral("…rst, then a Needle here"));
 }
 
 TEST_F(NotesPageTest, GroupsAreMadeChosenRenamedAndKeptWhileTheyHoldListedNotes)

@@ -1,0 +1,148 @@
+#include "view/desktop/setting/configs_logic.h"
+
+#include "core/common/app_observables.h"
+#include "core/common/theme/theme_color_controller.h"
+#include "core/common/util/cloud_client_hooks.h"
+#include "core/logic/active_status/active_status_service_logic.h"
+#include "core/logic/active_status/active_status_state.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/settings.h"
+#include "core/logic/config/update_check.h"
+#include "platform/registry/registry.h"
+#include "view/common/widget/toast.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+
+namespace orvane::view {
+
+namespace {
+
+QString text(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+qint64 number(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+// The `data` list of a successful reply, or nothing.
+const nlohmann::ordered_json* dataList(const nlohmann::ordered_json& reply)
+{
+    if (!reply.is_object() || reply.value("success", false) != true)
+        return nullptr;
+    const auto it = reply.find("data");
+    return it != reply.end() && it->is_array() ? &*it : nullptr;
+}
+
+void storedOrToast(const core::StoreStatus& status)
+{
+    if (!status.ok())
+        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+}
+
+} // namespace
+
+ConfigsLogic& ConfigsLogic::instance()
+{
+    return platform::Registry::instance().get<ConfigsLogic>();
+}
+
+void ConfigsLogic::setBackGroundImage(const QString& path)
+{
+    storedOrToast(core::Settings::set(core::Settings::backgroundImage, path));
+    core::AppObservables::instance().backGroundImg.set(path);
+    if (!path.isEmpty() && core::AppObservables::instance().backGroundOpa.value() == 0)
+        setBackGroundOpa(80);
+}
+
+void ConfigsLogic::setBackGroundOpa(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    storedOrToast(core::Settings::set(core::Settings::backgroundOpa, qint64(percent)));
+    core::AppObservables::instance().backGroundOpa.set(percent);
+    core::ThemeColorController::instance().updateBackgroundOpacityPercent(percent);
+}
+
+void ConfigsLogic::getQRCodes()
+{
+    const auto& request = core::CloudClientHooks::instance().requestGroupQrcodes;
+    if (!request)
+        return;
+    QPointer<ConfigsLogic> self(this);
+    request([self](const nlohmann::ordered_json& reply) {
+        const nlohmann::ordered_json* list = dataList(reply);
+        if (!self || !list)
+            return;
+        QList<QRCodeModel> codes;
+        for (const auto& item : *list) {
+            if (item.is_object())
+                codes.append({number(item, "id"), text(item, "name"), text(item, "url"), number(item, "type"),
+                              number(item, "state")});
+        }
+        self->state.qrCodes.assign(codes);
+    });
+}
+
+void ConfigsLogic::getFriendsLogo()
+{
+    const auto& request = core::CloudClientHooks::instance().requestFriends;
+    if (!request)
+        return;
+    QPointer<ConfigsLogic> self(this);
+    request([self](const nlohmann::ordered_json& reply) {
+        const nlohmann::ordered_json* list = dataList(reply);
+        if (!self || !list)
+            return;
+        QList<Friend> friends;
+        for (const auto& item : *list) {
+            if (item.is_object())
+                friends.append({number(item, "id"), text(item, "name"), text(item, "description"),
+                                text(item, "svgBlack"), text(item, "svgWhite"), text(item, "url"),
+                                number(item, "state"), number(item, "sort")});
+        }
+        self->state.friends.assign(friends);
+    });
+}
+
+void ConfigsLogic::checkUpdate(bool manual)
+{
+    const auto& request = core::CloudClientHooks::instance().requestNewVersion;
+    if (!request) {
+        if (manual)
+            showToastFlat(QStringLiteral("检查更新失败"), QStringLiteral("未连接更新服务器"), ToastKind::Warning);
+        return;
+    }
+    QPointer<ConfigsLogic> self(this);
+    request([self, manual](const nlohmann::ordered_json& reply) {
+        if (!self)
+            return;
+        const auto& status = core::ActiveStatusServiceLogic::instance().state().status.value();
+        const qint64 skipped = status ? status->skipVersion.value_or(0) : 0;
+        const core::UpdateCheck check = core::UpdateCheck::decide(reply, skipped);
+        switch (check.verdict) {
+        case core::UpdateCheck::Verdict::Offer:
+            emit self->updateOffered(check.versionNumber, check.downloadUrl, check.note);
+            break;
+        case core::UpdateCheck::Verdict::Latest:
+            if (manual)
+                showToastFlat(QStringLiteral("检查更新成功"), QStringLiteral("当前已是最新版本"), ToastKind::Success);
+            break;
+        case core::UpdateCheck::Verdict::Refused:
+            if (manual)
+                showToastFlat(QStringLiteral("检查更新失败"), QStringLiteral("新版本的下载地址不是 https 地址，已拒绝"),
+                              ToastKind::Warning);
+            break;
+        case core::UpdateCheck::Verdict::Skipped:
+        case core::UpdateCheck::Verdict::NoAnswer:
+            break;
+        }
+    });
+}
+
+} // namespace orvane::view

@@ -1,0 +1,243 @@
+#include "view/desktop/setting/configs_page.h"
+
+#include "core/common/app_observables.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/config_state.h"
+#include "platform/desktop/desktop_launcher.h"
+#include "view/common/theme/app_colors.h"
+#include "view/common/widget/form_parts.h"
+#include "view/desktop/setting/config_rows.h"
+#include "view/desktop/setting/configs_logic.h"
+#include "view/desktop/setting/highlight_settings_page.h"
+#include "view/desktop/setting/scheme_tiles.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+namespace {
+
+const QString miscellaneous = QStringLiteral("杂项");
+
+QLabel* emptyNote(QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("暂无内容"), parent);
+    label->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    return label;
+}
+
+// A row of a fixed section: title, subtitle, and a control at the right.
+QWidget* fixedRow(const QString& title, const QString& subtitle, QWidget* control, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 6, 4, 6);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new QLabel(title, row));
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, row);
+        sub->setObjectName(QStringLiteral("ConfigSubtitle"));
+        sub->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
+        texts->addWidget(sub);
+    }
+    layout->addLayout(texts, 1);
+    if (control) {
+        control->setParent(row);
+        layout->addWidget(control);
+    }
+    return row;
+}
+
+} // namespace
+
+ConfigsPage::ConfigsPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ConfigsPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 40, 0, 0); // below the window's caption buttons
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* holder = new QWidget(scroll);
+    holder->setObjectName(QStringLiteral("ConfigsColumn"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 8, 24, 24);
+    column->setSpacing(16);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll);
+
+    addCatalogue(column);
+
+    QVBoxLayout* body = nullptr;
+    column->addWidget(card(QStringLiteral("UI & 终端主题"), &body));
+    body->addWidget(new SchemeTiles);
+
+    column->addWidget(card(QStringLiteral("自定义高亮"), &body));
+    auto* editRules = iconButton(QStringLiteral("edit"), palette().color(QPalette::Text), QStringLiteral("编辑"), nullptr);
+    editRules->setObjectName(QStringLiteral("ConfigHighlightButton"));
+    body->addWidget(fixedRow(QStringLiteral("自定义高亮"), QStringLiteral("用于设置终端的高亮"), editRules, this));
+    connect(editRules, &QPushButton::clicked, this, [] { HighlightSettingsPage::open(); });
+
+    addBackground(column);
+    addCloudLists(column);
+
+    column->addWidget(card(QStringLiteral("软件版本"), &body));
+    auto* check = new QPushButton(QStringLiteral("检查更新"));
+    check->setObjectName(QStringLiteral("ConfigCheckUpdate"));
+    body->addWidget(fixedRow(QStringLiteral("Software Version"), core::ConfigServiceLogic::instance().state().version.value(),
+                             check, this));
+    connect(check, &QPushButton::clicked, this, [] { ConfigsLogic::instance().checkUpdate(true); });
+    column->addStretch();
+
+    ConfigsLogic::instance().getQRCodes();
+    ConfigsLogic::instance().getFriendsLogo();
+}
+
+QWidget* ConfigsPage::card(const QString& title, QVBoxLayout** body)
+{
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("ConfigCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#ConfigCard { background: rgba(127,127,127,0.10); border-radius: 12px; }"));
+    *body = new QVBoxLayout(card);
+    (*body)->setContentsMargins(16, 12, 16, 12);
+    (*body)->setSpacing(2);
+    auto* heading = new QLabel(title, card);
+    QFont f = heading->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    heading->setFont(f);
+    (*body)->addWidget(heading);
+    return card;
+}
+
+void ConfigsPage::addCatalogue(QVBoxLayout* column)
+{
+    // One card per group, in the order the groups first occur.
+    QStringList groups;
+    const auto& configs = core::ConfigServiceLogic::instance().state().configs;
+    for (const core::ConfigItem& item : configs) {
+        if (item.group != miscellaneous && !groups.contains(item.group))
+            groups << item.group;
+    }
+    for (const QString& group : groups) {
+        QVBoxLayout* body = nullptr;
+        column->addWidget(card(group, &body));
+        for (const core::ConfigItem& item : configs) {
+            if (item.group == group)
+                body->addWidget(ConfigRows::row(item, this));
+        }
+    }
+}
+
+void ConfigsPage::addBackground(QVBoxLayout* column)
+{
+    QVBoxLayout* body = nullptr;
+    column->addWidget(card(QStringLiteral("背景设置"), &body));
+    auto* choose = new QPushButton(QStringLiteral("选择背景图"));
+    choose->setObjectName(QStringLiteral("ConfigChooseBackground"));
+    auto* clear = new QPushButton(QStringLiteral("清除背景图"));
+    clear->setObjectName(QStringLiteral("ConfigClearBackground"));
+    clear->setProperty("text-button", true);
+    auto* buttons = new QWidget;
+    auto* h = new QHBoxLayout(buttons);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(choose);
+    h->addWidget(clear);
+    auto& app = core::AppObservables::instance();
+    auto* imageRow = fixedRow(QStringLiteral("背景图"), app.backGroundImg.value(), buttons, this);
+    body->addWidget(imageRow);
+    m_opacity = new QSlider(Qt::Horizontal);
+    m_opacity->setObjectName(QStringLiteral("ConfigOpacitySlider"));
+    m_opacity->setRange(0, 100);
+    m_opacity->setSingleStep(1);
+    m_opacity->setMinimumWidth(260);
+    m_opacity->setValue(app.backGroundOpa.value());
+    m_opacity->setAccessibleName(QStringLiteral("背景透明度"));
+    auto* opacityRow = fixedRow(QStringLiteral("背景透明度"), QString(), m_opacity, this);
+    m_opacityLabel = opacityRow->findChild<QLabel*>();
+    body->addWidget(opacityRow);
+
+    auto follow = [this, imageRow] {
+        auto& a = core::AppObservables::instance();
+        m_opacityLabel->setText(QStringLiteral("背景透明度：%1%").arg(a.backGroundOpa.value()));
+        const QSignalBlocker block(m_opacity);
+        m_opacity->setValue(a.backGroundOpa.value());
+        if (auto* sub = imageRow->findChild<QLabel*>(QStringLiteral("ConfigSubtitle")))
+            sub->setText(a.backGroundImg.value().isEmpty() ? QStringLiteral("未设置") : a.backGroundImg.value());
+    };
+    follow();
+    connect(&app.backGroundOpa, &platform::ObservableBase::changed, this, follow);
+    connect(&app.backGroundImg, &platform::ObservableBase::changed, this, follow);
+    connect(m_opacity, &QSlider::valueChanged, this, [](int value) { ConfigsLogic::instance().setBackGroundOpa(value); });
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择背景图"), QString(),
+                                                          QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        if (!path.isEmpty())
+            ConfigsLogic::instance().setBackGroundImage(path);
+    });
+    connect(clear, &QPushButton::clicked, this, [] {
+        ConfigsLogic::instance().setBackGroundImage(QString());
+        ConfigsLogic::instance().setBackGroundOpa(0);
+    });
+}
+
+void ConfigsPage::addCloudLists(QVBoxLayout* column)
+{
+    QVBoxLayout* body = nullptr;
+    column->addWidget(card(QStringLiteral("交流群相关"), &body));
+    m_qrCodes = new QVBoxLayout;
+    body->addLayout(m_qrCodes);
+    column->addWidget(card(QStringLiteral("小伙伴们"), &body));
+    m_friends = new QVBoxLayout;
+    body->addLayout(m_friends);
+    auto& state = ConfigsLogic::instance().state;
+    connect(&state.qrCodes, &platform::ObservableBase::changed, this, &ConfigsPage::fillQrCodes);
+    connect(&state.friends, &platform::ObservableBase::changed, this, &ConfigsPage::fillFriends);
+    fillQrCodes();
+    fillFriends();
+}
+
+void ConfigsPage::fillQrCodes()
+{
+    while (QLayoutItem* item = m_qrCodes->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto& codes = ConfigsLogic::instance().state.qrCodes;
+    if (codes.isEmpty()) {
+        m_qrCodes->addWidget(emptyNote(this));
+        return;
+    }
+    for (const QRCodeModel& code : codes)
+        m_qrCodes->addWidget(fixedRow(code.name, code.url, nullptr, this));
+}
+
+void ConfigsPage::fillFriends()
+{
+    while (QLayoutItem* item = m_friends->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto& friends = ConfigsLogic::instance().state.friends;
+    if (friends.isEmpty()) {
+        m_friends->addWidget(emptyNote(this));
+        return;
+    }
+    for (const Friend& f : friends) {
+        auto* open = new QPushButton(QStringLiteral("访问"));
+        const QString url = f.url;
+        connect(open, &QPushButton::clicked, this, [url] { platform::DesktopLauncher::openWebAddress(url); });
+        m_friends->addWidget(fixedRow(f.name, f.description, open, this));
+    }
+}
+
+} // namespace orvane::view
