@@ -153,7 +153,7 @@ void ConfigsPage::addBackground(QVBoxLayout* column)
     h->addWidget(choose);
     h->addWidget(clear);
     auto& app = core::AppObservables::instance();
-    auto* imageRow = fixedRow(QStringLiteral("背景图"), app.backGroundImg.value(), buttons, this);
+    auto* imageRow = fixedRow(QStringLiteral("背景图"), QStringLiteral("未设置"), buttons, this);
     body->addWidget(imageRow);
     m_opacity = new QSlider(Qt::Horizontal);
     m_opacity->setObjectName(QStringLiteral("ConfigOpacitySlider"));
