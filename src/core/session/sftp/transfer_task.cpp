@@ -501,7 +501,7 @@ void TransferTask::sendFile()
         m_remoteTemp = RemotePath::join(RemotePath::parent(m_sendRemote), "." + name + ".orvane-" + m_tag.toLatin1() + ".part");
         m_sourceSize = size;
         m_sourceTime = time;
-        sendFrom(0);
+        transferFrom(0);
         return;
     }
     if (size != m_sourceSize || time != m_sourceTime) {
@@ -509,7 +509,7 @@ void TransferTask::sendFile()
         // host holds is not a prefix of it any more.
         m_sourceSize = size;
         m_sourceTime = time;
-        sendFrom(0);
+        transferFrom(0);
         return;
     }
     const quint64 run = m_run;
@@ -520,24 +520,31 @@ void TransferTask::sendFile()
             interrupt(e.text());
             return;
         }
-        const qint64 held = e.ok() && a.hasSize() && a.isRegularFile() ? qint64(a.size) : 0;
-        const qint64 offset = std::min(held, size);
-        if (offset <= 0) {
-            sendFrom(0);
-            return;
-        }
-        verifyTail(m_sendLocal, m_remoteTemp, offset, [this, offset, size](bool same) {
-            if (!same)
-                sendFrom(0);
-            else if (offset == size)
-                placeUpload();
-            else
-                sendFrom(offset);
-        });
+        continueFrom(e.ok() && a.hasSize() && a.isRegularFile() ? qint64(a.size) : 0, size);
     });
 }
 
-void TransferTask::sendFrom(qint64 offset)
+void TransferTask::continueFrom(qint64 held, qint64 size)
+{
+    const bool up = m_stage == Stage::Send;
+    const qint64 offset = std::min(held, size);
+    if (offset <= 0) {
+        transferFrom(0);
+        return;
+    }
+    verifyTail(up ? m_sendLocal : m_part, up ? m_remoteTemp : m_receiveRemote, offset, [this, up, offset, size](bool same) {
+        if (!same)
+            transferFrom(0);
+        else if (offset < size)
+            transferFrom(offset);
+        else if (up)
+            placeUpload();
+        else
+            placeDownload();
+    });
+}
+
+void TransferTask::transferFrom(qint64 offset)
 {
     SftpClient* client = sftp();
     if (!client) {
@@ -545,15 +552,22 @@ void TransferTask::sendFrom(qint64 offset)
         return;
     }
     SftpTransferPlan plan;
-    plan.direction = SftpTransferPlan::Direction::Upload;
-    plan.localPath = m_sendLocal;
-    plan.remotePath = m_remoteTemp;
+    if (m_stage == Stage::Send) {
+        plan.direction = SftpTransferPlan::Direction::Upload;
+        plan.localPath = m_sendLocal;
+        plan.remotePath = m_remoteTemp;
+        plan.truncate = offset == 0;
+        plan.permissions = m_mode;
+    } else {
+        plan.direction = SftpTransferPlan::Direction::Download;
+        plan.localPath = m_part;
+        plan.remotePath = m_receiveRemote;
+    }
     plan.offset = offset;
-    plan.truncate = offset == 0;
-    plan.permissions = m_mode;
     transferred.set(offset);
     startTransfer(client->transfer(plan));
 }
+
 
 void TransferTask::placeUpload()
 {
@@ -651,46 +665,19 @@ void TransferTask::receiveFile()
             }
             m_sourceSize = size;
             m_sourceTime = time;
-            receiveFrom(0);
+            transferFrom(0);
             return;
         }
         if (size != m_sourceSize || time != m_sourceTime) {
             m_sourceSize = size;
             m_sourceTime = time;
-            receiveFrom(0);
+            transferFrom(0);
             return;
         }
-        const qint64 offset = std::min(QFileInfo(m_part).size(), size);
-        if (offset <= 0) {
-            receiveFrom(0);
-            return;
-        }
-        verifyTail(m_part, m_receiveRemote, offset, [this, offset, size](bool same) {
-            if (!same)
-                receiveFrom(0);
-            else if (offset == size)
-                placeDownload();
-            else
-                receiveFrom(offset);
-        });
+        continueFrom(QFileInfo(m_part).size(), size);
     });
 }
 
-void TransferTask::receiveFrom(qint64 offset)
-{
-    SftpClient* client = sftp();
-    if (!client) {
-        interrupt(QStringLiteral("The session is not connected"));
-        return;
-    }
-    SftpTransferPlan plan;
-    plan.direction = SftpTransferPlan::Direction::Download;
-    plan.remotePath = m_receiveRemote;
-    plan.localPath = m_part;
-    plan.offset = offset;
-    transferred.set(offset);
-    startTransfer(client->transfer(plan));
-}
 
 void TransferTask::placeDownload()
 {

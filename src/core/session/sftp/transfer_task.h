@@ -122,12 +122,14 @@ private:
 
     // Uploads m_sendLocal to m_sendRemote through a tagged temporary name.
     void sendFile();
-    void sendFrom(qint64 offset);
     void placeUpload();
     // Downloads m_receiveRemote into m_receiveLocal through m_part.
     void receiveFile();
-    void receiveFrom(qint64 offset);
     void placeDownload();
+    // Continues the file leg from `held` bytes of the target when its tail
+    // matches the source, else from the start; `size` is the source's.
+    void continueFrom(qint64 held, qint64 size);
+    void transferFrom(qint64 offset);
     // Calls `done(true)` when the last kVerifiedTail bytes before `offset`
     // of the local and the remote file are equal.
     void verifyTail(const QString& local, const QByteArray& remote, qint64 offset, std::function<void(bool)> done);

@@ -200,7 +200,10 @@ TEST_F(TransferTaskTest, TransfersKilledAtRandomPointsResumeToTheSameBytes)
     const QString source = m_local.filePath(QStringLiteral("big.bin"));
     writeRandomFile(source, kSize, 7);
     const QByteArray expected = sha256(source);
-    QRandomGenerator random(20261214);
+    // A new seed each run, printed so a failing run can be repeated.
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
 
     // Kills the connection once the task has moved past a random point,
     // checks the task says so, and reconnects; false when it finished first.
