@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/sftp/transfer_task.h"
+#include "core/session/term_model.h"
 #include "platform/registry/observable.h"
 
 #include <QObject>
