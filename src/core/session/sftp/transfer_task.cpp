@@ -127,6 +127,26 @@ TermModel* TransferTask::session() const
     return m_session;
 }
 
+TransferTask* TransferTask::fetch(TermModel* session, const QByteArray& remotePath, const QString& localPath,
+                                  QObject* parent)
+{
+    TransferTask* task = download(session, remotePath, false, QFileInfo(localPath).path(), parent);
+    task->m_receiveLocal = localPath;
+    return task;
+}
+
+TransferTask* TransferTask::replace(TermModel* session, const QString& localPath, const QByteArray& remotePath,
+                                    quint32 mode, QObject* parent)
+{
+    TransferTask* task = upload(session, localPath, RemotePath::parent(remotePath), parent);
+    task->m_remotePath = remotePath;
+    task->m_sendRemote = remotePath;
+    task->m_title = RemotePath::display(RemotePath::lastSegment(remotePath));
+    task->m_mode = mode & 07777;
+    task->m_exactMode = true;
+    return task;
+}
+
 double TransferTask::progress() const
 {
     const qint64 size = fileSize.value();
@@ -494,7 +514,8 @@ void TransferTask::sendFile()
     probe.close();
     const qint64 size = info.size();
     const QDateTime time = info.lastModified();
-    m_mode = modeOf(info);
+    if (!m_exactMode)
+        m_mode = modeOf(info);
     fileSize.set(size);
     if (m_remoteTemp.isEmpty()) {
         const QByteArray name = RemotePath::lastSegment(m_sendRemote);
@@ -565,6 +586,7 @@ void TransferTask::transferFrom(qint64 offset)
     }
     plan.offset = offset;
     transferred.set(offset);
+    m_modeApplied = false;
     startTransfer(client->transfer(plan));
 }
 
@@ -601,6 +623,21 @@ void TransferTask::placeUpload()
         }
         if (qint64(a.size) != m_sourceSize) {
             fail(QStringLiteral("The host holds %1 bytes of %2").arg(a.size).arg(m_sourceSize));
+            return;
+        }
+        if (m_exactMode && !m_modeApplied) {
+            // The server's umask applied when the file was created.
+            guard->setAttributes(temp, platform::SftpAttributes::withPermissions(m_mode), this,
+                                 [this, run, temp, target, placed](const SftpError& set) {
+                                     if (run != m_run)
+                                         return;
+                                     if (!set.ok()) {
+                                         placed(set);
+                                         return;
+                                     }
+                                     m_modeApplied = true;
+                                     placeUpload();
+                                 });
             return;
         }
         guard->posixRename(temp, target, this, [this, run, guard, temp, target, placed](const SftpError& r) {

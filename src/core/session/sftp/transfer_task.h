@@ -62,6 +62,14 @@ public:
     /// folder `localDir`.
     static TransferTask* download(TermModel* session, const QByteArray& remotePath, bool folder,
                                   const QString& localDir, QObject* parent = nullptr);
+    /// A download of the remote file `remotePath` to exactly `localPath`,
+    /// replacing what is there once complete (the local copy of an edit).
+    static TransferTask* fetch(TermModel* session, const QByteArray& remotePath, const QString& localPath,
+                               QObject* parent = nullptr);
+    /// An upload of `localPath` over exactly `remotePath`, which keeps the
+    /// permission bits `mode` (a saved edit going back).
+    static TransferTask* replace(TermModel* session, const QString& localPath, const QByteArray& remotePath,
+                                 quint32 mode, QObject* parent = nullptr);
     ~TransferTask() override;
 
     TransferDirection direction() const { return m_direction; }
@@ -73,6 +81,9 @@ public:
     /// Upload: the final remote path. Download: the remote source.
     QByteArray remotePath() const { return m_remotePath; }
     TermModel* session() const;
+    /// The size and modification time of the source when its data began to move.
+    qint64 sourceSize() const { return m_sourceSize; }
+    QDateTime sourceTime() const { return m_sourceTime; }
     /// Entries of a downloaded folder that were left out, with the reason.
     QStringList skipped() const { return m_skipped; }
 
@@ -160,6 +171,8 @@ private:
     qint64 m_sourceSize = -1;   ///< the source's size and modification time when
     QDateTime m_sourceTime;     ///< the temporary file was begun
     quint32 m_mode = 0644;
+    bool m_exactMode = false;   ///< set the mode after the upload (umask aside)
+    bool m_modeApplied = false;
     QByteArray m_receiveRemote; ///< download source (the file, or the folder's archive)
     QString m_receiveLocal;     ///< final local name ("" to choose a free one at the end)
     QString m_part;             ///< the ".part" file being written
