@@ -59,9 +59,9 @@ void SessionFiles::onStatusChanged()
     }
     SftpClient* sftp = m_session->sftp();
     availability.set(sftp && sftp->state() == SftpClient::State::Ready ? Availability::Ready : Availability::NoSftp);
-    if (sftp) {
-        connect(sftp, &SftpClient::closed, this, [this] { availability.set(Availability::NotConnected); },
-                Qt::UniqueConnection);
+    if (sftp && sftp != m_watchedClient) {
+        m_watchedClient = sftp;
+        connect(sftp, &SftpClient::closed, this, [this] { availability.set(Availability::NotConnected); });
     }
     // A reconnected session lists its directory again.
     if (m_wanted && availability.value() == Availability::Ready)
@@ -70,6 +70,7 @@ void SessionFiles::onStatusChanged()
 
 void SessionFiles::onCurrentPathChanged()
 {
+    m_pathKnown = true;
     if (!Settings::get(Settings::sftpAutoFollow))
         return;
     const QByteArray dir = m_session->currentPath.value().toUtf8();
@@ -84,8 +85,20 @@ void SessionFiles::onCurrentPathChanged()
 void SessionFiles::ensureLoaded()
 {
     m_wanted = true;
-    if (m_listedPath.isEmpty() && !loading.value())
+    if (!m_listedPath.isEmpty() || loading.value())
+        return;
+    SftpClient* sftp = readyClient(m_session);
+    if (m_pathKnown || !sftp) {
         load(pathText.value().toUtf8());
+        return;
+    }
+    // The shell has not told its directory yet: start in the login directory.
+    loading.set(true);
+    sftp->realpath(".", this, [this](const SftpError& e, const QByteArray& home) {
+        loading.set(false);
+        if (m_listedPath.isEmpty())
+            load(e.ok() && !m_pathKnown ? home : pathText.value().toUtf8());
+    });
 }
 
 void SessionFiles::load(const QByteArray& dirIn)

@@ -7,6 +7,11 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+
+namespace orvane::platform {
+class SftpClient;
+}
 
 #include <functional>
 
@@ -97,6 +102,8 @@ private:
     quint64 m_generation = 0;
     QElapsedTimer m_lastRefresh;
     bool m_wanted = false;
+    bool m_pathKnown = false;  // the shell's directory has been heard of
+    QPointer<platform::SftpClient> m_watchedClient;
 };
 
 } // namespace orvane::core

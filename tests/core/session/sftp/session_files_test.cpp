@@ -141,7 +141,12 @@ TEST_F(SessionFilesTest, ActionsReportTheirFailuresAndNeverDeleteRecursively)
 
 TEST_F(SessionFilesTest, TheBrowserFollowsTheShellsDirectoryOnceShown)
 {
+    // Before the browser is first shown, it only remembers where to start.
+    m_session->model->currentPath.set(m_root + QStringLiteral("/b"));
+    EXPECT_EQ(m_files->pathText.value(), m_root + QStringLiteral("/b"));
+    EXPECT_TRUE(m_files->listedPath().isEmpty());
     m_files->ensureLoaded();
+    ASSERT_TRUE(loaded(m_root + QStringLiteral("/b")));
     m_session->model->currentPath.set(m_root + QStringLiteral("/a"));
     ASSERT_TRUE(loaded(m_root + QStringLiteral("/a")));
     EXPECT_EQ(m_files->pathText.value(), m_root + QStringLiteral("/a"));

@@ -60,7 +60,8 @@ SftpWidget::SftpWidget(core::TermModel* session, QWidget* parent)
 {
     setAccessibleName(QStringLiteral("SFTP"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    // The window's caption buttons sit over the panel's top edge.
+    layout->setContentsMargins(6, 34, 6, 6);
     layout->setSpacing(6);
     buildToolRow();
 
