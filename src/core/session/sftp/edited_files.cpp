@@ -2,6 +2,7 @@
 
 #include "core/session/sftp/local_names.h"
 #include "core/session/sftp/remote_path.h"
+#include "core/session/sftp/transfer_link.h"
 #include "core/session/sftp/transfer_task.h"
 #include "core/session/term_model.h"
 #include "platform/registry/registry.h"
@@ -106,7 +107,7 @@ void EditedFiles::open(TermModel* session, const QByteArray& remotePath, bool bu
             return;
         }
         const quint32 mode = a.hasPermissions() ? (a.permissions & 07777) : 0644;
-        TransferTask* task = TransferTask::fetch(guard, remotePath, local, this);
+        TransferTask* task = TransferTask::fetch(TransferLink::of(guard), remotePath, local, this);
         whenEnded(task, [this, guard, remotePath, local, builtIn, mode, done](TransferTask* t) {
             const QString failure = failureOf(t);
             if (!failure.isEmpty() || !guard) {
@@ -227,7 +228,7 @@ void EditedFiles::upload(EditedFile* file)
 void EditedFiles::send(EditedFile* file, const QByteArray& target)
 {
     QPointer<EditedFile> guard(file);
-    TransferTask* task = TransferTask::replace(file->session, file->localPath, target, file->remoteMode, this);
+    TransferTask* task = TransferTask::replace(TransferLink::of(file->session), file->localPath, target, file->remoteMode, this);
     whenEnded(task, [this, guard, target](TransferTask* t) {
         if (!guard)
             return;
@@ -258,7 +259,7 @@ void EditedFiles::keepTheirs(EditedFile* file)
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::copy(file->localPath, mine);
     QPointer<EditedFile> guard(file);
-    TransferTask* task = TransferTask::fetch(file->session, file->serverPath, file->localPath, this);
+    TransferTask* task = TransferTask::fetch(TransferLink::of(file->session), file->serverPath, file->localPath, this);
     whenEnded(task, [this, guard](TransferTask* t) {
         if (!guard)
             return;

@@ -94,9 +94,9 @@ void SessionFiles::ensureLoaded()
     }
     // The shell has not told its directory yet: start in the login directory.
     loading.set(true);
-    sftp->realpath(".", this, [this](const SftpError& e, const QByteArray& home) {
-        loading.set(false);
-        if (m_listedPath.isEmpty())
+    const quint64 generation = ++m_generation;
+    sftp->realpath(".", this, [this, generation](const SftpError& e, const QByteArray& home) {
+        if (generation == m_generation)
             load(e.ok() && !m_pathKnown ? home : pathText.value().toUtf8());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/session/sftp/local_names.h"
 #include "core/session/sftp/remote_path.h"
+#include "core/session/sftp/transfer_link.h"
 #include "core/session/term_model.h"
 #include "platform/archive/tar_archive.h"
 #include "platform/sftp/sftp_client.h"
@@ -11,6 +12,7 @@
 #include "platform/ssh/ssh_client.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,13 +72,13 @@ QString commandFailure(const SshExecResult& r, const QString& what)
 
 } // namespace
 
-TransferTask::TransferTask(TermModel* session, TransferDirection direction, bool folder, QObject* parent)
-    : QObject(parent), m_session(session), m_direction(direction), m_folder(folder),
+TransferTask::TransferTask(TransferLink* link, TransferDirection direction, bool folder, QObject* parent)
+    : QObject(parent), m_link(link), m_direction(direction), m_folder(folder),
       m_cancelWork(std::make_shared<std::atomic<bool>>(false)),
       m_tag(QUuid::createUuid().toString(QUuid::Id128).left(12))
 {
-    if (session)
-        connect(&session->status, &platform::ObservableBase::changed, this, &TransferTask::onSessionStatus);
+    if (link)
+        connect(link, &TransferLink::connectionChanged, this, &TransferTask::onSessionStatus);
 }
 
 TransferTask::~TransferTask()
@@ -88,11 +90,11 @@ TransferTask::~TransferTask()
     }
 }
 
-TransferTask* TransferTask::upload(TermModel* session, const QString& localPath, const QByteArray& remoteDir,
+TransferTask* TransferTask::upload(TransferLink* link, const QString& localPath, const QByteArray& remoteDir,
                                    QObject* parent)
 {
     const QFileInfo info(localPath);
-    auto* task = new TransferTask(session, TransferDirection::Upload, info.isDir(), parent);
+    auto* task = new TransferTask(link, TransferDirection::Upload, info.isDir(), parent);
     task->m_localPath = info.absoluteFilePath();
     task->m_title = info.fileName();
     task->m_remotePath = RemotePath::join(remoteDir, QFile::encodeName(info.fileName()));
@@ -106,10 +108,10 @@ TransferTask* TransferTask::upload(TermModel* session, const QString& localPath,
     return task;
 }
 
-TransferTask* TransferTask::download(TermModel* session, const QByteArray& remotePath, bool folder,
+TransferTask* TransferTask::download(TransferLink* link, const QByteArray& remotePath, bool folder,
                                      const QString& localDir, QObject* parent)
 {
-    auto* task = new TransferTask(session, TransferDirection::Download, folder, parent);
+    auto* task = new TransferTask(link, TransferDirection::Download, folder, parent);
     task->m_remotePath = remotePath;
     task->m_title = RemotePath::display(RemotePath::lastSegment(remotePath));
     task->m_localDir = localDir;
@@ -124,21 +126,21 @@ TransferTask* TransferTask::download(TermModel* session, const QByteArray& remot
 
 TermModel* TransferTask::session() const
 {
-    return m_session;
+    return m_link ? m_link->session() : nullptr;
 }
 
-TransferTask* TransferTask::fetch(TermModel* session, const QByteArray& remotePath, const QString& localPath,
+TransferTask* TransferTask::fetch(TransferLink* link, const QByteArray& remotePath, const QString& localPath,
                                   QObject* parent)
 {
-    TransferTask* task = download(session, remotePath, false, QFileInfo(localPath).path(), parent);
+    TransferTask* task = download(link, remotePath, false, QFileInfo(localPath).path(), parent);
     task->m_receiveLocal = localPath;
     return task;
 }
 
-TransferTask* TransferTask::replace(TermModel* session, const QString& localPath, const QByteArray& remotePath,
+TransferTask* TransferTask::replace(TransferLink* link, const QString& localPath, const QByteArray& remotePath,
                                     quint32 mode, QObject* parent)
 {
-    TransferTask* task = upload(session, localPath, RemotePath::parent(remotePath), parent);
+    TransferTask* task = upload(link, localPath, RemotePath::parent(remotePath), parent);
     task->m_remotePath = remotePath;
     task->m_sendRemote = remotePath;
     task->m_title = RemotePath::display(RemotePath::lastSegment(remotePath));
@@ -170,10 +172,7 @@ bool TransferTask::canResume() const
 
 SftpClient* TransferTask::sftp() const
 {
-    if (!m_session || m_session->status.value() != SessionStatus::Connected)
-        return nullptr;
-    SftpClient* client = m_session->sftp();
-    return client && client->state() == SftpClient::State::Ready ? client : nullptr;
+    return m_link ? m_link->sftp() : nullptr;
 }
 
 void TransferTask::start()
@@ -192,7 +191,7 @@ void TransferTask::runStage()
 {
     const bool remoteStage = m_stage != Stage::Pack && m_stage != Stage::LocalUnpack && m_stage != Stage::Done;
     if (remoteStage && !sftp()) {
-        interrupt(m_session ? QStringLiteral("The session is not connected") : QStringLiteral("The session was closed"));
+        interrupt(m_link ? QStringLiteral("The session is not connected") : QStringLiteral("The session was closed"));
         return;
     }
     const quint64 run = m_run;
@@ -281,7 +280,7 @@ void TransferTask::runStage()
 
 void TransferTask::exec(const QByteArray& command, std::function<void(const SshExecResult&)> done)
 {
-    platform::SshClient* client = m_session ? m_session->client() : nullptr;
+    platform::SshClient* client = m_link ? m_link->ssh() : nullptr;
     if (!client) {
         interrupt(QStringLiteral("The session is not connected"));
         return;
@@ -290,8 +289,7 @@ void TransferTask::exec(const QByteArray& command, std::function<void(const SshE
     client->exec(command, this, [this, run, done = std::move(done)](const SshExecResult& r) {
         if (run != m_run)
             return;
-        if (!r.ok() && (!m_session || m_session->status.value() != SessionStatus::Connected || !m_session->client()
-                        || m_session->client()->isClosed())) {
+        if (!r.ok() && (!m_link || !m_link->ssh())) {
             interrupt(r.error);
             return;
         }
@@ -315,13 +313,13 @@ void TransferTask::interrupt(const QString& why)
 
 void TransferTask::onSessionStatus()
 {
-    if (!m_session)
+    if (!m_link)
         return;
-    const SessionStatus s = m_session->status.value();
+    const bool connected = m_link->sftp() != nullptr;
     const TransferStatus mine = status.value();
     const bool running = mine == TransferStatus::Transferring
         || (mine == TransferStatus::Packing && m_stage != Stage::Pack && m_stage != Stage::LocalUnpack);
-    if (s != SessionStatus::Connected && running) {
+    if (!connected && running) {
         // Answers of the old connection no longer count.
         ++m_run;
         if (m_transfer) {
@@ -332,7 +330,7 @@ void TransferTask::onSessionStatus()
         interrupt(QStringLiteral("The connection was lost"));
         return;
     }
-    if (s == SessionStatus::Connected && mine == TransferStatus::Interrupted)
+    if (connected && mine == TransferStatus::Interrupted)
         QTimer::singleShot(0, this, [this] {
             if (status.value() == TransferStatus::Interrupted)
                 start();
@@ -363,7 +361,7 @@ void TransferTask::cancel()
     const QByteArray remoteTemp = std::exchange(m_remoteTemp, {});
     const QByteArray remoteWork = std::exchange(m_remoteWorkDir, {});
     QPointer<SftpClient> client = sftp();
-    QPointer<platform::SshClient> ssh = m_session ? m_session->client() : nullptr;
+    QPointer<platform::SshClient> ssh = m_link ? m_link->ssh() : nullptr;
     auto removeRemote = [client, ssh, remoteTemp, remoteWork] {
         if (client && !remoteTemp.isEmpty())
             client->remove(remoteTemp, nullptr, [](const SftpError&) {});
@@ -519,11 +517,20 @@ void TransferTask::sendFile()
     fileSize.set(size);
     if (m_remoteTemp.isEmpty()) {
         const QByteArray name = RemotePath::lastSegment(m_sendRemote);
+        if (m_resumable) {
+            // Named after the source as it is now, so only this source's
+            // earlier run matches it.
+            const QByteArray record = QFile::encodeName(info.absoluteFilePath()) + '\n' + QByteArray::number(size) + '\n'
+                + QByteArray::number(time.toMSecsSinceEpoch()) + '\n' + m_sendRemote;
+            m_tag = QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(12));
+        }
         m_remoteTemp = RemotePath::join(RemotePath::parent(m_sendRemote), "." + name + ".orvane-" + m_tag.toLatin1() + ".part");
         m_sourceSize = size;
         m_sourceTime = time;
-        transferFrom(0);
-        return;
+        if (!m_resumable) {
+            transferFrom(0);
+            return;
+        }
     }
     if (size != m_sourceSize || time != m_sourceTime) {
         // The source changed since the temporary file was begun: what the
@@ -685,6 +692,13 @@ void TransferTask::receiveFile()
         const qint64 size = qint64(a.size);
         const QDateTime time = QDateTime::fromSecsSinceEpoch(a.mtime);
         fileSize.set(size);
+        if (m_part.isEmpty() && m_resumable && !m_receiveLocal.isEmpty()
+            && QFileInfo(m_receiveLocal + QStringLiteral(".part")).isFile()) {
+            // An earlier run's part: its tail decides whether it is kept.
+            m_part = m_receiveLocal + QStringLiteral(".part");
+            m_sourceSize = size;
+            m_sourceTime = time;
+        }
         if (m_part.isEmpty() || !QFileInfo::exists(m_part)) {
             const QString dir = m_receiveLocal.isEmpty() ? m_localDir : QFileInfo(m_receiveLocal).path();
             const QString name = m_receiveLocal.isEmpty() ? LocalNames::sanitize(m_title)
@@ -694,7 +708,8 @@ void TransferTask::receiveFile()
                 return;
             }
             // Taken at once, so two downloads of one name never share it.
-            m_part = LocalNames::unique(dir, name + QStringLiteral(".part"));
+            m_part = m_resumable ? QDir(dir).filePath(name + QStringLiteral(".part"))
+                                 : LocalNames::unique(dir, name + QStringLiteral(".part"));
             QFile part(m_part);
             if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 fail(QStringLiteral("Cannot write %1: %2").arg(m_part, part.errorString()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/sftp/transfer_link.h"
 #include "platform/registry/observable.h"
 #include "platform/sftp/sftp_error.h"
 
@@ -22,6 +23,7 @@ struct SshExecResult;
 namespace orvane::core {
 
 class TermModel;
+class TransferLink;
 
 enum class TransferDirection { Upload, Download };
 
@@ -48,27 +50,27 @@ enum class TransferStatus {
 /// (size, modification time) and the last 64 KiB before the offset are
 /// equal on both sides; otherwise they start over.
 ///
-/// A task holds on to its session, not to a connection: after a reconnect it
-/// uses the session's new SFTP client, and an interrupted task resumes by
-/// itself once the session is connected again.
+/// A task holds on to its link (a session's, usually), not to a connection:
+/// after a reconnect it uses the session's new SFTP client, and an
+/// interrupted task resumes by itself once the link is connected again.
 class TransferTask : public QObject {
     Q_OBJECT
 public:
     /// An upload of the local file or folder `localPath` into the remote
     /// directory `remoteDir`.
-    static TransferTask* upload(TermModel* session, const QString& localPath, const QByteArray& remoteDir,
+    static TransferTask* upload(TransferLink* link, const QString& localPath, const QByteArray& remoteDir,
                                 QObject* parent = nullptr);
     /// A download of the remote file or folder `remotePath` into the local
     /// folder `localDir`.
-    static TransferTask* download(TermModel* session, const QByteArray& remotePath, bool folder,
+    static TransferTask* download(TransferLink* link, const QByteArray& remotePath, bool folder,
                                   const QString& localDir, QObject* parent = nullptr);
     /// A download of the remote file `remotePath` to exactly `localPath`,
     /// replacing what is there once complete (the local copy of an edit).
-    static TransferTask* fetch(TermModel* session, const QByteArray& remotePath, const QString& localPath,
+    static TransferTask* fetch(TransferLink* link, const QByteArray& remotePath, const QString& localPath,
                                QObject* parent = nullptr);
     /// An upload of `localPath` over exactly `remotePath`, which keeps the
     /// permission bits `mode` (a saved edit going back).
-    static TransferTask* replace(TermModel* session, const QString& localPath, const QByteArray& remotePath,
+    static TransferTask* replace(TransferLink* link, const QString& localPath, const QByteArray& remotePath,
                                  quint32 mode, QObject* parent = nullptr);
     ~TransferTask() override;
 
@@ -80,7 +82,9 @@ public:
     QString localPath() const { return m_localPath; }
     /// Upload: the final remote path. Download: the remote source.
     QByteArray remotePath() const { return m_remotePath; }
+    /// The session the task belongs to (null for a link of its own).
     TermModel* session() const;
+    TransferLink* link() const { return m_link; }
     /// The size and modification time of the source when its data began to move.
     qint64 sourceSize() const { return m_sourceSize; }
     QDateTime sourceTime() const { return m_sourceTime; }
@@ -101,6 +105,12 @@ public:
     /// True when resume can do something (paused, interrupted, failed).
     bool canResume() const;
 
+    /// Lets a new task take up what an earlier run left (a download's
+    /// "name.part", an upload's temporary file named after the source's
+    /// path, size and modification time), after the same check of the tail.
+    /// For `orvane-cli --resume`; set before `start`.
+    void setResumable(bool resumable) { m_resumable = resumable; }
+
     /// Starts the task, or resumes it from where its temporary file stands.
     void start();
     /// Stops the data transfer; the temporary file stays for a resume.
@@ -119,7 +129,7 @@ signals:
 private:
     enum class Stage { Pack, RemoteTemp, Send, RemoteUnpack, RemotePack, Receive, LocalUnpack, Cleanup, Done };
 
-    TransferTask(TermModel* session, TransferDirection direction, bool folder, QObject* parent);
+    TransferTask(TransferLink* link, TransferDirection direction, bool folder, QObject* parent);
 
     platform::SftpClient* sftp() const;
     void run();
@@ -150,7 +160,7 @@ private:
     void unpackLocally();
     void removeLocalTemporaries();
 
-    QPointer<TermModel> m_session;
+    QPointer<TransferLink> m_link;
     TransferDirection m_direction;
     bool m_folder = false;
     QString m_title;
@@ -173,6 +183,7 @@ private:
     quint32 m_mode = 0644;
     bool m_exactMode = false;   ///< set the mode after the upload (umask aside)
     bool m_modeApplied = false;
+    bool m_resumable = false;
     QByteArray m_receiveRemote; ///< download source (the file, or the folder's archive)
     QString m_receiveLocal;     ///< final local name ("" to choose a free one at the end)
     QString m_part;             ///< the ".part" file being written

@@ -1,6 +1,7 @@
 #include "core/session/sftp/transfer_tasks.h"
 
 #include "core/logic/config/settings.h"
+#include "core/session/sftp/transfer_link.h"
 #include "platform/paths/standard_dirs.h"
 #include "platform/registry/registry.h"
 
@@ -26,7 +27,7 @@ QString TransferTasks::downloadDir()
 
 TransferTask* TransferTasks::upload(TermModel* session, const QString& localPath, const QByteArray& remoteDir)
 {
-    TransferTask* task = TransferTask::upload(session, localPath, remoteDir);
+    TransferTask* task = TransferTask::upload(TransferLink::of(session), localPath, remoteDir);
     add(task);
     task->start();
     return task;
@@ -35,7 +36,7 @@ TransferTask* TransferTasks::upload(TermModel* session, const QString& localPath
 TransferTask* TransferTasks::download(TermModel* session, const QByteArray& remotePath, bool folder,
                                       const QString& localDir)
 {
-    TransferTask* task = TransferTask::download(session, remotePath, folder, localDir);
+    TransferTask* task = TransferTask::download(TransferLink::of(session), remotePath, folder, localDir);
     add(task);
     task->start();
     return task;

@@ -2,6 +2,7 @@
 // atomic replace, resume after the connection is killed, folders through tar,
 // hostile names, a full local disk.
 #include "core/session/sftp/session_files.h"
+#include "core/session/sftp/transfer_link.h"
 #include "core/session/sftp/transfer_task.h"
 #include "platform/sftp/sftp_client.h"
 #include "support/connected_session.h"
@@ -131,12 +132,12 @@ protected:
 
     std::unique_ptr<TransferTask> upload(const QString& local, const QString& remoteDir)
     {
-        return std::unique_ptr<TransferTask>(TransferTask::upload(session(), local, remoteDir.toUtf8()));
+        return std::unique_ptr<TransferTask>(TransferTask::upload(TransferLink::of(session()), local, remoteDir.toUtf8()));
     }
 
     std::unique_ptr<TransferTask> download(const QByteArray& remote, bool folder)
     {
-        return std::unique_ptr<TransferTask>(TransferTask::download(session(), remote, folder, m_downloads));
+        return std::unique_ptr<TransferTask>(TransferTask::download(TransferLink::of(session()), remote, folder, m_downloads));
     }
 
     static bool settled(const TransferTask& task)

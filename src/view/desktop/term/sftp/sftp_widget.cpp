@@ -110,7 +110,11 @@ SftpWidget::SftpWidget(core::TermModel* session, QWidget* parent)
 
     connect(&m_files->pathText, &platform::ObservableBase::changed, this,
             [this] { m_path->setText(m_files->pathText.value()); });
-    connect(&m_files->availability, &platform::ObservableBase::changed, this, &SftpWidget::updateAvailability);
+    connect(&m_files->availability, &platform::ObservableBase::changed, this, [this] {
+        updateAvailability();
+        if (m_files->availability.value() == SessionFiles::Availability::Ready)
+            m_files->ensureLoaded();
+    });
     connect(&m_files->error, &platform::ObservableBase::changed, this, &SftpWidget::updateAvailability);
     connect(&m_files->loading, &platform::ObservableBase::changed, this, &SftpWidget::updateAvailability);
     connect(&core::TransferTasks::instance().unfinished, &platform::ObservableBase::changed, this, &SftpWidget::updateBadge);
@@ -188,8 +192,6 @@ void SftpWidget::updateAvailability()
     }
     m_notice->setText(notice);
     m_notice->setVisible(!notice.isEmpty());
-    if (m_files->availability.value() == SessionFiles::Availability::Ready)
-        m_files->ensureLoaded();
 }
 
 void SftpWidget::activate(const QModelIndex& index)
