@@ -150,8 +150,10 @@ TermEditor* TermEditor::open(const QString& path, const QByteArray& hostCodec)
         return nullptr;
     }
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    if (QWidget* window = toastHost())
+    if (QWidget* window = toastHost()) {
         editor->resize(int(window->width() * 0.8), int(window->height() * 0.85));
+        editor->move(window->geometry().center() - editor->rect().center());
+    }
     editor->show();
     editor->raise();
     editor->activateWindow();
@@ -177,8 +179,11 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
     const QColor iconColor = palette().color(QPalette::Text);
     QPushButton* saveButton = iconButton(QStringLiteral("check"), iconColor, trText(QStringLiteral("保存 (Ctrl+S)")), this);
     QPushButton* searchButton = iconButton(QStringLiteral("search"), iconColor, trText(QStringLiteral("搜索")), this);
+    QPushButton* closeButton = iconButton(QStringLiteral("close"), iconColor, trText(QStringLiteral("关闭")), this);
     titleRow->addWidget(saveButton);
     titleRow->addWidget(searchButton);
+    titleRow->addWidget(closeButton);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(titleRow);
 
     m_searchRow = new QWidget(this);
@@ -196,12 +201,14 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
 
     m_editor = new QsciScintilla(this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(16);
+    // QScintilla sizes its styles by points (a pixel size would read as -1).
+    font.setPointSize(12);
     QsciLexer* lexer = lexerFor(path, m_editor);
     applyTheme(lexer, font);
     m_editor->setLexer(lexer);
     m_editor->setUtf8(true);
     m_editor->setMarginType(0, QsciScintilla::NumberMargin);
+    m_editor->setMarginsFont(font);
     m_editor->setMarginWidth(0, QStringLiteral("00000"));
     m_editor->setMarginsBackgroundColor(QColor::fromRgba(EditorTheme::margin));
     m_editor->setMarginsForegroundColor(QColor::fromRgba(EditorTheme::marginText));
