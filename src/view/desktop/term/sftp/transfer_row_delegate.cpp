@@ -124,8 +124,11 @@ void TransferRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect row = option.rect.adjusted(6, 2, -6, -2);
     QPainterPath card;
     card.addRoundedRect(QRectF(row), 6, 6);
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    painter->fillPath(card, dark ? palette.color(QPalette::Base).lighter(125) : palette.color(QPalette::Base));
+    // The list is transparent over the panel: the card takes the window's colour.
+    const QColor window = option.widget ? option.widget->window()->palette().color(QPalette::Window)
+                                        : palette.color(QPalette::Window);
+    const bool dark = window.lightness() < 128;
+    painter->fillPath(card, dark ? window.lighter(135) : window.darker(104));
 
     const TransferStatus status = task->status.value();
     const QList<Button> buttons = buttonsOf(*task);
@@ -159,7 +162,7 @@ void TransferRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF bar(row.left() + 10, figuresRect.bottom() + 5, buttonsLeft - row.left() - 10, 4);
     QPainterPath track;
     track.addRoundedRect(bar, 2, 2);
-    painter->fillPath(track, dark ? palette.color(QPalette::Base).lighter(170) : palette.color(QPalette::Window).darker(110));
+    painter->fillPath(track, dark ? window.lighter(190) : window.darker(115));
     const double done = std::clamp(task->progress() / 100.0, 0.0, 1.0);
     if (done > 0) {
         QPainterPath fill;
