@@ -1,9 +1,13 @@
-// orvane-cli sftp: copy one file to or from a host over SFTP.
+// orvane-cli sftp: copy a file or a folder to or from a host, or list a folder,
+// on the same transfer code as the file browser.
 #include "cli/cli_command.h"
 #include "cli/cli_connect_arguments.h"
 #include "cli/cli_ssh_session.h"
 
 #include "platform/sftp/sftp_client.h"
+#include "core/session/sftp/file_item.h"
+#include "core/session/sftp/transfer_link.h"
+#include "core/session/sftp/transfer_task.h"
 #include "platform/sftp/sftp_transfer.h"
 
 #include <QDir>
@@ -12,6 +16,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane::cli {
@@ -43,27 +49,82 @@ void printProgress(qint64 done, qint64 total, qint64 elapsedMs)
     std::fputs(line.toUtf8().constData(), stderr);
 }
 
+quint32 localMode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint32(st.st_mode) & 07777 : 0644;
+}
+
 QByteArray baseName(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-int runSftp(const QStringList& args)
+// Lists a remote directory as "ls -l" would, in name order.
+int listDirectory(SftpClient* sftp, const QByteArray& path)
 {
-    const char* usage = "usage: orvane-cli sftp get [connection options] REMOTE LOCAL\n"
-                        "       orvane-cli sftp put [connection options] LOCAL REMOTE\n";
-    if (CliConnectArguments::wantsHelp(args)) {
-        std::printf("%s\nCopies one file from (get) or to (put) the host. A folder as the target\n"
-                    "receives the file under its own name.\n\n%s", usage, CliConnectArguments::help());
+    std::optional<SftpError> result;
+    QList<SftpEntry> entries;
+    sftp->list(path, nullptr, [&](const SftpError& error, const QList<SftpEntry>& list) {
+        entries = list;
+        result = error;
+    });
+    runUntil([&] { return result.has_value(); });
+    if (!result->ok()) {
+        std::fprintf(stderr, "orvane-cli sftp: %s: %s\n", path.constData(), result->text().toUtf8().constData());
+        return 1;
+    }
+    std::sort(entries.begin(), entries.end(), [](const SftpEntry& a, const SftpEntry& b) { return a.name < b.name; });
+    QByteArray out;
+    for (const SftpEntry& entry : std::as_const(entries)) {
+        if (entry.name == "." || entry.name == "..")
+            continue;
+        // The server's own "ls -l" line when it sends one; the bytes as they are.
+        if (!entry.longName.isEmpty()) {
+            out += entry.longName;
+        } else {
+            const core::FileItem item = core::FileItem::fromEntry(entry);
+            out += QStringLiteral("%1 %2 %3 ")
+                       .arg(core::FileItem::formatPermissions(item.permissions), QString::number(item.size).rightJustified(12),
+                            item.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                       .toUtf8()
+                + entry.name;
+        }
+        out += '\n';
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
+int runSftp(const QStringList& argsIn)
+{
+    const char* usage = "usage: orvane-cli sftp get [-r] [--resume] [connection options] REMOTE LOCAL\n"
+                        "       orvane-cli sftp put [-r] [--resume] [connection options] LOCAL REMOTE\n"
+                        "       orvane-cli sftp ls [connection options] REMOTE\n";
+    if (CliConnectArguments::wantsHelp(argsIn)) {
+        std::printf("%s\nCopies a file from (get) or to (put) the host, or with -r a folder (it\n"
+                    "travels as a tar archive and lands inside the target folder). A folder as\n"
+                    "the target receives a file under its own name. A file arrives under a\n"
+                    "temporary name and takes its final name when complete. --resume continues\n"
+                    "what an earlier, interrupted run left, once the last 64 KiB before the\n"
+                    "offset are equal on both sides (else it starts over). ls lists a folder.\n\n%s",
+                    usage, CliConnectArguments::help());
         return 0;
     }
+    QStringList args = argsIn;
+    const bool recursive = args.removeAll(QStringLiteral("-r")) > 0;
+    const bool resume = args.removeAll(QStringLiteral("--resume")) > 0;
     const CliConnectArguments parsed = CliConnectArguments::parse(args);
     const QStringList& words = parsed.positional;
-    if (!parsed.ok() || words.size() != 3 || (words.first() != QLatin1String("get") && words.first() != QLatin1String("put"))) {
-        std::fprintf(stderr, "orvane-cli sftp: %s\n%s", parsed.ok() ? "get or put, a source and a target" : parsed.error.toUtf8().constData(), usage);
+    const QString verb = words.value(0);
+    const bool list = verb == QLatin1String("ls");
+    if (!parsed.ok() || (list && words.size() != 2) || (!list && words.size() != 3)
+        || (verb != QLatin1String("get") && verb != QLatin1String("put") && !list)) {
+        std::fprintf(stderr, "orvane-cli sftp: %s\n%s",
+                     parsed.ok() ? "get, put or ls, then the paths" : parsed.error.toUtf8().constData(), usage);
         return 2;
     }
-    const bool get = words.first() == QLatin1String("get");
+    const bool get = verb == QLatin1String("get");
     CliSshSession session(parsed.options);
     if (!session.connect())
         return CliSshSession::kConnectionFailed;
@@ -73,44 +134,74 @@ int runSftp(const QStringList& args)
         std::fprintf(stderr, "orvane-cli sftp: %s\n", sftp->errorString().toUtf8().constData());
         return 1;
     }
+    if (list)
+        return listDirectory(sftp, words.at(1).toUtf8());
 
-    SftpTransferPlan plan;
-    plan.direction = get ? SftpTransferPlan::Direction::Download : SftpTransferPlan::Direction::Upload;
-    plan.remotePath = (get ? words.at(1) : words.at(2)).toUtf8();
-    plan.localPath = get ? words.at(2) : words.at(1);
-    if (get && QFileInfo(plan.localPath).isDir()) {
-        plan.localPath = QDir(plan.localPath).filePath(QString::fromUtf8(baseName(plan.remotePath)));
-    } else if (!get) {
-        // A folder on the host as the target takes the file under its own name.
-        std::optional<bool> isFolder;
-        sftp->stat(plan.remotePath, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
-            isFolder = error.ok() && attributes.isDirectory();
-        });
-        runUntil([&] { return isFolder.has_value(); });
-        if (*isFolder)
-            plan.remotePath += '/' + QFileInfo(plan.localPath).fileName().toUtf8();
+    const QByteArray remote = (get ? words.at(1) : words.at(2)).toUtf8();
+    const QString local = get ? words.at(2) : words.at(1);
+    // Whether the remote path is a folder decides where a file goes.
+    std::optional<SftpAttributes> remoteAttributes;
+    bool statted = false;
+    sftp->stat(remote, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
+        if (error.ok())
+            remoteAttributes = attributes;
+        statted = true;
+    });
+    runUntil([&] { return statted; });
+    const bool remoteIsFolder = remoteAttributes && remoteAttributes->isDirectory();
+
+    core::TransferLink* link = core::TransferLink::fixed(&session.client(), sftp, sftp);
+    core::TransferTask* task = nullptr;
+    if (recursive) {
+        if (get ? !remoteIsFolder : !QFileInfo(local).isDir()) {
+            std::fprintf(stderr, "orvane-cli sftp: -r copies a folder; %s is not one\n",
+                         get ? remote.constData() : local.toUtf8().constData());
+            return 2;
+        }
+        if (get) {
+            QDir().mkpath(local);
+            task = core::TransferTask::download(link, remote, true, local, link);
+        } else {
+            task = core::TransferTask::upload(link, local, remote, link);
+        }
+    } else if (get) {
+        const QString target = QFileInfo(local).isDir() ? QDir(local).filePath(QString::fromUtf8(baseName(remote))) : local;
+        task = core::TransferTask::fetch(link, remote, target, link);
+    } else {
+        const QFileInfo source(local);
+        const QByteArray target = remoteIsFolder ? remote + '/' + QFile::encodeName(source.fileName()) : remote;
+        task = core::TransferTask::replace(link, local, target, localMode(local), link);
     }
+    task->setResumable(resume);
 
     const bool showProgress = ::isatty(STDERR_FILENO) != 0;
     QElapsedTimer timer;
     timer.start();
-    SftpTransfer* transfer = sftp->transfer(plan);
     if (showProgress) {
-        QObject::connect(transfer, &SftpTransfer::progress, transfer,
-                         [&timer](qint64 done, qint64 total) { printProgress(done, total, timer.elapsed()); });
+        QObject::connect(&task->transferred, &platform::ObservableBase::changed, task, [&timer, task] {
+            printProgress(task->transferred.value(), task->fileSize.value(), timer.elapsed());
+        });
     }
-    runUntil([&] { return transfer->isFinished(); });
+    task->start();
+    const auto ended = [task] {
+        const core::TransferStatus s = task->status.value();
+        return s == core::TransferStatus::Finished || s == core::TransferStatus::Failed
+            || s == core::TransferStatus::Interrupted || s == core::TransferStatus::Cancelled;
+    };
+    runUntil(ended);
     if (showProgress)
         std::fputs("\n", stderr);
-    if (!transfer->error().ok()) {
-        std::fprintf(stderr, "orvane-cli sftp: %s\n", transfer->error().text().toUtf8().constData());
+    if (task->status.value() != core::TransferStatus::Finished) {
+        std::fprintf(stderr, "orvane-cli sftp: %s\n", task->error.value().toUtf8().constData());
         return 1;
     }
+    for (const QString& skipped : task->skipped())
+        std::fprintf(stderr, "orvane-cli sftp: left out %s\n", skipped.toUtf8().constData());
     return 0;
 }
 
 } // namespace
 
-ORVANE_CLI_COMMAND(sftp, "sftp", "sftp get|put [connection options] SOURCE TARGET   copy a file over SFTP", runSftp)
+ORVANE_CLI_COMMAND(sftp, "sftp", "sftp get|put [-r] [--resume] [connection options] SOURCE TARGET, sftp ls REMOTE   copy or list over SFTP", runSftp)
 
 } // namespace orvane::cli

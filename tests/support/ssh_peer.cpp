@@ -183,6 +183,16 @@ void SshPeer::kill()
     m_pid = 0;
 }
 
+int SshPeer::dropConnections()
+{
+    if (m_pid <= 0)
+        return 0;
+    const QList<qint64> children = descendants(m_pid);
+    for (qint64 child : children)
+        ::kill(pid_t(child), SIGKILL);
+    return int(children.size());
+}
+
 bool SshPeer::processAlive(qint64 pid)
 {
     if (::kill(pid_t(pid), 0) != 0)

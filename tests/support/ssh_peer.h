@@ -55,6 +55,9 @@ public:
 
     /// Kills the server and every session process it forked (a crashed host).
     void kill();
+    /// Kills every session process but keeps the listener: the open
+    /// connections drop, new ones are accepted. Returns how many it killed.
+    int dropConnections();
 
 private:
     QTemporaryDir m_dir;

@@ -25,6 +25,9 @@ struct SftpCall {
         Read,      ///< handle, offset, length → data (end of file: status 1)
         Write,     ///< handle, offset, data
         Fstat,     ///< handle → attributes
+        /// path → target, replacing the target atomically
+        /// ("posix-rename@openssh.com"); OpUnsupported when the server lacks it
+        PosixRename,
     };
 
     Op op = Op::Stat;

@@ -131,6 +131,13 @@ void SftpClient::rename(const QByteArray& from, const QByteArray& to, QObject* c
     call(std::move(request), context, [done = std::move(done)](const SftpResult& r) { done(r.error); });
 }
 
+void SftpClient::posixRename(const QByteArray& from, const QByteArray& to, QObject* context, Done done)
+{
+    SftpCall request = pathCall(SftpCall::Op::PosixRename, from);
+    request.target = to;
+    call(std::move(request), context, [done = std::move(done)](const SftpResult& r) { done(r.error); });
+}
+
 void SftpClient::setAttributes(const QByteArray& path, const SftpAttributes& attributes, QObject* context, Done done)
 {
     SftpCall request = pathCall(SftpCall::Op::Setstat, path);

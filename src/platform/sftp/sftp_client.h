@@ -56,6 +56,9 @@ public:
     void rmdir(const QByteArray& path, QObject* context, Done done);
     void remove(const QByteArray& path, QObject* context, Done done);
     void rename(const QByteArray& from, const QByteArray& to, QObject* context, Done done);
+    /// Renames `from` over `to`, replacing it atomically; fails with
+    /// OpUnsupported when the server has no such extension.
+    void posixRename(const QByteArray& from, const QByteArray& to, QObject* context, Done done);
     void setAttributes(const QByteArray& path, const SftpAttributes& attributes, QObject* context, Done done);
 
     /// Opens a file with `sftp::OpenFlag` bits; the handle goes to the

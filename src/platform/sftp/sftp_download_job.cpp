@@ -8,6 +8,14 @@
 
 namespace orvane::platform {
 
+SftpDownloadJob::~SftpDownloadJob()
+{
+    if (m_opened && !(finished() && m_error.ok())) {
+        m_local.close();
+        QFile::resize(m_plan.localPath, m_prefix);
+    }
+}
+
 void SftpDownloadJob::start()
 {
     // Both requests are counted, so a cancel before their answers waits for them.
@@ -48,6 +56,8 @@ void SftpDownloadJob::openLocal()
               QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, m_local.errorString())});
         return;
     }
+    m_opened = true;
+    m_prefix = m_plan.offset;
     m_next = quint64(m_plan.offset);
     m_transferred = m_plan.offset;
     reportProgress(true);
@@ -116,6 +126,9 @@ void SftpDownloadJob::received(quint64 offset, quint32 length, const SftpMessage
         return;
     }
     m_transferred += count;
+    m_ahead[qint64(offset)] = count;
+    for (auto it = m_ahead.begin(); it != m_ahead.end() && it->first <= m_prefix; it = m_ahead.erase(it))
+        m_prefix = std::max(m_prefix, it->first + it->second);
     if (m_probed && m_size >= 0) {
         // The file grew after it was opened: read on to its new end.
         m_size = -1;

@@ -2,6 +2,8 @@
 
 #include "platform/sftp/sftp_transfer_job.h"
 
+#include <map>
+
 namespace orvane::platform {
 
 struct SftpMessage;
@@ -10,9 +12,15 @@ struct SftpMessage;
 /// reads to the end of the file (one read past the size seen at the start
 /// confirms it), asks again for the rest of short reads, and writes each
 /// piece at its offset.
+///
+/// Pieces can land out of order (a short read is asked for again later), so
+/// the job tracks the prefix of the local file that has no gap; a download
+/// that does not complete cuts the file back to it, and a resume from the
+/// file's size never continues after a hole.
 class SftpDownloadJob : public SftpTransferJob {
 public:
     using SftpTransferJob::SftpTransferJob;
+    ~SftpDownloadJob() override;
     void start() override;
 
 protected:
@@ -27,6 +35,9 @@ private:
     qint64 m_size = -1;   // size seen at the start; -1 unknown or grown since
     bool m_eof = false;
     bool m_probed = false;
+    bool m_opened = false;
+    qint64 m_prefix = 0;              // bytes from the start written without a gap
+    std::map<qint64, qint64> m_ahead;  // pieces written beyond the prefix: offset → length
 };
 
 } // namespace orvane::platform

@@ -4,6 +4,8 @@
 #include "platform/sftp/sftp_request.h"
 #include "platform/sftp/sftp_wire_reader.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace orvane::platform {
@@ -11,8 +13,22 @@ namespace orvane::platform {
 namespace {
 
 constexpr char kLimitsExtension[] = "limits@openssh.com";
+constexpr char kPosixRenameExtension[] = "posix-rename@openssh.com";
 // Larger requests buy little once the SSH packets (32 KiB) dominate.
 constexpr quint64 kLargestChunk = 255 * 1024;
+
+// Strings in SSH wire form (a 32-bit big-endian length, then the bytes), back to back.
+QByteArray sshStrings(std::initializer_list<QByteArrayView> strings)
+{
+    QByteArray out;
+    for (QByteArrayView s : strings) {
+        char length[4];
+        qToBigEndian(quint32(s.size()), length);
+        out.append(length, 4);
+        out.append(s);
+    }
+    return out;
+}
 
 quint32 chunkFromLimit(quint64 limit, quint32 fallback)
 {
@@ -126,6 +142,8 @@ bool SftpSession::handlePacket(QByteArrayView body)
 void SftpSession::handleVersion(const SftpMessage& version)
 {
     m_versionSeen = true;
+    for (const auto& extension : version.extensions)
+        m_extensions.append(extension.first);
     if (version.version < sftp::kVersion) {
         terminate(sftp::OpUnsupported, QStringLiteral("The server speaks SFTP version %1 only").arg(version.version));
         return;
@@ -151,6 +169,11 @@ void SftpSession::handleVersion(const SftpMessage& version)
                 if (m_state == State::Greeting)
                     becomeReady();
             });
+}
+
+bool SftpSession::hasExtension(QByteArrayView name) const
+{
+    return m_extensions.contains(name);
 }
 
 void SftpSession::becomeReady()
@@ -247,6 +270,20 @@ void SftpSession::run(const SftpCall& call, std::function<void(const SftpResult&
     case SftpCall::Op::Rename:
         request([&](quint32 id) { return SftpRequest::rename(id, call.path, call.target); },
                 expect(sftp::Status, nothing));
+        return;
+    case SftpCall::Op::PosixRename:
+        if (!hasExtension(kPosixRenameExtension)) {
+            SftpResult result;
+            result.error = {sftp::OpUnsupported, QStringLiteral("The server offers no atomic rename")};
+            done(result);
+            return;
+        }
+        request(
+            [&](quint32 id) {
+                return SftpRequest::extended(id, kPosixRenameExtension,
+                                             sshStrings({call.path, call.target}));
+            },
+            expect(sftp::Status, nothing));
         return;
     case SftpCall::Op::Setstat:
         request([&](quint32 id) { return SftpRequest::setstat(id, call.path, call.attributes); },

@@ -57,6 +57,8 @@ public:
     /// Bytes per read and write request this server takes.
     quint32 readChunk() const { return m_readChunk; }
     quint32 writeChunk() const { return m_writeChunk; }
+    /// True when the server announced the extension `name` in its greeting.
+    bool hasExtension(QByteArrayView name) const;
     qsizetype pendingOutput() const { return m_channel->pendingOutput(); }
 
     std::function<void()> onReady;
@@ -87,6 +89,7 @@ private:
     quint32 m_readChunk = 32 * 1024;
     quint32 m_writeChunk = 32 * 1024;
     QString m_protocolError;
+    QList<QByteArray> m_extensions;
 };
 
 } // namespace orvane::platform

@@ -258,3 +258,67 @@ TEST(OrvaneCli, TunnelForwardsBothWaysThroughAJumpHostUntilInterrupted)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("[BIND:]PORT:HOST:PORT")) << bad.err.toStdString();
 }
+
+TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
+{
+    SshPeer peer;
+    SshPeer hop;
+    ORVANE_START_PEER(peer);
+    ORVANE_START_PEER(hop);
+    QTemporaryDir dir;
+    const QStringList direct = target(peer, dir.filePath("known_hosts"));
+    const QStringList jumped = direct + QStringList{"--jump", QStringLiteral("%1@127.0.0.1:%2").arg(SshTestUser::get().name).arg(hop.port()),
+                                                    "--jump-password-env", "ORVANE_TEST_SECRET"};
+    const QString remote = SshTestUser::get().home + QStringLiteral("/orvane-cli-") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_EQ(runCli(QStringList{"exec"} + direct + QStringList{"--", "mkdir", remote}).exitCode, 0);
+
+    // A folder with names a shell would misread.
+    const QString folder = dir.filePath(QStringLiteral("-my folder $(x)"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    const QList<QPair<QString, QByteArray>> files = {{QStringLiteral("a b.txt"), "one"},
+                                                     {QStringLiteral("sub/it's"), QByteArray(300000, 'q')},
+                                                     {QStringLiteral("-n"), "dash"}};
+    for (const auto& [name, content] : files) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const CliRun put = runCli(QStringList{"sftp", "put", "-r"} + jumped + QStringList{folder, remote});
+    ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+    const CliRun ls = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)")});
+    ASSERT_EQ(ls.exitCode, 0) << ls.err.toStdString();
+    EXPECT_TRUE(ls.out.contains("a b.txt") && ls.out.contains("sub") && ls.out.contains(" -n")) << ls.out.toStdString();
+
+    const QString back = dir.filePath(QStringLiteral("back"));
+    const CliRun get = runCli(QStringList{"sftp", "get", "-r"} + direct
+                              + QStringList{remote + QStringLiteral("/-my folder $(x)"), back});
+    ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
+    for (const auto& [name, content] : files)
+        EXPECT_EQ(readFile(back + QStringLiteral("/-my folder $(x)/") + name), content) << name.toStdString();
+
+    // A download cut short earlier goes on from its part file; a part whose
+    // tail does not match is started over. Either way the result is whole.
+    QByteArray bytes(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator(9).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    const QString source = dir.filePath(QStringLiteral("big.bin"));
+    QFile s(source);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(bytes);
+    s.close();
+    ASSERT_EQ(runCli(QStringList{"sftp", "put"} + direct + QStringList{source, remote}).exitCode, 0);
+    for (const bool matching : {true, false}) {
+        SCOPED_TRACE(matching ? "a matching part" : "a part of other bytes");
+        const QString local = dir.filePath(QStringLiteral("resumed.bin"));
+        QFile::remove(local);
+        QFile part(local + QStringLiteral(".part"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(matching ? bytes.left(1024 * 1024) : QByteArray(1024 * 1024, 'x'));
+        part.close();
+        const CliRun resumed = runCli(QStringList{"sftp", "get", "--resume"} + direct
+                                      + QStringList{remote + QStringLiteral("/big.bin"), local});
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+        EXPECT_EQ(readFile(local), bytes);
+        EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral(".part")));
+    }
+    runCli(QStringList{"exec"} + direct + QStringList{"--", "rm", "-rf", remote});
+}

@@ -68,6 +68,20 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("stop"), QStringLiteral("M12 3a9 9 0 1 0 0.01 0M9 9h6v6H9z")},
         {QStringLiteral("more"), QStringLiteral("M5 11h2v2H5zM11 11h2v2h-2zM17 11h2v2h-2z")},
         {QStringLiteral("arrow_back"), QStringLiteral("M20 12H4M10 6l-6 6 6 6")},
+        // The file browser and its transfers.
+        {QStringLiteral("file"), QStringLiteral("M6 3h8l4 4v14H6zM14 3v4h4")},
+        {QStringLiteral("description"), QStringLiteral("M6 3h8l4 4v14H6zM14 3v4h4M9 12h6M9 16h6")},
+        {QStringLiteral("grid"), QStringLiteral("M4 4h16v16H4zM4 10h16M4 15h16M10 4v16")},
+        {QStringLiteral("slideshow"), QStringLiteral("M4 5h16v12H4zM12 17v3M8 20h8M10 8.5l4 2.5-4 2.5z")},
+        {QStringLiteral("pdf"), QStringLiteral("M6 3h8l4 4v14H6zM14 3v4h4M9 13h2a1.5 1.5 0 0 0 0-3H9v6")},
+        {QStringLiteral("archive"), QStringLiteral("M4 4h16v4H4zM5 8v12h14V8M10 12h4")},
+        {QStringLiteral("image"), QStringLiteral("M4 5h16v14H4zM4 16l5-5 4 4 3-3 4 4M15 9h0.01")},
+        {QStringLiteral("movie"), QStringLiteral("M4 5h16v14H4zM8 5v14M16 5v14M4 9h4M4 15h4M16 9h4M16 15h4")},
+        {QStringLiteral("music"), QStringLiteral("M9 18a2.5 2.5 0 1 1-0.01 0M9 18V5l10-2v12M19 15a2.5 2.5 0 1 1-0.01 0")},
+        {QStringLiteral("new_folder"), QStringLiteral("M3 6h6l2 2h10v11H3zM12 11v6M9 14h6")},
+        {QStringLiteral("pause"), QStringLiteral("M8 5v14M16 5v14")},
+        {QStringLiteral("clear_all"), QStringLiteral("M5 7h14M7 12h12M9 17h10")},
+        {QStringLiteral("lock"), QStringLiteral("M6 11h12v9H6zM8 11V8a4 4 0 0 1 8 0v3")},
     };
     return p;
 }

@@ -20,6 +20,19 @@ struct AppColors {
     /// A limit nearly reached (the jump chain's length).
     static constexpr QRgb caution = 0xFFF59E0B;
 
+    /// The file browser's colours by kind of file (folders, documents, …).
+    static constexpr QRgb fileFolder = 0xFF2196F3;
+    static constexpr QRgb fileWord = 0xFF448AFF;
+    static constexpr QRgb fileExcel = 0xFF4CAF50;
+    static constexpr QRgb filePowerpoint = 0xFFFF9800;
+    static constexpr QRgb filePdf = 0xFFF44336;
+    static constexpr QRgb fileZip = 0xFF795548;
+    static constexpr QRgb fileImage = 0xFF9C27B0;
+    static constexpr QRgb fileVideo = 0xFF009688;
+    static constexpr QRgb fileAudio = 0xFFFFC107;
+    static constexpr QRgb fileCode = 0xFF00BCD4;
+    static constexpr QRgb fileSystem = 0xFF9E9E9E;
+
     static QColor color(QRgb rgb) { return QColor::fromRgba(rgb); }
     /// "#RRGGBB" for style sheets.
     static QString css(QRgb rgb) { return QColor::fromRgb(rgb).name(QColor::HexRgb).toUpper(); }

@@ -15,6 +15,7 @@
 #include "view/desktop/term/monitor/status_bar_entries.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/command/command_page.h"
+#include "view/desktop/term/sftp/sftp_wiring.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
 #include "view/desktop/term/term_page_slots.h"
@@ -96,6 +97,7 @@ void wireTerminals()
                      [&logic] { logic.showShortcutOverlayWidget(); });
     TermPageSlots::setPanelView(PanelView::Snippets, [](core::TermModel*, QWidget* parent) { return new CommandPage(parent); });
     wireMonitor();
+    wireSftp();
     StatusBarEntries::registerAction(StatusBarEntry::Tunnels,
                                      {[](core::TermModel* session, QWidget*) { TunnelWidget::open(session); },
                                       [](core::TermModel* session) -> const platform::Observable<bool>* {

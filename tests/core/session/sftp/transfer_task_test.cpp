@@ -1,0 +1,382 @@
+// Transfers of the file browser against a real sshd: temporary names, the
+// atomic replace, resume after the connection is killed, folders through tar,
+// hostile names, a full local disk.
+#include "core/session/sftp/session_files.h"
+#include "core/session/sftp/transfer_link.h"
+#include "core/session/sftp/transfer_task.h"
+#include "platform/sftp/sftp_client.h"
+#include "support/connected_session.h"
+#include "support/file_size_limit.h"
+#include "support/wait_until.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvane;
+using namespace orvane::core;
+using namespace orvane::test;
+
+namespace {
+
+void writeRandomFile(const QString& path, qint64 size, quint32 seed)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    QRandomGenerator generator(seed);
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    for (qint64 left = size; left > 0; left -= block.size()) {
+        generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        file.write(block.constData(), std::min<qint64>(left, block.size()));
+    }
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+QByteArray sha256(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray("missing");
+}
+
+QByteArray readLink(const QString& path)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return n < 0 ? QByteArray() : QByteArray(target, n);
+}
+
+// Relative path → content of every file below `root` (links as "-> target").
+QMap<QString, QByteArray> tree(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString rel = path.mid(root.size() + 1);
+        if (info.isSymLink())
+            files.insert(rel, "-> " + readLink(path));
+        else if (info.isDir())
+            files.insert(rel + QLatin1Char('/'), {});
+        else
+            files.insert(rel, sha256(path));
+    }
+    return files;
+}
+
+// Temporary files a transfer may leave: ".NAME.orvane-TAG.part", "NAME.part".
+QStringList leftovers(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.part"), QStringLiteral(".orvane-*"), QStringLiteral("*.orvane-old-*")},
+                               QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+class TransferTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVANE_START_PEER(m_peer);
+        m_session = std::make_unique<ConnectedSession>(m_peer);
+        ASSERT_TRUE(connected()) << "the session did not connect";
+        m_remote = SshTestUser::get().home + QStringLiteral("/orvane-xfer-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        std::optional<platform::SftpError> made;
+        session()->sftp()->mkdir(m_remote.toUtf8(), nullptr, [&](const platform::SftpError& e) { made = e; });
+        ASSERT_TRUE(waitUntil([&] { return made.has_value(); }));
+        ASSERT_TRUE(made->ok()) << made->text().toStdString();
+        m_downloads = m_local.filePath(QStringLiteral("downloads"));
+        QDir().mkpath(m_downloads);
+    }
+
+    void TearDown() override
+    {
+        if (!m_remote.isEmpty())
+            QDir(m_remote).removeRecursively();
+    }
+
+    TermModel* session() { return m_session->model.get(); }
+
+    bool connected()
+    {
+        return waitUntil([&] {
+            return session()->status.value() == SessionStatus::Connected && session()->sftp()
+                && session()->sftp()->state() == platform::SftpClient::State::Ready;
+        });
+    }
+
+    bool reconnect()
+    {
+        session()->reConnect();
+        return connected();
+    }
+
+    std::unique_ptr<TransferTask> upload(const QString& local, const QString& remoteDir)
+    {
+        return std::unique_ptr<TransferTask>(TransferTask::upload(TransferLink::of(session()), local, remoteDir.toUtf8()));
+    }
+
+    std::unique_ptr<TransferTask> download(const QByteArray& remote, bool folder)
+    {
+        return std::unique_ptr<TransferTask>(TransferTask::download(TransferLink::of(session()), remote, folder, m_downloads));
+    }
+
+    static bool settled(const TransferTask& task)
+    {
+        const TransferStatus s = task.status.value();
+        return s == TransferStatus::Finished || s == TransferStatus::Failed || s == TransferStatus::Cancelled;
+    }
+
+    static bool runToEnd(TransferTask& task, int timeoutMs = 120000)
+    {
+        if (task.status.value() == TransferStatus::Created)
+            task.start();
+        return waitUntil([&] { return settled(task); }, timeoutMs);
+    }
+
+    QString remote(const QString& name) const { return m_remote + QLatin1Char('/') + name; }
+
+    SshPeer m_peer;
+    QTemporaryDir m_local;
+    std::unique_ptr<ConnectedSession> m_session;
+    QString m_remote;
+    QString m_downloads;
+};
+
+TEST_F(TransferTaskTest, AFileGoesUpAndDownThroughTemporaryNamesAndNeverReplacesALocalFile)
+{
+    const QString source = m_local.filePath(QStringLiteral("data.bin"));
+    writeRandomFile(source, 3 * 1024 * 1024 + 17, 1);
+    writeText(remote(QStringLiteral("data.bin")), "the old content");
+
+    auto up = upload(source, m_remote);
+    ASSERT_TRUE(runToEnd(*up));
+    ASSERT_EQ(up->status.value(), TransferStatus::Finished) << up->error.value().toStdString();
+    EXPECT_EQ(sha256(remote(QStringLiteral("data.bin"))), sha256(source));
+    EXPECT_EQ(QFileInfo(remote(QStringLiteral("data.bin"))).size(), up->transferred.value());
+    EXPECT_TRUE(leftovers(m_remote).isEmpty()) << leftovers(m_remote).join(' ').toStdString();
+
+    // A local file of that name is kept; the download gets " (1)".
+    writeText(m_downloads + QStringLiteral("/data.bin"), "mine");
+    auto down = download(remote(QStringLiteral("data.bin")).toUtf8(), false);
+    ASSERT_TRUE(runToEnd(*down));
+    ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
+    EXPECT_EQ(down->localPath(), m_downloads + QStringLiteral("/data (1).bin"));
+    EXPECT_EQ(sha256(down->localPath()), sha256(source));
+    EXPECT_EQ(sha256(m_downloads + QStringLiteral("/data.bin")), QCryptographicHash::hash("mine", QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty());
+
+    // An empty file goes and comes as an empty file.
+    const QString empty = m_local.filePath(QStringLiteral("empty"));
+    writeText(empty, {});
+    auto upEmpty = upload(empty, m_remote);
+    ASSERT_TRUE(runToEnd(*upEmpty));
+    EXPECT_EQ(upEmpty->status.value(), TransferStatus::Finished);
+    EXPECT_TRUE(QFileInfo(remote(QStringLiteral("empty"))).isFile());
+    EXPECT_EQ(QFileInfo(remote(QStringLiteral("empty"))).size(), 0);
+}
+
+TEST_F(TransferTaskTest, TransfersKilledAtRandomPointsResumeToTheSameBytes)
+{
+    constexpr qint64 kSize = 100 * 1024 * 1024;
+    const QString source = m_local.filePath(QStringLiteral("big.bin"));
+    writeRandomFile(source, kSize, 7);
+    const QByteArray expected = sha256(source);
+    // A new seed each run, printed so a failing run can be repeated.
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+
+    // Kills the connection once the task has moved past a random point,
+    // checks the task says so, and reconnects; false when it finished first.
+    const auto killSomewhere = [&](TransferTask& task, const QString& finalName) {
+        const qint64 at = kSize * qint64(random.bounded(5, 90)) / 100;
+        waitUntil([&] { return task.transferred.value() >= at || settled(task); }, 120000);
+        if (settled(task))
+            return false;
+        EXPECT_GT(m_peer.dropConnections(), 0);
+        EXPECT_TRUE(waitUntil([&] { return task.status.value() == TransferStatus::Interrupted; }))
+            << int(task.status.value());
+        // The final name never holds a part of the file.
+        if (!finalName.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(finalName)) << finalName.toStdString();
+        }
+        EXPECT_TRUE(reconnect());
+        return true;
+    };
+
+    auto up = upload(source, m_remote);
+    up->start();
+    int kills = 0;
+    for (int i = 0; i < 3; ++i)
+        kills += killSomewhere(*up, remote(QStringLiteral("big.bin")));
+    ASSERT_TRUE(runToEnd(*up, 300000));
+    ASSERT_EQ(up->status.value(), TransferStatus::Finished) << up->error.value().toStdString();
+    EXPECT_EQ(sha256(remote(QStringLiteral("big.bin"))), expected);
+    EXPECT_TRUE(leftovers(m_remote).isEmpty()) << leftovers(m_remote).join(' ').toStdString();
+
+    auto down = download(remote(QStringLiteral("big.bin")).toUtf8(), false);
+    down->start();
+    for (int i = 0; i < 3; ++i)
+        kills += killSomewhere(*down, m_downloads + QStringLiteral("/big.bin"));
+    ASSERT_TRUE(runToEnd(*down, 300000));
+    ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
+    EXPECT_EQ(sha256(down->localPath()), expected);
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty()) << leftovers(m_downloads).join(' ').toStdString();
+    EXPECT_GE(kills, 2) << "the transfers finished before they could be interrupted";
+}
+
+TEST_F(TransferTaskTest, AResumeStartsOverWhenTheTemporaryFileIsNotTheTasks)
+{
+    constexpr qint64 kSize = 40 * 1024 * 1024;
+    const QString source = m_local.filePath(QStringLiteral("paused.bin"));
+    writeRandomFile(source, kSize, 3);
+    auto up = upload(source, m_remote);
+    up->start();
+    ASSERT_TRUE(waitUntil([&] { return up->transferred.value() > 1024 * 1024 || settled(*up); }));
+    up->pause();
+    ASSERT_TRUE(waitUntil([&] { return up->status.value() == TransferStatus::Paused || settled(*up); }));
+    if (settled(*up))
+        GTEST_SKIP() << "the upload finished before it could be paused";
+    EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("paused.bin"))));
+
+    // Someone else's bytes at the end of the temporary file: the check of the
+    // tail sees it and the upload starts over instead of continuing after them.
+    const QStringList temps = QDir(m_remote).entryList({QStringLiteral(".paused.bin.orvane-*.part")}, QDir::Hidden | QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    QFile temp(remote(temps.first()));
+    ASSERT_TRUE(temp.open(QIODevice::ReadWrite));
+    ASSERT_GT(temp.size(), 10);
+    temp.seek(temp.size() - 10);
+    temp.write("XXXXXXXXXX");
+    temp.close();
+
+    up->start();
+    ASSERT_TRUE(runToEnd(*up));
+    ASSERT_EQ(up->status.value(), TransferStatus::Finished) << up->error.value().toStdString();
+    EXPECT_EQ(sha256(remote(QStringLiteral("paused.bin"))), sha256(source));
+}
+
+TEST_F(TransferTaskTest, CancellingAnUploadStopsItAndRemovesItsTemporaryFile)
+{
+    const QString source = m_local.filePath(QStringLiteral("cancel.bin"));
+    writeRandomFile(source, 60 * 1024 * 1024, 5);
+    auto up = upload(source, m_remote);
+    up->start();
+    ASSERT_TRUE(waitUntil([&] { return up->transferred.value() > 0 || settled(*up); }));
+    if (settled(*up))
+        GTEST_SKIP() << "the upload finished before it could be cancelled";
+    up->cancel();
+    EXPECT_EQ(up->status.value(), TransferStatus::Cancelled);
+    EXPECT_TRUE(waitUntil([&] { return QDir(m_remote).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(); }))
+        << QDir(m_remote).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+TEST_F(TransferTaskTest, FoldersWithHostileNamesTravelThroughTarBothWays)
+{
+    // Names a shell or tar would misread if they were not passed as one
+    // quoted word each: options, spaces, quotes, command substitution, a newline.
+    const QStringList names = {QStringLiteral("-rf"), QStringLiteral("a b"), QStringLiteral("it's \"q\""),
+                               QStringLiteral("$(touch pwned)"), QStringLiteral("new\nline"), QStringLiteral("--help")};
+    const QString folder = m_local.filePath(QStringLiteral("-x $(touch pwned) 'q'"));
+    QDir().mkpath(folder + QStringLiteral("/sub dir/.hidden"));
+    for (const QString& name : names) {
+        writeText(folder + QLatin1Char('/') + name, name.toUtf8());
+        writeText(folder + QStringLiteral("/sub dir/") + name, "in sub " + name.toUtf8());
+    }
+    writeRandomFile(folder + QStringLiteral("/sub dir/.hidden/blob"), 300 * 1024, 9);
+    QFile::link(QStringLiteral("a b"), folder + QStringLiteral("/link"));
+
+    auto up = upload(folder, m_remote);
+    ASSERT_TRUE(runToEnd(*up));
+    ASSERT_EQ(up->status.value(), TransferStatus::Finished) << up->error.value().toStdString();
+    const QString remoteFolder = remote(QFileInfo(folder).fileName());
+    EXPECT_EQ(tree(remoteFolder), tree(folder));
+
+    auto down = download(remoteFolder.toUtf8(), true);
+    ASSERT_TRUE(runToEnd(*down));
+    ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
+    EXPECT_EQ(down->localPath(), m_downloads + QLatin1Char('/') + QFileInfo(folder).fileName());
+    // The symbolic link is left out locally (and listed); the rest is equal.
+    QMap<QString, QByteArray> expected = tree(folder);
+    expected.remove(QStringLiteral("link"));
+    EXPECT_EQ(tree(down->localPath()), expected);
+    EXPECT_EQ(down->skipped().size(), 1) << down->skipped().join(' ').toStdString();
+
+    // Downloading again keeps the first copy and makes "name (1)".
+    auto again = download(remoteFolder.toUtf8(), true);
+    ASSERT_TRUE(runToEnd(*again));
+    EXPECT_EQ(again->localPath(), down->localPath() + QStringLiteral(" (1)"));
+
+    // Nothing ran, nothing of the archives stayed behind on either side.
+    EXPECT_FALSE(QFileInfo::exists(SshTestUser::get().home + QStringLiteral("/pwned")));
+    EXPECT_FALSE(QFileInfo::exists(m_remote + QStringLiteral("/pwned")));
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty());
+    EXPECT_EQ(QDir(m_remote).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("orvane-transfer-*")}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(TransferTaskTest, RemoteNamesThatAreNotUtf8OrNotRegularFilesAreHandledSafely)
+{
+    // A name in a legacy encoding: the bytes reach the host unchanged and the
+    // local copy gets a readable name.
+    const QByteArray latin1 = m_remote.toUtf8() + "/caf\xe9.txt";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "latin-1 name", 12), 12);
+    ::close(fd);
+    auto down = download(latin1, false);
+    ASSERT_TRUE(runToEnd(*down));
+    ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
+    QFile copy(down->localPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "latin-1 name");
+
+    // A FIFO is never opened for reading (it would block the server).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(remote(QStringLiteral("fifo"))).constData(), 0644), 0);
+    auto fifo = download(remote(QStringLiteral("fifo")).toUtf8(), false);
+    ASSERT_TRUE(runToEnd(*fifo));
+    EXPECT_EQ(fifo->status.value(), TransferStatus::Failed);
+    EXPECT_TRUE(fifo->error.value().contains(QStringLiteral("not a regular file")));
+}
+
+TEST_F(TransferTaskTest, AFullLocalDiskFailsTheDownloadClearlyAndLeavesNoFinalFile)
+{
+    writeRandomFile(remote(QStringLiteral("large.bin")), 8 * 1024 * 1024, 11);
+    auto down = download(remote(QStringLiteral("large.bin")).toUtf8(), false);
+    {
+        FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(runToEnd(*down));
+    }
+    EXPECT_EQ(down->status.value(), TransferStatus::Failed);
+    EXPECT_TRUE(down->error.value().contains(QStringLiteral("Cannot write"))) << down->error.value().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_downloads + QStringLiteral("/large.bin")));
+    // With room again, resuming completes it.
+    down->start();
+    ASSERT_TRUE(runToEnd(*down));
+    ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
+    EXPECT_EQ(sha256(down->localPath()), sha256(remote(QStringLiteral("large.bin"))));
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty());
+}
+
+} // namespace
