@@ -74,6 +74,8 @@ public:
     std::function<void(const QString& error)> onFailed;  ///< opening or a request failed
     std::function<void(const char* data, size_t size, bool isStderr)> onData;
     std::function<void()> onEof;
+    /// Queued output went to libssh (`count` bytes).
+    std::function<void(qsizetype count)> onWritten;
     /// The channel is closed (by the peer, by `close`, or with the session);
     /// every byte received has been delivered before.
     std::function<void()> onClosed;
