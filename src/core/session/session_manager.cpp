@@ -1,6 +1,7 @@
 #include "core/session/session_manager.h"
 
 #include "core/session/session_tunnels.h"
+#include "core/session/session_zmodem.h"
 
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/config/settings.h"
@@ -79,6 +80,7 @@ TermModel* SessionManager::open(HostModel host, Pane pane)
         state.currentSplitKey.set(key);
     }
     SessionTunnels::attach(session);
+    SessionZmodem::attach(session);
     emit sessionOpened(session, pane);
     QTimer::singleShot(0, session, &TermModel::reConnect);
     return session;

@@ -10,6 +10,8 @@
 #include "platform/ssh/ssh_exec_result.h"
 #include "platform/ssh/ssh_shell.h"
 
+#include <QMetaMethod>
+
 namespace orvane::core {
 
 using platform::SshClient;
@@ -72,6 +74,11 @@ void TermModel::closeAttempt()
 {
     ++m_attempt;
     m_infoTimer.stop();
+    if (m_zmodem) {
+        m_zmodem->linkLost();
+        m_zmodem->deleteLater();
+        m_zmodem = nullptr;
+    }
     disconnect(m_inputConnection);
     disconnect(m_resizeConnection);
     if (m_shell)
@@ -221,6 +228,24 @@ void TermModel::finishConnect()
         m_outDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
         m_errDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
     }
+    if (m_utf8) {
+        // ZMODEM runs between the shell and the terminal; the common path
+        // costs one scan of each chunk for a byte rare in terminal output.
+        platform::ZmodemMultiplexer::Io io;
+        io.toTerminal = [this](const char* data, qsizetype length) {
+            m_terminal.write(data, std::size_t(length));
+            if (isSignalConnected(QMetaMethod::fromSignal(&TermModel::terminalOutput)))
+                emit terminalOutput(QByteArray(data, length));
+        };
+        io.toShell = [this](const QByteArray& bytes) {
+            if (m_shell)
+                m_shell->write(bytes);
+        };
+        io.shellBacklog = [this] { return m_shell ? m_shell->pendingWrite() : 0; };
+        m_zmodem = new platform::ZmodemMultiplexer(io, this);
+        connect(m_shell, &platform::SshChannel::written, m_zmodem, &platform::ZmodemMultiplexer::shellDrained);
+        emit zmodemAttached(m_zmodem);
+    }
     m_outputReady = true;
     for (const auto& [bytes, isStderr] : std::exchange(m_heldOutput, {}))
         onShellData(bytes, isStderr);
@@ -246,8 +271,10 @@ void TermModel::onShellData(const QByteArray& bytes, bool isStderr)
     if (m_utf8) {
         if (isStderr)
             return; // the pseudo-terminal already merges the streams
-        m_terminal.write(bytes);
-        emit dataWritten(m_key, QString());
+        m_zmodem->fromShell(bytes);
+        // A file transfer's bytes never reach the terminal: nothing to tell.
+        if (!m_zmodem->active())
+            emit dataWritten(m_key, QString());
         return;
     }
     platform::StreamDecoder* decoder = isStderr ? m_errDecoder.get() : m_outDecoder.get();
@@ -263,7 +290,10 @@ void TermModel::sendInput(const QByteArray& utf8)
     if (!m_shell)
         return;
     if (m_utf8) {
-        m_shell->write(utf8);
+        if (m_zmodem)
+            m_zmodem->typed(utf8);
+        else
+            m_shell->write(utf8);
         return;
     }
     const auto encoded = platform::encodeText(m_codec, QString::fromUtf8(utf8));
@@ -276,6 +306,8 @@ void TermModel::sendInput(const QByteArray& utf8)
 
 void TermModel::onConnectionLost()
 {
+    if (m_zmodem)
+        m_zmodem->linkLost();
     if (status.value() == SessionStatus::Disconnected)
         return;
     m_infoTimer.stop();

@@ -12,6 +12,7 @@
 #include "platform/ssh/ssh_prompt_request.h"
 #include "platform/ssh/ssh_shell.h"
 #include "platform/terminal/terminal_emulator.h"
+#include "platform/zmodem/zmodem_multiplexer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,9 @@ public:
     platform::SshClient* client() const { return m_client; }
     platform::SftpClient* sftp() const { return m_sftp; }
     bool utf8Path() const { return m_utf8; }
+    /// The ZMODEM engine between the shell and the terminal; null before the
+    /// first connection and on hosts with another encoding than UTF-8.
+    platform::ZmodemMultiplexer* zmodem() const { return m_zmodem; }
     /// What the session measures of its host (CPU, memory, disks, network,
     /// processes, uptime) and the kill of a process.
     SessionMonitor* monitor() const { return m_monitor; }
@@ -120,6 +124,12 @@ signals:
     void infoTicked(int tick);
     /// Emitted when the post-connect work starts (tunnels plug in here).
     void infoTimerStarted();
+    /// Emitted when a connection on the UTF-8 path has put a new ZMODEM
+    /// engine between its shell and the terminal.
+    void zmodemAttached(orvane::platform::ZmodemMultiplexer* zmodem);
+    /// Emitted with output that reached the terminal on the UTF-8 path (not
+    /// the bytes of a file transfer).
+    void terminalOutput(const QByteArray& bytes);
 
 private:
     void fail(const QString& prefix, const QString& message);
@@ -156,6 +166,7 @@ private:
     QList<HostModel> m_hops;
     QMetaObject::Connection m_inputConnection;
     QMetaObject::Connection m_resizeConnection;
+    QPointer<platform::ZmodemMultiplexer> m_zmodem;
 };
 
 } // namespace orvane::core

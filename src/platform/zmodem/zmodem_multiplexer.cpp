@@ -18,8 +18,8 @@ namespace {
 constexpr qsizetype kStartLength = 4;
 // ZDLE "B" and fourteen hex digits.
 constexpr qsizetype kHexHeaderLength = 16;
-// How long stray protocol output is kept from the terminal after a session
-// was cut short.
+// After a session was cut short, stray protocol output is kept from the
+// terminal until none has come for this long.
 constexpr int kDrainMs = 2000;
 // How often progress is reported while bytes stream.
 constexpr int kProgressMs = 100;
@@ -43,22 +43,32 @@ ZmodemMultiplexer::ZmodemMultiplexer(Io io, QObject* parent) : QObject(parent), 
 
 ZmodemMultiplexer::~ZmodemMultiplexer()
 {
+    abandonEngine();
+}
+
+void ZmodemMultiplexer::abandonEngine()
+{
     if (m_receiver)
         m_receiver->abandon();
+    if (m_sender)
+        m_sender->abandon();
 }
 
 void ZmodemMultiplexer::fromShell(const char* data, qsizetype length)
 {
     switch (m_mode) {
     case Mode::Idle:
-        if (m_overAndOut > 0) {
-            while (length > 0 && m_overAndOut > 0 && *data == 'O') {
+        if (m_trailer > 0) {
+            // The end of the last header (CR, LF with the high bit, XON) and
+            // the sender's "OO" are not for the terminal.
+            while (length > 0 && m_trailer > 0
+                   && (*data == '\r' || *data == char(0x8a) || *data == kXon || (m_skipOver && *data == 'O'))) {
                 ++data;
                 --length;
-                --m_overAndOut;
+                --m_trailer;
             }
             if (length > 0)
-                m_overAndOut = 0;
+                m_trailer = 0;
         }
         scanIdle(data, length);
         break;
@@ -70,9 +80,12 @@ void ZmodemMultiplexer::fromShell(const char* data, qsizetype length)
         feedActive(data, length);
         break;
     case Mode::Draining:
-        // Protocol bytes still in flight are dropped; plain output shows.
+        // Protocol bytes still in flight are dropped (a sender may stream on
+        // for a while before it reads our cancel); plain output shows.
         if (!std::memchr(data, kDle, size_t(length)))
             m_io.toTerminal(data, length);
+        else
+            m_draining.restart();
         break;
     }
 }
@@ -185,7 +198,8 @@ void ZmodemMultiplexer::finish(ZmodemOutcome outcome, const QString& detail)
     m_ticker.stop();
     if (outcome == ZmodemOutcome::Completed) {
         m_mode = Mode::Idle;
-        m_overAndOut = receiving ? 2 : 0;
+        m_trailer = 5;
+        m_skipOver = receiving;
     } else {
         m_mode = Mode::Draining;
         m_draining.start();
@@ -211,8 +225,7 @@ void ZmodemMultiplexer::abort()
 {
     if (m_mode != Mode::Active)
         return;
-    if (m_receiver)
-        m_receiver->abandon();
+    abandonEngine();
     m_io.toShell(cancelSequence());
     ended(ZmodemOutcome::AbortedByUser, QString());
     m_ended = false;
@@ -229,8 +242,7 @@ void ZmodemMultiplexer::linkLost()
     }
     if (m_mode != Mode::Active)
         return;
-    if (m_receiver)
-        m_receiver->abandon();
+    abandonEngine();
     m_ended = false;
     finish(ZmodemOutcome::LinkLost, QString());
 }
@@ -280,8 +292,7 @@ void ZmodemMultiplexer::onTick()
         return;
     }
     if (m_sinceProgress.elapsed() >= qint64(abortTimeoutSeconds) * 1000) {
-        if (m_receiver)
-            m_receiver->abandon();
+        abandonEngine();
         m_io.toShell(cancelSequence());
         m_ended = false;
         finish(ZmodemOutcome::TimedOut, QString());

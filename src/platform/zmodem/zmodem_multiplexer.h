@@ -110,6 +110,7 @@ private:
     void finish(ZmodemOutcome outcome, const QString& detail);
     void onTick();
     bool waitingOnOwner() const;
+    void abandonEngine();
 
     Io m_io;
     Mode m_mode = Mode::Idle;
@@ -126,8 +127,10 @@ private:
     QString m_detail;
     quint64 m_question = 0;
     int m_interrupts = 0;
-    /// Leading "O"s still to drop: the sender's "over and out".
-    int m_overAndOut = 0;
+    /// Bytes of a finished session's tail still to drop from the output.
+    int m_trailer = 0;
+    /// Whether that tail has the sender's "OO" (over and out).
+    bool m_skipOver = false;
     QTimer m_ticker;
     QElapsedTimer m_sinceProgress;
     QElapsedTimer m_draining;

@@ -38,6 +38,8 @@ void Receiver::sendReady()
 
 void Receiver::abandon()
 {
+    m_state = State::Finished;
+    m_parser.stop();
     if (m_sink) {
         m_sink->discard();
         m_sink.reset();
@@ -47,8 +49,6 @@ void Receiver::abandon()
 void Receiver::fail(ZmodemOutcome outcome, const QString& detail)
 {
     abandon();
-    m_state = State::Finished;
-    m_parser.stop();
     m_link->ended(outcome, detail);
 }
 

@@ -25,7 +25,8 @@ public:
     void skip();
     /// Called once a second: asks again when the peer has gone quiet.
     void tick();
-    /// Drops the file in progress (the session is being abandoned).
+    /// Ends the session here and drops the file in progress (the session
+    /// is being abandoned; safe inside the receiver's own call chain).
     void abandon();
     bool asking() const { return m_state == State::Asking; }
 

@@ -18,6 +18,12 @@ qsizetype Sender::feed(const char* data, qsizetype length)
     return m_parser.feed(data, length);
 }
 
+void Sender::abandon()
+{
+    m_state = State::Finished;
+    m_parser.stop();
+}
+
 void Sender::fail(ZmodemOutcome outcome, const QString& detail)
 {
     m_source.reset();

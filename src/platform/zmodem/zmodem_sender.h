@@ -27,6 +27,9 @@ public:
     /// The connection took some of the backlog: stream more.
     void drained();
     void tick();
+    /// Ends the session here: nothing more is sent (safe inside the
+    /// sender's own call chain).
+    void abandon();
     bool asking() const { return m_state == State::Asking; }
 
     /// Bytes of file data per subpacket (what every receiver takes).
