@@ -1,6 +1,8 @@
 #include "core/session/term_model.h"
 
+#include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_credentials.h"
+#include "core/logic/term/term_log_manager.h"
 #include "core/session/monitor/session_monitor.h"
 #include "platform/codec/encoding_table.h"
 #include "platform/codec/text_codec.h"
@@ -10,6 +12,7 @@
 #include "platform/ssh/ssh_exec_result.h"
 #include "platform/ssh/ssh_shell.h"
 
+#include <QDateTime>
 #include <QMetaMethod>
 
 namespace orvane::core {
@@ -98,6 +101,7 @@ void TermModel::closeAttempt()
 void TermModel::close()
 {
     closeAttempt();
+    stopTermLog();
 }
 
 void TermModel::fail(const QString& prefix, const QString& message)
@@ -107,10 +111,34 @@ void TermModel::fail(const QString& prefix, const QString& message)
     closeAttempt();
 }
 
+void TermModel::startTermLog()
+{
+    stopTermLog();
+    auto recorder = std::make_unique<TermRecorder>(TermLogManager::logName(QDateTime::currentDateTime(), m_host.ipAddress));
+    QString error;
+    if (!recorder->start(&error)) {
+        emit recordingFailed(error);
+        return;
+    }
+    m_recorder = std::move(recorder);
+    recording.set(true);
+}
+
+bool TermModel::stopTermLog()
+{
+    if (!m_recorder || !m_recorder->isOpen())
+        return false;
+    m_recorder->stop();
+    recording.set(false);
+    return true;
+}
+
 void TermModel::reConnect()
 {
     // One attempt at a time: whatever the previous one opened goes first.
     closeAttempt();
+    if (Settings::get(Settings::termAutoStartLog))
+        startTermLog();
     const quint64 attempt = m_attempt;
     m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
     status.set(SessionStatus::Connecting);
@@ -234,6 +262,10 @@ void TermModel::finishConnect()
         platform::ZmodemMultiplexer::Io io;
         io.toTerminal = [this](const char* data, qsizetype length) {
             m_terminal.write(data, std::size_t(length));
+            // Each chunk is decoded on its own: a character cut by the
+            // chunk's end shows as U+FFFD in the log, as it always has.
+            if (recording.value() && m_recorder)
+                m_recorder->write(QString::fromUtf8(data, length));
             if (isSignalConnected(QMetaMethod::fromSignal(&TermModel::terminalOutput)))
                 emit terminalOutput(QByteArray(data, length));
         };
@@ -308,6 +340,7 @@ void TermModel::onConnectionLost()
 {
     if (m_zmodem)
         m_zmodem->linkLost();
+    stopTermLog();
     if (status.value() == SessionStatus::Disconnected)
         return;
     m_infoTimer.stop();

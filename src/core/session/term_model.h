@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/certificate_model.h"
+#include "core/logic/term/term_recorder.h"
 #include "core/model/host_model.h"
 #include "core/session/session_status.h"
 #include "platform/registry/observable.h"
@@ -82,6 +83,16 @@ public:
     /// The remote user's home folder, read once after connecting ("" until then).
     QString homeDir() const { return m_homeDir; }
 
+    /// Starts recording what the server sends to the terminal into a new
+    /// session log (UTF-8 path only; other encodings record nothing). When
+    /// the file cannot be opened, `recording` stays false and
+    /// `recordingFailed` says why. A log already being written is closed first.
+    void startTermLog();
+    /// Closes the session log; false when none was being written.
+    bool stopTermLog();
+    /// The log of the latest recording (kept after it stopped), if any.
+    const TermRecorder* recorder() const { return m_recorder.get(); }
+
     /// Starts a new attempt. A running attempt or connection of this session
     /// is closed first, with everything it opened.
     void reConnect();
@@ -116,6 +127,8 @@ signals:
     void promptRequested(orvane::platform::SshPromptRequest* request);
     /// Emitted for a host key seen for the first time; accept or reject it.
     void hostKeyQuestion(orvane::platform::SshHostKeyQuestion* question);
+    /// Emitted when a session log could not be opened.
+    void recordingFailed(const QString& reason);
     /// Emitted when typed text could not be sent (a character the host's
     /// encoding cannot represent).
     void inputRejected(const QString& reason);
@@ -167,6 +180,7 @@ private:
     QMetaObject::Connection m_inputConnection;
     QMetaObject::Connection m_resizeConnection;
     QPointer<platform::ZmodemMultiplexer> m_zmodem;
+    std::unique_ptr<TermRecorder> m_recorder;
 };
 
 } // namespace orvane::core
