@@ -68,14 +68,25 @@ int runRender(const QStringList& args)
         return 1;
     }
     platform::TerminalEmulator terminal(rows, cols, scrollback ? kScrollbackLines : 0);
+    char previous = 0;
     while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
+        QByteArray chunk = file.read(1 << 16);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
             std::fprintf(stderr, "orvane-cli term render: cannot read %s: %s\n", path.toUtf8().constData(),
                          file.errorString().toUtf8().constData());
             return 1;
         }
-        terminal.write(chunk);
+        // As the log viewer does: a line break without a carriage return (a
+        // session log's marker lines) returns to the first column too.
+        QByteArray replay;
+        replay.reserve(chunk.size() + 64);
+        for (const char c : std::as_const(chunk)) {
+            if (c == '\n' && previous != '\r')
+                replay.append('\r');
+            replay.append(c);
+            previous = c;
+        }
+        terminal.write(replay);
     }
     const qint64 lines = terminal.lineCount();
     const qint64 first = scrollback ? 0 : std::max<qint64>(0, lines - terminal.rows());

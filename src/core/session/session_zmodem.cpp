@@ -49,6 +49,9 @@ public:
             const QString target = SessionZmodem::freePath(m_folder, m_name);
             if (m_file.rename(target)) {
                 m_file.setAutoRemove(false);
+                // The temporary file was private; the saved one reads like
+                // any other download (never executable, whatever was offered).
+                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
                 *m_savedAs = target;
                 return true;
             }

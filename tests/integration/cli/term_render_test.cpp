@@ -60,13 +60,13 @@ TEST(TermRender, ARecordedSessionRendersAsTheLiveScreenWas)
     while (!rendered.isEmpty() && rendered.last().isEmpty())
         rendered.removeLast();
     EXPECT_EQ(rendered, screenLines(model.terminal()));
-    EXPECT_TRUE(out.contains(QStringLiteral("red done-42")));
 
     // With the scroll-back, the lines that scrolled away are there too.
     QProcess all;
     all.start(cli(), {QStringLiteral("term"), QStringLiteral("render"), QStringLiteral("--scrollback"), path});
     ASSERT_TRUE(all.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(all.readAllStandardOutput()).contains(QStringLiteral("\n1\n2\n3\n")));
+    const QString whole = QString::fromUtf8(all.readAllStandardOutput());
+    EXPECT_TRUE(whole.contains(QStringLiteral("red done-42\n1\n2\n3\n"))) << whole.toStdString();
     platform::StandardDirs::overrideDocumentsDir(QString());
 }
 

@@ -45,6 +45,20 @@ QString TermLogManager::logName(const QDateTime& now, const QString& address)
     return now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + safe;
 }
 
+QString TermLogManager::forReplay(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    QChar previous;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') && previous != QLatin1Char('\r'))
+            out += QLatin1Char('\r');
+        out += c;
+        previous = c;
+    }
+    return out;
+}
+
 QString TermLogManager::title(const QString& fileName)
 {
     const QString stamp = fileName.section(QLatin1Char('-'), 0, 0);

@@ -23,6 +23,10 @@ public:
     /// the host's address with anything that could leave the folder made
     /// harmless.
     static QString logName(const QDateTime& now, const QString& address);
+    /// A log's text ready to replay: line breaks without a carriage return
+    /// (the marker lines) also return to the first column, as they do in
+    /// the text the server sent.
+    static QString forReplay(const QString& text);
     /// The viewer's title and subtitle for a log file name.
     static QString title(const QString& fileName);
     static QString subtitle(const QString& fileName);

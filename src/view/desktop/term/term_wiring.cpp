@@ -89,7 +89,8 @@ void showRecordingMenu(core::TermModel* session, QWidget* bar)
         start->setEnabled(session->utf8Path());
     }
     menu->addAction(QStringLiteral("打开回放工具"), [] { TermLog::open(); });
-    menu->popup(QCursor::pos());
+    // Above the bar, which sits at the bottom of the window.
+    menu->popup(QCursor::pos() - QPoint(0, menu->sizeHint().height()));
 }
 
 } // namespace

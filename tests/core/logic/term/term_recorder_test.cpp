@@ -101,6 +101,8 @@ TEST_F(TermRecorderTest, TheLogListIsNewestFirstAndNamesAreShownAsTheViewerDoes)
         EXPECT_EQ(TermLogManager::title(c.file), c.title);
         EXPECT_EQ(TermLogManager::subtitle(c.file), c.subtitle);
     }
+    // Marker lines end in bare line breaks; replayed, they return to the first column.
+    EXPECT_EQ(TermLogManager::forReplay(QStringLiteral("a\nb\r\nc\n")), QStringLiteral("a\r\nb\r\nc\r\n"));
     // An address never leads the log out of its folder.
     EXPECT_EQ(TermLogManager::logName(QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15)), QStringLiteral("../../etc\n")),
               QStringLiteral("20240501093015-.._.._etc_"));

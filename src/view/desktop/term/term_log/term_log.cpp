@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +25,48 @@ namespace orvane::view {
 namespace {
 
 constexpr int kDialogWidth = 1100;
+constexpr int kRowHeight = 52;
+
+/// A recording's row: the terminal icon, the time, the address in grey below.
+class LogRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), kRowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const AppTheme theme = CustomAppTheme::current();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect row = option.rect.adjusted(2, 2, -2, -2);
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected || option.state & QStyle::State_MouseOver) {
+            QColor fill = AppColors::color(AppColors::primary);
+            fill.setAlphaF(selected ? 0.25 : 0.10);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(row, 6, 6);
+        }
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        icon.paint(painter, QRect(row.left() + 10, row.center().y() - 10, 20, 20));
+        const QRect text = row.adjusted(42, 6, -8, -6);
+        QFont font = option.font;
+        painter->setFont(font);
+        painter->setPen(theme.onSurface);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+        font.setPixelSize(12);
+        painter->setFont(font);
+        QColor grey = theme.onSurface;
+        grey.setAlphaF(0.55);
+        painter->setPen(grey);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom, index.data(Qt::UserRole + 1).toString());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -73,12 +117,16 @@ TermLog::TermLog(QWidget* parent)
     m_list->setObjectName(QStringLiteral("TermLogFiles"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(20, 20));
+    m_list->setItemDelegate(new LogRowDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
     const QIcon icon = Icons::icon(QStringLiteral("terminal"), theme.onSurface, 20);
     for (const QString& path : core::TermLogManager::getLogFiles()) {
         const QString name = QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(icon, core::TermLogManager::title(name) + QLatin1Char('\n')
-                                                   + core::TermLogManager::subtitle(name), m_list);
+        auto* item = new QListWidgetItem(icon, core::TermLogManager::title(name), m_list);
         item->setData(Qt::UserRole, path);
+        item->setData(Qt::UserRole + 1, core::TermLogManager::subtitle(name));
         item->setToolTip(name);
     }
     connect(m_list, &QListWidget::itemClicked, this,
@@ -121,7 +169,7 @@ bool TermLog::select(const QString& path)
             m_list->setCurrentRow(i);
     }
     m_replay->clearAndHome();
-    m_replay->writeText(*text);
+    m_replay->writeText(core::TermLogManager::forReplay(*text));
     m_view->update();
     return true;
 }
