@@ -65,7 +65,7 @@ done
 lrzsz_sz=$(median "${recv[@]}")
 lrzsz_rz=$(median "${send[@]}")
 
-out=$("$BENCH" --port "$port" --user "$user" --password-file "$(field password_file)" --remote-dir "$remote" \
+out=$(QT_QPA_PLATFORM=offscreen "$BENCH" --port "$port" --user "$user" --password-file "$(field password_file)" --remote-dir "$remote" \
   --local-dir "$local" --file big.bin --text "$remote/text.txt" --rounds "$ROUNDS" | tee /dev/stderr)
 value() { sed -n "s/^$1=//p" <<<"$out"; }
 [ "$(sha256sum < "$remote/in/big.bin" | cut -d' ' -f1)" = "$sum" ] || { echo "zmodem_bench: Orvane's send differs" >&2; exit 1; }

@@ -34,10 +34,11 @@ public:
 
     /// Bytes of file data per subpacket (what every receiver takes).
     static constexpr qsizetype kBlock = 1024;
-    /// Bytes queued on the connection beyond which streaming waits. Kept
-    /// small: after an error everything queued reaches the receiver as
-    /// garbage, and receivers give up after a limited amount of it.
-    static constexpr qint64 kMaxBacklog = 32 * 1024;
+    /// Bytes queued on the connection beyond which streaming waits: enough
+    /// to keep the connection busy between its reports, small enough that
+    /// after an error what was queued (garbage to the receiver, which gives
+    /// up after a limited amount of it) passes quickly.
+    static constexpr qint64 kMaxBacklog = 256 * 1024;
     /// A repeated ZRPOS for the position just restarted from, within this
     /// time, is the receiver still reading our old stream: not acted on.
     static constexpr int kRepeatMs = 1000;
