@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -40,6 +41,9 @@ TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
     const QString older = write(QStringLiteral("20240501093015-192.168.1.10.log"), "old\r\n");
     write(QStringLiteral("20250102030405-web-01.log"), "\x1b[31mred\x1b[0m text\r\nsecond line\r\n");
     TermLog viewer;
+    viewer.resize(1100, 700);  // the replay terminal takes its size from the view
+    viewer.show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(viewer.list()->count(), 2);
     EXPECT_EQ(viewer.list()->item(0)->text(), QStringLiteral("2025-01-02 03:04:05"));
     EXPECT_EQ(viewer.list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("web"));
