@@ -1,6 +1,7 @@
 #include "core/session/session_manager.h"
 
 #include "core/session/session_tunnels.h"
+#include "core/session/session_zmodem.h"
 #include "core/session/sftp/session_files.h"
 
 #include "core/logic/certificate/certificate_service_logic.h"
@@ -81,6 +82,7 @@ TermModel* SessionManager::open(HostModel host, Pane pane)
     }
     SessionTunnels::attach(session);
     SessionFiles::attach(session);
+    SessionZmodem::attach(session);
     emit sessionOpened(session, pane);
     QTimer::singleShot(0, session, &TermModel::reConnect);
     return session;

@@ -1,6 +1,8 @@
 #include "core/session/term_model.h"
 
+#include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_credentials.h"
+#include "core/logic/term/term_log_manager.h"
 #include "core/session/monitor/session_monitor.h"
 #include "platform/codec/encoding_table.h"
 #include "platform/codec/text_codec.h"
@@ -9,6 +11,9 @@
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_exec_result.h"
 #include "platform/ssh/ssh_shell.h"
+
+#include <QDateTime>
+#include <QMetaMethod>
 
 namespace orvane::core {
 
@@ -72,6 +77,11 @@ void TermModel::closeAttempt()
 {
     ++m_attempt;
     m_infoTimer.stop();
+    if (m_zmodem) {
+        m_zmodem->linkLost();
+        m_zmodem->deleteLater();
+        m_zmodem = nullptr;
+    }
     disconnect(m_inputConnection);
     disconnect(m_resizeConnection);
     if (m_shell)
@@ -91,6 +101,7 @@ void TermModel::closeAttempt()
 void TermModel::close()
 {
     closeAttempt();
+    stopTermLog();
 }
 
 void TermModel::fail(const QString& prefix, const QString& message)
@@ -100,10 +111,34 @@ void TermModel::fail(const QString& prefix, const QString& message)
     closeAttempt();
 }
 
+void TermModel::startTermLog()
+{
+    stopTermLog();
+    auto recorder = std::make_unique<TermRecorder>(TermLogManager::logName(QDateTime::currentDateTime(), m_host.ipAddress));
+    QString error;
+    if (!recorder->start(&error)) {
+        emit recordingFailed(error);
+        return;
+    }
+    m_recorder = std::move(recorder);
+    recording.set(true);
+}
+
+bool TermModel::stopTermLog()
+{
+    if (!m_recorder || !m_recorder->isOpen())
+        return false;
+    m_recorder->stop();
+    recording.set(false);
+    return true;
+}
+
 void TermModel::reConnect()
 {
     // One attempt at a time: whatever the previous one opened goes first.
     closeAttempt();
+    if (Settings::get(Settings::termAutoStartLog))
+        startTermLog();
     const quint64 attempt = m_attempt;
     m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
     status.set(SessionStatus::Connecting);
@@ -221,6 +256,28 @@ void TermModel::finishConnect()
         m_outDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
         m_errDecoder = std::make_unique<platform::StreamDecoder>(m_codec, platform::MalformedInput::Replace);
     }
+    if (m_utf8) {
+        // ZMODEM runs between the shell and the terminal; the common path
+        // costs one scan of each chunk for a byte rare in terminal output.
+        platform::ZmodemMultiplexer::Io io;
+        io.toTerminal = [this](const char* data, qsizetype length) {
+            m_terminal.write(data, std::size_t(length));
+            // Each chunk is decoded on its own: a character cut by the
+            // chunk's end shows as U+FFFD in the log, as it always has.
+            if (recording.value() && m_recorder)
+                m_recorder->write(QString::fromUtf8(data, length));
+            if (isSignalConnected(QMetaMethod::fromSignal(&TermModel::terminalOutput)))
+                emit terminalOutput(QByteArray(data, length));
+        };
+        io.toShell = [this](const QByteArray& bytes) {
+            if (m_shell)
+                m_shell->write(bytes);
+        };
+        io.shellBacklog = [this] { return m_shell ? m_shell->pendingWrite() : 0; };
+        m_zmodem = new platform::ZmodemMultiplexer(io, this);
+        connect(m_shell, &platform::SshChannel::written, m_zmodem, &platform::ZmodemMultiplexer::shellDrained);
+        emit zmodemAttached(m_zmodem);
+    }
     m_outputReady = true;
     for (const auto& [bytes, isStderr] : std::exchange(m_heldOutput, {}))
         onShellData(bytes, isStderr);
@@ -246,8 +303,10 @@ void TermModel::onShellData(const QByteArray& bytes, bool isStderr)
     if (m_utf8) {
         if (isStderr)
             return; // the pseudo-terminal already merges the streams
-        m_terminal.write(bytes);
-        emit dataWritten(m_key, QString());
+        m_zmodem->fromShell(bytes);
+        // A file transfer's bytes never reach the terminal: nothing to tell.
+        if (!m_zmodem->active())
+            emit dataWritten(m_key, QString());
         return;
     }
     platform::StreamDecoder* decoder = isStderr ? m_errDecoder.get() : m_outDecoder.get();
@@ -263,7 +322,10 @@ void TermModel::sendInput(const QByteArray& utf8)
     if (!m_shell)
         return;
     if (m_utf8) {
-        m_shell->write(utf8);
+        if (m_zmodem)
+            m_zmodem->typed(utf8);
+        else
+            m_shell->write(utf8);
         return;
     }
     const auto encoded = platform::encodeText(m_codec, QString::fromUtf8(utf8));
@@ -276,6 +338,9 @@ void TermModel::sendInput(const QByteArray& utf8)
 
 void TermModel::onConnectionLost()
 {
+    if (m_zmodem)
+        m_zmodem->linkLost();
+    stopTermLog();
     if (status.value() == SessionStatus::Disconnected)
         return;
     m_infoTimer.stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/certificate_model.h"
+#include "core/logic/term/term_recorder.h"
 #include "core/model/host_model.h"
 #include "core/session/session_status.h"
 #include "platform/registry/observable.h"
@@ -12,6 +13,7 @@
 #include "platform/ssh/ssh_prompt_request.h"
 #include "platform/ssh/ssh_shell.h"
 #include "platform/terminal/terminal_emulator.h"
+#include "platform/zmodem/zmodem_multiplexer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,6 +67,9 @@ public:
     platform::SshClient* client() const { return m_client; }
     platform::SftpClient* sftp() const { return m_sftp; }
     bool utf8Path() const { return m_utf8; }
+    /// The ZMODEM engine between the shell and the terminal; null before the
+    /// first connection and on hosts with another encoding than UTF-8.
+    platform::ZmodemMultiplexer* zmodem() const { return m_zmodem; }
     /// What the session measures of its host (CPU, memory, disks, network,
     /// processes, uptime) and the kill of a process.
     SessionMonitor* monitor() const { return m_monitor; }
@@ -77,6 +82,16 @@ public:
     int infoTick() const { return m_infoTick; }
     /// The remote user's home folder, read once after connecting ("" until then).
     QString homeDir() const { return m_homeDir; }
+
+    /// Starts recording what the server sends to the terminal into a new
+    /// session log (UTF-8 path only; other encodings record nothing). When
+    /// the file cannot be opened, `recording` stays false and
+    /// `recordingFailed` says why. A log already being written is closed first.
+    void startTermLog();
+    /// Closes the session log; false when none was being written.
+    bool stopTermLog();
+    /// The log of the latest recording (kept after it stopped), if any.
+    const TermRecorder* recorder() const { return m_recorder.get(); }
 
     /// Starts a new attempt. A running attempt or connection of this session
     /// is closed first, with everything it opened.
@@ -112,6 +127,8 @@ signals:
     void promptRequested(orvane::platform::SshPromptRequest* request);
     /// Emitted for a host key seen for the first time; accept or reject it.
     void hostKeyQuestion(orvane::platform::SshHostKeyQuestion* question);
+    /// Emitted when a session log could not be opened.
+    void recordingFailed(const QString& reason);
     /// Emitted when typed text could not be sent (a character the host's
     /// encoding cannot represent).
     void inputRejected(const QString& reason);
@@ -120,6 +137,12 @@ signals:
     void infoTicked(int tick);
     /// Emitted when the post-connect work starts (tunnels plug in here).
     void infoTimerStarted();
+    /// Emitted when a connection on the UTF-8 path has put a new ZMODEM
+    /// engine between its shell and the terminal.
+    void zmodemAttached(orvane::platform::ZmodemMultiplexer* zmodem);
+    /// Emitted with output that reached the terminal on the UTF-8 path (not
+    /// the bytes of a file transfer).
+    void terminalOutput(const QByteArray& bytes);
 
 private:
     void fail(const QString& prefix, const QString& message);
@@ -156,6 +179,8 @@ private:
     QList<HostModel> m_hops;
     QMetaObject::Connection m_inputConnection;
     QMetaObject::Connection m_resizeConnection;
+    QPointer<platform::ZmodemMultiplexer> m_zmodem;
+    std::unique_ptr<TermRecorder> m_recorder;
 };
 
 } // namespace orvane::core

@@ -3,6 +3,8 @@
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
+#include <algorithm>
+
 namespace orvane::platform {
 
 SshChannel::SshChannel(SshClient* client, quint64 id, State state, QObject* parent)
@@ -20,8 +22,10 @@ SshChannel::~SshChannel()
 
 void SshChannel::write(const QByteArray& data)
 {
-    if (m_client && m_state != State::Closed && !data.isEmpty())
+    if (m_client && m_state != State::Closed && !data.isEmpty()) {
+        m_pendingWrite += data.size();
         m_client->post([id = m_id, data](SshConnectionWorker* worker) { worker->writeChannel(id, data); });
+    }
 }
 
 void SshChannel::sendEof()
@@ -55,6 +59,12 @@ void SshChannel::handleData(const QByteArray& data, bool isStderr)
         emit errorDataReceived(data);
     else
         emit dataReceived(data);
+}
+
+void SshChannel::handleWritten(qint64 count)
+{
+    m_pendingWrite = std::max<qint64>(0, m_pendingWrite - count);
+    emit written(count);
 }
 
 void SshChannel::handleEof()

@@ -28,6 +28,9 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
     void write(const QByteArray& data);
+    /// Bytes written and not yet handed to the connection: a writer that
+    /// produces much (a file transfer) waits on `written` while it is high.
+    qint64 pendingWrite() const { return m_pendingWrite; }
     /// Sends end of file after the queued input.
     void sendEof();
     /// Closes the channel after the queued input.
@@ -42,6 +45,8 @@ signals:
     void dataReceived(const QByteArray& data);
     /// Emitted for each chunk of the error stream (shells).
     void errorDataReceived(const QByteArray& data);
+    /// Emitted when `count` written bytes went to the connection.
+    void written(qint64 count);
     /// Emitted when the peer has sent end of file.
     void eofReceived();
     /// Emitted when the channel has closed; all output came before.
@@ -59,11 +64,13 @@ private:
     void handleFailed(const QString& error);
     void handleData(const QByteArray& data, bool isStderr);
     void handleEof();
+    void handleWritten(qint64 count);
     void handleClosed(int exitStatus);
 
     State m_state;
     QString m_error;
     int m_exitStatus = -1;
+    qint64 m_pendingWrite = 0;
 };
 
 } // namespace orvane::platform

@@ -123,6 +123,10 @@ void SshClient::wireWorker()
         if (SshChannel* channel = m_channels.value(id))
             channel->handleEof();
     });
+    connect(m_worker, &W::channelWritten, this, [this](quint64 id, qint64 count) {
+        if (SshChannel* channel = m_channels.value(id))
+            channel->handleWritten(count);
+    });
     connect(m_worker, &W::channelClosed, this, [this](quint64 id, int exitStatus) {
         if (SshChannel* channel = m_channels.take(id))
             channel->handleClosed(exitStatus);

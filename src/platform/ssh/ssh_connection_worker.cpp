@@ -440,6 +440,7 @@ void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_p
             raw->pause();
     };
     raw->onEof = [this, id] { emit channelEof(id); };
+    raw->onWritten = [this, id](qsizetype count) { emit channelWritten(id, qint64(count)); };
     raw->onClosed = [this, id, channel, raw] {
         channel->done = true;
         emit channelClosed(id, raw->exitStatus());

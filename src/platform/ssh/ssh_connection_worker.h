@@ -91,6 +91,7 @@ signals:
     void channelData(quint64 id, const QByteArray& data, bool isStderr);
     void channelEof(quint64 id);
     void channelClosed(quint64 id, int exitStatus);
+    void channelWritten(quint64 id, qint64 count);
     void execFinished(quint64 id, const orvane::platform::SshExecResult& result);
 
     void remoteListening(quint64 id, quint16 boundPort);

@@ -309,6 +309,8 @@ bool SshIoChannel::flushOutput()
             break;
         moved = true;
         consumeOutput(written);
+        if (onWritten)
+            onWritten(written);
     }
     return moved;
 }

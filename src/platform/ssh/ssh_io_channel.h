@@ -64,8 +64,12 @@ public:
     State state() const { return m_state; }
     /// True while the channel waits on libssh for something that may already
     /// have arrived without a socket event to announce it (the reply to its
-    /// opening requests, input it could not take yet).
-    bool awaitingLibssh() const { return m_state == State::Opening || (m_holding && !m_paused); }
+    /// opening requests, input it could not take yet, the peer's window
+    /// growing again while output waits for it).
+    bool awaitingLibssh() const
+    {
+        return m_state == State::Opening || (m_holding && !m_paused) || (m_state == State::Open && m_outSize > 0);
+    }
     qsizetype pendingOutput() const { return m_outSize; }
     bool remoteEof() const { return m_remoteEof; }
     int exitStatus() const { return m_exitStatus; }
@@ -74,6 +78,8 @@ public:
     std::function<void(const QString& error)> onFailed;  ///< opening or a request failed
     std::function<void(const char* data, size_t size, bool isStderr)> onData;
     std::function<void()> onEof;
+    /// Queued output went to libssh (`count` bytes).
+    std::function<void(qsizetype count)> onWritten;
     /// The channel is closed (by the peer, by `close`, or with the session);
     /// every byte received has been delivered before.
     std::function<void()> onClosed;

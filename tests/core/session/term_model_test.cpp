@@ -294,6 +294,10 @@ TEST(TermModel, ALegacyEncodingDecodesOutputAndEncodesInput)
     EXPECT_TRUE(waitUntil([&] { return !rejected.isEmpty(); }));
     // No post-connect work on this path.
     EXPECT_EQ(s.model->unameText.value(), QStringLiteral("-"));
+    // No ZMODEM either: sz's start sequence shows as text.
+    EXPECT_EQ(s.model->zmodem(), nullptr);
+    s.model->terminal().sendText(QStringLiteral("sz /etc/hostname\r"));
+    EXPECT_TRUE(s.waitFor(QStringLiteral("B00000000000000"))) << s.screen().toStdString();
 }
 
 TEST(TermModel, PathChecksTakeThePathAsOneWordAndHistoryKeepsLastOccurrences)

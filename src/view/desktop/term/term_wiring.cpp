@@ -19,9 +19,13 @@
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_page.h"
 #include "view/desktop/term/term_page_slots.h"
+#include "view/desktop/term/term_log/term_log.h"
 #include "view/desktop/term/tunnel/tunnel_widget.h"
+#include "view/desktop/term/zmodem/zmodem_prompts.h"
 
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,9 +61,37 @@ void answerQuestions(core::TermModel* session)
             trust ? guard->accept() : guard->reject();
         });
     });
+    QObject::connect(session, &core::TermModel::recordingFailed, session, [](const QString& reason) {
+        showToastFlat(QStringLiteral("无法录制"), reason, ToastKind::Error);
+    });
     QObject::connect(session, &core::TermModel::inputRejected, session, [](const QString& reason) {
         showToastFlat(QStringLiteral("无法发送"), reason, ToastKind::Warning);
     });
+}
+
+/// The recording menu of the status bar: start or stop this session's log,
+/// open the log viewer.
+void showRecordingMenu(core::TermModel* session, QWidget* bar)
+{
+    QPointer<core::TermModel> guard = session;
+    auto* menu = new QMenu(bar);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (session->recording.value()) {
+        menu->addAction(QStringLiteral("停止录制"), [guard] {
+            if (guard)
+                guard->stopTermLog();
+        });
+    } else {
+        QAction* start = menu->addAction(QStringLiteral("开始录制"), [guard] {
+            if (guard)
+                guard->startTermLog();
+        });
+        // Sessions on other encodings have no log.
+        start->setEnabled(session->utf8Path());
+    }
+    menu->addAction(QStringLiteral("打开回放工具"), [] { TermLog::open(); });
+    // Above the bar, which sits at the bottom of the window.
+    menu->popup(QCursor::pos() - QPoint(0, menu->sizeHint().height()));
 }
 
 } // namespace
@@ -76,6 +108,7 @@ void wireTerminals()
                      [](core::TermModel* session) {
                          answerQuestions(session);
                          watchTunnels(session);
+                         watchZmodem(session);
                      });
     QObject::connect(&sessions, &core::SessionManager::hostNotSaved, &logic, [](const QString& error) {
         showToastFlat(QStringLiteral("保存失败"), error, ToastKind::Error);
@@ -104,6 +137,15 @@ void wireTerminals()
                                           return &core::SessionTunnels::attach(session)->hasRules;
                                       },
                                       {}});
+    StatusBarEntries::registerAction(StatusBarEntry::Recording,
+                                     {[](core::TermModel* session, QWidget* bar) { showRecordingMenu(session, bar); },
+                                      [](core::TermModel* session) -> const platform::Observable<bool>* {
+                                          return &session->recording;
+                                      },
+                                      [](core::TermModel* session) {
+                                          return session->recording.value() ? QStringLiteral("会话录制中")
+                                                                            : QStringLiteral("会话录制");
+                                      }});
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
     // The snippets route's page until the snippets screen takes its place.

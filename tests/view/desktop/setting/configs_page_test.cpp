@@ -233,8 +233,16 @@ TEST_F(ConfigsPageTest, ARuleIsRefusedAtItsFieldUntilThePatternAndColourWork)
     EXPECT_TRUE(preview.contains(QStringLiteral("#ff5733"), Qt::CaseInsensitive));
     save();
     ASSERT_EQ(rules.size(), before + 1);
-    const core::HighlightModel added = rules.at(rules.size() - 1);
-    EXPECT_EQ(added.regex, QStringLiteral("ERROR|WARN"));
+    auto indexOf = [&rules](auto matches) {
+        for (qsizetype i = 0; i < rules.size(); ++i)
+            if (matches(rules.at(i)))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype at = indexOf([](const core::HighlightModel& r) { return r.regex == QStringLiteral("ERROR|WARN"); });
+    ASSERT_GE(at, 0);
+    const core::HighlightModel added = rules.at(at);
+    EXPECT_EQ(added.color, QStringLiteral("#FF5733"));
 
     // Editing keeps the id, the creation time and the place in the list.
     view::HighlightSettingsPage::openRuleDialog(added);
@@ -242,9 +250,9 @@ TEST_F(ConfigsPageTest, ARuleIsRefusedAtItsFieldUntilThePatternAndColourWork)
     dialog->findChild<QLineEdit*>(QStringLiteral("HighlightName"))->setText(QStringLiteral("problems"));
     dialog->findChild<QPushButton*>(QStringLiteral("HighlightSave"))->click();
     ASSERT_EQ(rules.size(), before + 1);
-    EXPECT_EQ(rules.at(rules.size() - 1).name, QStringLiteral("problems"));
-    EXPECT_EQ(rules.at(rules.size() - 1).id, added.id);
-    EXPECT_EQ(rules.at(rules.size() - 1).createdAt, added.createdAt);
+    EXPECT_EQ(rules.at(at).name, QStringLiteral("problems"));
+    EXPECT_EQ(rules.at(at).id, added.id);
+    EXPECT_EQ(rules.at(at).createdAt, added.createdAt);
 }
 
 TEST(UpdateCheck, ReadsTheReplyAgainstThisBuildAndTheSkippedVersion)

@@ -1,0 +1,160 @@
+// ZMODEM and session recording in a terminal session, measured in one run
+// against a throwaway sshd (bench/zmodem_bench.sh sets it up and measures
+// lrzsz talking to lrzsz beside it):
+//
+//  - `sz` on the host saving a file here, and `rz` on the host taking a
+//    file from here, each timed from the command to the end of the transfer;
+//  - `cat` of a large text file in the session with recording off and on,
+//    timed until the line after it shows.
+//
+//   zmodem_bench --port P --user U --password-file F --remote-dir D
+//                --local-dir L --file NAME --text TEXTFILE [--rounds N]
+//
+// Received files go to L/in (emptied after each round); rz gets L/out/NAME
+// and saves it in D/in.
+#include "core/session/session_zmodem.h"
+#include "core/session/term_model.h"
+#include "platform/paths/standard_dirs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace orvane;
+
+namespace {
+
+bool spin(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer tick;
+    tick.start(2);
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+QString argument(const QStringList& args, const QString& name, const QString& fallback = {})
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+bool screenShows(platform::TerminalEmulator& terminal, const QString& text)
+{
+    for (qint64 row = std::max<qint64>(0, terminal.lineCount() - terminal.rows()); row < terminal.lineCount(); ++row) {
+        if (terminal.lineText(row).contains(text))
+            return true;
+    }
+    return false;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QFile passwordFile(argument(args, QStringLiteral("--password-file")));
+    if (!passwordFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "zmodem_bench: no password file\n");
+        return 1;
+    }
+    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    const QString remoteDir = argument(args, QStringLiteral("--remote-dir"));
+    const QString localDir = argument(args, QStringLiteral("--local-dir"));
+    const QString file = argument(args, QStringLiteral("--file"));
+    const QString text = argument(args, QStringLiteral("--text"));
+    const int rounds = argument(args, QStringLiteral("--rounds"), QStringLiteral("3")).toInt();
+    QTemporaryDir work;
+    platform::StandardDirs::overrideDocumentsDir(work.path());
+
+    core::HostModel host;
+    host.id = QStringLiteral("bench");
+    host.name = QStringLiteral("bench");
+    host.ipAddress = QStringLiteral("127.0.0.1");
+    host.port = argument(args, QStringLiteral("--port")).toInt();
+    host.username = argument(args, QStringLiteral("--user"));
+    host.password = password;
+    host.encoding = QStringLiteral("utf-8");
+    core::TermModel::Environment env;
+    env.knownHostsPath = work.filePath(QStringLiteral("known_hosts"));
+    core::TermModel model(host, QStringLiteral("bench"), env);
+    QObject::connect(&model, &core::TermModel::hostKeyQuestion, [](platform::SshHostKeyQuestion* q) { q->accept(); });
+    QObject::connect(&model, &core::TermModel::promptRequested, [&](platform::SshPromptRequest* r) {
+        r->answer(QStringList(r->info().prompts.size(), password));
+    });
+    core::SessionZmodem* zmodem = core::SessionZmodem::attach(&model);
+    QObject::connect(zmodem, &core::SessionZmodem::folderWanted, [&](core::ZmodemQuestion* q) { q->choose({localDir + QStringLiteral("/in")}); });
+    QObject::connect(zmodem, &core::SessionZmodem::filesWanted,
+                     [&](core::ZmodemQuestion* q) { q->choose({localDir + QStringLiteral("/out/") + file}); });
+    std::optional<platform::ZmodemOutcome> outcome;
+    QObject::connect(zmodem, &core::SessionZmodem::finished, [&](platform::ZmodemOutcome o, const QString&) { outcome = o; });
+    model.reConnect();
+    if (!spin([&] { return model.status.value() == core::SessionStatus::Connected && model.zmodem(); }, 30000)) {
+        std::fprintf(stderr, "zmodem_bench: could not connect\n");
+        return 1;
+    }
+    spin([] { return false; }, 1000);  // the first prompt and the probes settle
+
+    auto transfer = [&](const QString& command) {
+        outcome.reset();
+        QElapsedTimer timer;
+        timer.start();
+        model.terminal().sendText(QStringLiteral("cd %1 && %2\r").arg(core::TermModel::shellQuote(remoteDir), command));
+        if (!spin([&] { return outcome.has_value(); }, 600000) || *outcome != platform::ZmodemOutcome::Completed) {
+            std::fprintf(stderr, "zmodem_bench: transfer failed\n");
+            std::exit(1);
+        }
+        return timer.nsecsElapsed() / 1e9;
+    };
+    int marker = 0;
+    auto catText = [&](bool record) {
+        if (record)
+            model.startTermLog();
+        const QString sentinel = QStringLiteral("END-%1").arg(++marker * 1000 + 7);
+        QElapsedTimer timer;
+        timer.start();
+        model.terminal().sendText(QStringLiteral("cat %1; echo END-$((%2*1000+7))\r")
+                                      .arg(core::TermModel::shellQuote(text))
+                                      .arg(marker));
+        spin([&] { return screenShows(model.terminal(), sentinel); }, 600000);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (record)
+            model.stopTermLog();
+        return seconds;
+    };
+
+    std::vector<double> receive, send, plain, recorded;
+    for (int round = 0; round < rounds; ++round) {
+        receive.push_back(transfer(QStringLiteral("sz -q ") + core::TermModel::shellQuote(file)));
+        QFile::remove(localDir + QStringLiteral("/in/") + file);
+        send.push_back(transfer(QStringLiteral("mkdir -p in && cd in && rz -q -y")));
+        plain.push_back(catText(false));
+        recorded.push_back(catText(true));
+        std::printf("round %d: sz %.3f s, rz %.3f s, cat %.3f s, cat recorded %.3f s\n", round + 1, receive.back(),
+                    send.back(), plain.back(), recorded.back());
+        std::fflush(stdout);
+    }
+    std::printf("orvane_sz_seconds=%.3f\norvane_rz_seconds=%.3f\ncat_seconds=%.3f\ncat_recorded_seconds=%.3f\n",
+                median(receive), median(send), median(plain), median(recorded));
+    model.close();
+    return 0;
+}

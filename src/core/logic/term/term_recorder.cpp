@@ -1,0 +1,98 @@
+#include "core/logic/term/term_recorder.h"
+
+#include "core/logic/term/term_log_manager.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace orvane::core {
+
+namespace {
+
+// Cursor positioning, erase in display, full reset.
+const QRegularExpression& clearingSequence()
+{
+    static const QRegularExpression pattern(QStringLiteral("\x1b\\[[0-9;]*[HfJ]|\x1b" "c"));
+    return pattern;
+}
+
+} // namespace
+
+TermRecorder::TermRecorder(QString logName, QObject* parent) : QObject(parent), m_logName(std::move(logName))
+{
+    m_flushTimer.setInterval(1000);
+    connect(&m_flushTimer, &QTimer::timeout, this, &TermRecorder::flush);
+}
+
+TermRecorder::~TermRecorder()
+{
+    stop();
+}
+
+QString TermRecorder::path() const
+{
+    return QDir(TermLogManager::logDir()).filePath(m_logName + QStringLiteral(".log"));
+}
+
+bool TermRecorder::start(QString* error)
+{
+    const QString dir = TermLogManager::logDir();
+    if (!QDir().mkpath(dir)) {
+        *error = QStringLiteral("Cannot create the folder %1").arg(dir);
+        return false;
+    }
+    m_file.setFileName(path());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *error = m_file.errorString();
+        return false;
+    }
+    m_flushTimer.start();
+    return true;
+}
+
+QString TermRecorder::withMarkers(const QString& text)
+{
+    if (!text.contains(QChar(0x1b)))
+        return text;
+    QString out;
+    qsizetype done = 0;
+    auto it = clearingSequence().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(done, match.capturedStart() - done);
+        QString shown = match.captured();
+        shown.replace(QChar(0x1b), QStringLiteral("\\x1b"));
+        out += QStringLiteral("\n\u23F9\uFE0F ---- 清屏/重置命令触发（检测到控制序列: ") + shown
+            + QStringLiteral("）----\n\n");
+        done = match.capturedEnd();
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
+void TermRecorder::write(const QString& text)
+{
+    if (!m_file.isOpen() || text.isEmpty())
+        return;
+    m_file.write(withMarkers(text).toUtf8());
+    m_dirty = true;
+}
+
+void TermRecorder::flush()
+{
+    if (m_dirty && m_file.isOpen())
+        m_file.flush();
+    m_dirty = false;
+}
+
+void TermRecorder::stop()
+{
+    m_flushTimer.stop();
+    if (m_file.isOpen()) {
+        m_file.flush();
+        m_file.close();
+    }
+    m_dirty = false;
+}
+
+} // namespace orvane::core

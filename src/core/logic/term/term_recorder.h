@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace orvane::core {
+
+/// Writes one session log: the text the server sent to the terminal, as
+/// UTF-8, appended to `<log folder>/<logName>.log` (a file of the same name
+/// is continued). A clear-screen, cursor-home or reset sequence is written
+/// as a marker line naming it, with the text around it kept. What was
+/// written reaches the disk within a second, and at `stop`.
+class TermRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit TermRecorder(QString logName, QObject* parent = nullptr);
+    ~TermRecorder() override;
+
+    const QString& logName() const { return m_logName; }
+    /// The log file's path.
+    QString path() const;
+    /// Makes sure the log folder exists and opens the file; false with
+    /// `error` set when that is impossible (nothing is then recorded).
+    bool start(QString* error);
+    /// Appends `text`, with the marker in place of each clearing sequence.
+    /// Text before `start` or after `stop` is dropped.
+    void write(const QString& text);
+    /// Flushes and closes the file.
+    void stop();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    /// `text` as written to the log.
+    static QString withMarkers(const QString& text);
+
+private:
+    void flush();
+
+    QString m_logName;
+    QFile m_file;
+    QTimer m_flushTimer;
+    bool m_dirty = false;
+};
+
+} // namespace orvane::core

@@ -1,0 +1,112 @@
+// The session log: clearing sequences become marker lines with the text
+// around them kept, a log is continued, written text reaches the disk
+// within a second, and the viewer's names come from the file names.
+#include "core/logic/term/term_log_manager.h"
+#include "core/logic/term/term_recorder.h"
+#include "platform/paths/standard_dirs.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace orvane::core {
+namespace {
+
+QString marker(const QString& shown)
+{
+    return QStringLiteral("\n\u23F9\uFE0F ---- 清屏/重置命令触发（检测到控制序列: ") + shown + QStringLiteral("）----\n\n");
+}
+
+class TermRecorderTest : public testing::Test {
+protected:
+    void SetUp() override { platform::StandardDirs::overrideDocumentsDir(documents.path()); }
+    void TearDown() override { platform::StandardDirs::overrideDocumentsDir(QString()); }
+    QByteArray read(const TermRecorder& r)
+    {
+        QFile file(r.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QTemporaryDir documents;
+};
+
+TEST_F(TermRecorderTest, ClearingSequencesBecomeMarkersAndTheTextAroundStays)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("plain \x1b[31mred\x1b[0m\r\n"), QStringLiteral("plain \x1b[31mred\x1b[0m\r\n")},
+        {QStringLiteral("before\x1b[2J\x1b[Hafter"),
+         QStringLiteral("before") + marker(QStringLiteral("\\x1b[2J")) + marker(QStringLiteral("\\x1b[H")) + QStringLiteral("after")},
+        {QStringLiteral("a\x1b" "cb"), QStringLiteral("a") + marker(QStringLiteral("\\x1bc")) + QStringLiteral("b")},
+        {QStringLiteral("\x1b[12;40f\x1b[?2004h"), marker(QStringLiteral("\\x1b[12;40f")) + QStringLiteral("\x1b[?2004h")},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(TermRecorder::withMarkers(text), written) << text.toStdString();
+}
+
+TEST_F(TermRecorderTest, ALogIsContinuedAndReachesTheDiskWithinASecond)
+{
+    {
+        TermRecorder first(QStringLiteral("20240501093015-10.0.0.1"));
+        QString error;
+        ASSERT_TRUE(first.start(&error)) << error.toStdString();
+        first.write(QStringLiteral("one\r\n"));
+        first.stop();
+        first.write(QStringLiteral("dropped after stop"));
+    }
+    TermRecorder second(QStringLiteral("20240501093015-10.0.0.1"));
+    QString error;
+    ASSERT_TRUE(second.start(&error));
+    second.write(QStringLiteral("two ü\r\n"));
+    // Still open: the periodic flush puts it on disk.
+    EXPECT_TRUE(test::waitUntil([&] { return read(second) == QByteArray("one\r\ntwo \xc3\xbc\r\n"); }, 2500));
+    EXPECT_EQ(QDir(TermLogManager::logDir()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(TermRecorderTest, AFolderThatCannotBeMadeIsReported)
+{
+    QFile blocker(documents.filePath(QStringLiteral("Orvane")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    TermRecorder recorder(QStringLiteral("x-1"));
+    QString error;
+    EXPECT_FALSE(recorder.start(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(recorder.isOpen());
+}
+
+TEST_F(TermRecorderTest, TheLogListIsNewestFirstAndNamesAreShownAsTheViewerDoes)
+{
+    for (const char* name : {"20240501093015-a.log", "20250101000000-b.log", "notes.txt", "short-x.log"}) {
+        QDir().mkpath(TermLogManager::logDir());
+        QFile f(QDir(TermLogManager::logDir()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList names;
+    for (const QString& path : TermLogManager::getLogFiles())
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, (QStringList{"short-x.log", "20250101000000-b.log", "20240501093015-a.log"}));
+
+    struct Case {
+        QString file, title, subtitle;
+    };
+    const Case cases[] = {
+        {"20240501093015-192.168.1.10.log", "2024-05-01 09:30:15", "192.168.1.10"},
+        {"20240501093015-my-host.example.log", "2024-05-01 09:30:15", "my"},
+        {"short-x.log", "short-x.log", "x"},
+        {"nodash.log", "nodash.log", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TermLogManager::title(c.file), c.title);
+        EXPECT_EQ(TermLogManager::subtitle(c.file), c.subtitle);
+    }
+    // Marker lines end in bare line breaks; replayed, they return to the first column.
+    EXPECT_EQ(TermLogManager::forReplay(QStringLiteral("a\nb\r\nc\n")), QStringLiteral("a\r\nb\r\nc\r\n"));
+    // An address never leads the log out of its folder.
+    EXPECT_EQ(TermLogManager::logName(QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15)), QStringLiteral("../../etc\n")),
+              QStringLiteral("20240501093015-.._.._etc_"));
+}
+
+} // namespace
+} // namespace orvane::core

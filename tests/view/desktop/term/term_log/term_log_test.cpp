@@ -1,0 +1,82 @@
+// The log viewer lists the recordings newest first with their time and
+// address, and replays the chosen one with its colours; a log that cannot
+// be read leaves the replay as it was.
+#include "core/logic/term/term_log_manager.h"
+#include "platform/paths/standard_dirs.h"
+#include "platform/terminal/terminal_emulator.h"
+#include "view/desktop/term/term_log/term_log.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+namespace orvane::view {
+namespace {
+
+class TermLogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::StandardDirs::overrideDocumentsDir(documents.path());
+        QDir().mkpath(core::TermLogManager::logDir());
+    }
+    void TearDown() override { platform::StandardDirs::overrideDocumentsDir(QString()); }
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = QDir(core::TermLogManager::logDir()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    QTemporaryDir documents;
+};
+
+TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
+{
+    const QString older = write(QStringLiteral("20240501093015-192.168.1.10.log"), "old\r\n");
+    write(QStringLiteral("20250102030405-web-01.log"), "\x1b[31mred\x1b[0m text\r\nsecond line\r\n");
+    TermLog viewer;
+    viewer.resize(1100, 700);  // the replay terminal takes its size from the view
+    viewer.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(viewer.list()->count(), 2);
+    EXPECT_EQ(viewer.list()->item(0)->text(), QStringLiteral("2025-01-02 03:04:05"));
+    EXPECT_EQ(viewer.list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("web"));
+    EXPECT_EQ(viewer.list()->item(1)->text(), QStringLiteral("2024-05-01 09:30:15"));
+    EXPECT_EQ(viewer.list()->item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("192.168.1.10"));
+
+    ASSERT_TRUE(viewer.select(viewer.list()->item(0)->data(Qt::UserRole).toString()));
+    EXPECT_EQ(viewer.selectedLog(), QStringLiteral("20250102030405-web-01.log"));
+    platform::TerminalEmulator& replay = viewer.replay();
+    auto rowOf = [&](const QString& text) {
+        for (qint64 row = 0; row < replay.lineCount(); ++row) {
+            if (replay.lineText(row) == text)
+                return row;
+        }
+        return qint64(-1);
+    };
+    const qint64 red = rowOf(QStringLiteral("red text"));
+    ASSERT_GE(red, 0) << replay.bufferText().toStdString();
+    EXPECT_EQ(rowOf(QStringLiteral("second line")), red + 1);
+    const auto& cells = replay.screen().line(std::size_t(red)).cells;
+    ASSERT_GT(cells.size(), 4u);
+    EXPECT_NE(cells[0].fg, cells[4].fg);  // "red" in red, " text" in the default colour
+
+    // Choosing another clears the replay first.
+    ASSERT_TRUE(viewer.select(older));
+    EXPECT_GE(rowOf(QStringLiteral("old")), 0);
+    EXPECT_LT(rowOf(QStringLiteral("red text")), 0);
+
+    // A log gone meanwhile leaves the replay as it was.
+    QFile::remove(older);
+    EXPECT_FALSE(viewer.select(older));
+    EXPECT_GE(rowOf(QStringLiteral("old")), 0);
+}
+
+} // namespace
+} // namespace orvane::view
