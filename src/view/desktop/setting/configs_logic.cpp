@@ -46,6 +46,28 @@ void storedOrToast(const core::StoreStatus& status)
         showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
 }
 
+// Sends `request` (when the cloud client is there) and fills `list` with
+// the objects of a successful reply's `data`; anything else leaves it as it is.
+template <class T, class Parse>
+void requestList(const std::function<void(core::CloudClientHooks::ReplyHandler)>& request,
+                 platform::ObservableList<T>& list, Parse parse)
+{
+    if (!request)
+        return;
+    QPointer<ConfigsLogic> alive(&ConfigsLogic::instance());
+    request([alive, &list, parse](const nlohmann::ordered_json& reply) {
+        const nlohmann::ordered_json* items = dataList(reply);
+        if (!alive || !items)
+            return;
+        QList<T> parsed;
+        for (const auto& item : *items) {
+            if (item.is_object())
+                parsed.append(parse(item));
+        }
+        list.assign(parsed);
+    });
+}
+
 } // namespace
 
 ConfigsLogic& ConfigsLogic::instance()
@@ -71,43 +93,21 @@ void ConfigsLogic::setBackGroundOpa(int percent)
 
 void ConfigsLogic::getQRCodes()
 {
-    const auto& request = core::CloudClientHooks::instance().requestGroupQrcodes;
-    if (!request)
-        return;
-    QPointer<ConfigsLogic> self(this);
-    request([self](const nlohmann::ordered_json& reply) {
-        const nlohmann::ordered_json* list = dataList(reply);
-        if (!self || !list)
-            return;
-        QList<QRCodeModel> codes;
-        for (const auto& item : *list) {
-            if (item.is_object())
-                codes.append({number(item, "id"), text(item, "name"), text(item, "url"), number(item, "type"),
-                              number(item, "state")});
-        }
-        self->state.qrCodes.assign(codes);
-    });
+    requestList<QRCodeModel>(core::CloudClientHooks::instance().requestGroupQrcodes, state.qrCodes,
+                             [](const nlohmann::ordered_json& item) {
+                                 return QRCodeModel{number(item, "id"), text(item, "name"), text(item, "url"),
+                                                    number(item, "type"), number(item, "state")};
+                             });
 }
 
 void ConfigsLogic::getFriendsLogo()
 {
-    const auto& request = core::CloudClientHooks::instance().requestFriends;
-    if (!request)
-        return;
-    QPointer<ConfigsLogic> self(this);
-    request([self](const nlohmann::ordered_json& reply) {
-        const nlohmann::ordered_json* list = dataList(reply);
-        if (!self || !list)
-            return;
-        QList<Friend> friends;
-        for (const auto& item : *list) {
-            if (item.is_object())
-                friends.append({number(item, "id"), text(item, "name"), text(item, "description"),
-                                text(item, "svgBlack"), text(item, "svgWhite"), text(item, "url"),
-                                number(item, "state"), number(item, "sort")});
-        }
-        self->state.friends.assign(friends);
-    });
+    requestList<Friend>(core::CloudClientHooks::instance().requestFriends, state.friends,
+                        [](const nlohmann::ordered_json& item) {
+                            return Friend{number(item, "id"),       text(item, "name"),     text(item, "description"),
+                                          text(item, "svgBlack"),   text(item, "svgWhite"), text(item, "url"),
+                                          number(item, "state"),    number(item, "sort")};
+                        });
 }
 
 void ConfigsLogic::checkUpdate(bool manual)
