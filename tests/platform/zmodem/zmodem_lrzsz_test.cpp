@@ -180,6 +180,7 @@ TEST(ZmodemWithLrzsz, SendsWholeThroughDamage)
         PipePeer peer;
         const QByteArray content = randomBytes(500000, 9);
         peer.damageToPeer = damage;
+        peer.damageLimit = content.size(); // the last frames have no retry
         peer.start({QStringLiteral("rz"), QStringLiteral("-q")});
         QObject::connect(peer.mux.get(), &ZmodemMultiplexer::filesRequested, [&](quint64 id) {
             ZmodemOutgoing file;

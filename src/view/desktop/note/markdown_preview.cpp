@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <memory>
+
 namespace orvane::view {
 
 MarkdownPreview::MarkdownPreview(QWidget* parent) : QTextBrowser(parent)
@@ -75,17 +77,16 @@ void MarkdownPreview::startNext()
             }
         }
         document->moveToThread(gui);
-        const bool delivered = QMetaObject::invokeMethod(
+        // The document goes with the call: freed with it when the call never
+        // runs (the program ends first) or the preview is gone.
+        auto held = std::make_shared<std::unique_ptr<QTextDocument>>(document);
+        QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, document, markdown] {
+            [self, held, markdown] {
                 if (self)
-                    self->show(document, markdown);
-                else
-                    delete document;
+                    self->show(held->release(), markdown);
             },
             Qt::QueuedConnection);
-        if (!delivered)
-            delete document;
     });
 }
 
