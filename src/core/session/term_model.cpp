@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QMetaMethod>
+#include <QTimer>
 
 namespace orvane::core {
 
@@ -385,20 +386,32 @@ void TermModel::exec(const QString& command, ExecDone done)
     });
 }
 
+void TermModel::execWithRetries(const QString& command, std::function<void(const QString& output)> done, int attempts)
+{
+    // The first commands race the shell, the file browser and the monitor
+    // for the server's channels; a busy server may refuse one for a moment.
+    exec(command, [this, command, done, attempts](const QString& error, const QString& output) {
+        if (error.isEmpty()) {
+            done(output);
+            return;
+        }
+        if (attempts <= 1 || status.value() != SessionStatus::Connected)
+            return;
+        QTimer::singleShot(1000, this, [this, command, done, attempts] {
+            if (status.value() == SessionStatus::Connected)
+                execWithRetries(command, done, attempts - 1);
+        });
+    });
+}
+
 void TermModel::getUname()
 {
-    exec(QStringLiteral("uname -a"), [this](const QString& error, const QString& output) {
-        if (error.isEmpty())
-            unameText.set(output);
-    });
+    execWithRetries(QStringLiteral("uname -a"), [this](const QString& output) { unameText.set(output); });
 }
 
 void TermModel::getDefaultPath()
 {
-    exec(QStringLiteral("pwd"), [this](const QString& error, const QString& output) {
-        if (error.isEmpty())
-            currentPath.set(output.trimmed());
-    });
+    execWithRetries(QStringLiteral("pwd"), [this](const QString& output) { currentPath.set(output.trimmed()); });
 }
 
 void TermModel::getLatestHistory()

@@ -106,6 +106,9 @@ public:
     /// True (through `done`) when `path` is a directory on the server; the
     /// path travels as one single-quoted shell word.
     void checkServerPathExist(const QString& path, std::function<void(bool)> done);
+    /// Runs `command`, tried again a second later when it fails (at most
+    /// `attempts` times, while connected); `done` gets the output of a success.
+    void execWithRetries(const QString& command, std::function<void(const QString& output)> done, int attempts = 3);
     void getUname();
     void getDefaultPath();
     void getHistory() { getLatestHistory(); }
