@@ -206,21 +206,30 @@ TEST(ZmodemWithLrzsz, SendsWholeThroughDamage)
     }
 }
 
+// Starts sz on 20 MiB of random bytes (from `seed`) and returns once the
+// first 100 kB have arrived in `got`.
+static void receiveBigFile(PipePeer& peer, quint32 seed, QByteArray& got, bool& kept)
+{
+    QFile file(peer.dir.filePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(randomBytes(20 * 1024 * 1024, seed));
+    file.close();
+    peer.start({QStringLiteral("sz"), QStringLiteral("big.bin")});
+    QObject::connect(peer.mux.get(), &ZmodemMultiplexer::fileOffered, [&peer, &got, &kept](quint64 id, const ZmodemFileInfo&) {
+        peer.mux->acceptOffer(id, 0, std::make_unique<MemorySink>(&got, &kept));
+    });
+    ASSERT_TRUE(waitUntil([&] { return got.size() > 100000; }));
+}
+
 TEST(ZmodemWithLrzsz, TheAbortKeyCancelsAndTheOutputIsTheShellsAgain)
 {
     REQUIRE_LRZSZ();
     PipePeer peer;
-    QFile file(peer.dir.filePath(QStringLiteral("big.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(randomBytes(20 * 1024 * 1024, 3));
-    file.close();
     QByteArray got;
     bool kept = false;
-    peer.start({QStringLiteral("sz"), QStringLiteral("big.bin")});
-    QObject::connect(peer.mux.get(), &ZmodemMultiplexer::fileOffered, [&](quint64 id, const ZmodemFileInfo&) {
-        peer.mux->acceptOffer(id, 0, std::make_unique<MemorySink>(&got, &kept));
-    });
-    ASSERT_TRUE(waitUntil([&] { return got.size() > 100000; }));
+    receiveBigFile(peer, 3, got, kept);
+    if (HasFatalFailure())
+        return;
     // Other keys are dropped; the fifth Ctrl+C aborts.
     for (int i = 0; i < 4; ++i)
         peer.mux->typed("x\x03");
@@ -238,17 +247,11 @@ TEST(ZmodemWithLrzsz, APeerThatCancelsEndsTheSession)
 {
     REQUIRE_LRZSZ();
     PipePeer peer;
-    QFile file(peer.dir.filePath(QStringLiteral("big.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(randomBytes(20 * 1024 * 1024, 4));
-    file.close();
     QByteArray got;
     bool kept = false;
-    peer.start({QStringLiteral("sz"), QStringLiteral("big.bin")});
-    QObject::connect(peer.mux.get(), &ZmodemMultiplexer::fileOffered, [&](quint64 id, const ZmodemFileInfo&) {
-        peer.mux->acceptOffer(id, 0, std::make_unique<MemorySink>(&got, &kept));
-    });
-    ASSERT_TRUE(waitUntil([&] { return got.size() > 100000; }));
+    receiveBigFile(peer, 4, got, kept);
+    if (HasFatalFailure())
+        return;
     // sz sends its cancel sequence when told to stop.
     ::kill(pid_t(peer.process.processId()), SIGTERM);
     ASSERT_TRUE(waitUntil([&] { return peer.outcome.has_value(); }));

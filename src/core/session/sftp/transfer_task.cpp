@@ -535,9 +535,7 @@ void TransferTask::sendFile()
     if (size != m_sourceSize || time != m_sourceTime) {
         // The source changed since the temporary file was begun: what the
         // host holds is not a prefix of it any more.
-        m_sourceSize = size;
-        m_sourceTime = time;
-        transferFrom(0);
+        startOver(size, time);
         return;
     }
     const quint64 run = m_run;
@@ -570,6 +568,13 @@ void TransferTask::continueFrom(qint64 held, qint64 size)
         else
             placeDownload();
     });
+}
+
+void TransferTask::startOver(qint64 size, const QDateTime& time)
+{
+    m_sourceSize = size;
+    m_sourceTime = time;
+    transferFrom(0);
 }
 
 void TransferTask::transferFrom(qint64 offset)
@@ -715,15 +720,11 @@ void TransferTask::receiveFile()
                 fail(QStringLiteral("Cannot write %1: %2").arg(m_part, part.errorString()));
                 return;
             }
-            m_sourceSize = size;
-            m_sourceTime = time;
-            transferFrom(0);
+            startOver(size, time);
             return;
         }
         if (size != m_sourceSize || time != m_sourceTime) {
-            m_sourceSize = size;
-            m_sourceTime = time;
-            transferFrom(0);
+            startOver(size, time);
             return;
         }
         continueFrom(QFileInfo(m_part).size(), size);

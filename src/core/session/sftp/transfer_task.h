@@ -150,6 +150,8 @@ private:
     // Continues the file leg from `held` bytes of the target when its tail
     // matches the source, else from the start; `size` is the source's.
     void continueFrom(qint64 held, qint64 size);
+    /// Records the source as it is now and transfers it from its start.
+    void startOver(qint64 size, const QDateTime& time);
     void transferFrom(qint64 offset);
     // Calls `done(true)` when the last kVerifiedTail bytes before `offset`
     // of the local and the remote file are equal.

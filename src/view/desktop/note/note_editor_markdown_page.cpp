@@ -63,9 +63,13 @@ NoteEditorMarkdownPage::NoteEditorMarkdownPage(const core::NoteModel& note, QWid
     updateFolding();
     m_preview->render(note.content);
     connect(m_editor, &QsciScintilla::linesChanged, this, fitNumbers);
+    // Fold levels walk every line: once a burst of typing pauses, not per key.
+    m_foldTimer.setSingleShot(true);
+    m_foldTimer.setInterval(150);
+    connect(&m_foldTimer, &QTimer::timeout, this, &NoteEditorMarkdownPage::updateFolding);
     connect(m_editor, &QsciScintilla::textChanged, this, [this] {
         m_draft->touch();
-        updateFolding();
+        m_foldTimer.start();
         m_preview->render(m_editor->text());
     });
     leaveOnBackKeys(m_editor, [this] { back(); });

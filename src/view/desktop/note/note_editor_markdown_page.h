@@ -2,6 +2,7 @@
 
 #include "core/model/note_model.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -33,6 +34,7 @@ private:
     NoteDraft* m_draft = nullptr;
     QsciScintilla* m_editor = nullptr;
     MarkdownPreview* m_preview = nullptr;
+    QTimer m_foldTimer;
 };
 
 } // namespace orvane::view

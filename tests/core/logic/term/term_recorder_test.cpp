@@ -49,14 +49,14 @@ TEST_F(TermRecorderTest, ClearingSequencesBecomeMarkersAndTheTextAroundStays)
 TEST_F(TermRecorderTest, ALogIsContinuedAndReachesTheDiskWithinASecond)
 {
     {
-        TermRecorder first(QStringLiteral("20240501093015-10.0.0.1"));
+        TermRecorder first(QStringLiteral("20240501093015-127.0.0.21"));
         QString error;
         ASSERT_TRUE(first.start(&error)) << error.toStdString();
         first.write(QStringLiteral("one\r\n"));
         first.stop();
         first.write(QStringLiteral("dropped after stop"));
     }
-    TermRecorder second(QStringLiteral("20240501093015-10.0.0.1"));
+    TermRecorder second(QStringLiteral("20240501093015-127.0.0.21"));
     QString error;
     ASSERT_TRUE(second.start(&error));
     second.write(QStringLiteral("two ü\r\n"));
@@ -92,7 +92,7 @@ TEST_F(TermRecorderTest, TheLogListIsNewestFirstAndNamesAreShownAsTheViewerDoes)
         QString file, title, subtitle;
     };
     const Case cases[] = {
-        {"20240501093015-192.168.1.10.log", "2024-05-01 09:30:15", "192.168.1.10"},
+        {"20240501093015-127.0.0.10.log", "2024-05-01 09:30:15", "127.0.0.10"},
         {"20240501093015-my-host.example.log", "2024-05-01 09:30:15", "my"},
         {"short-x.log", "short-x.log", "x"},
         {"nodash.log", "nodash.log", ""},

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
 {
-    const QString older = write(QStringLiteral("20240501093015-192.168.1.10.log"), "old\r\n");
+    const QString older = write(QStringLiteral("20240501093015-127.0.0.10.log"), "old\r\n");
     write(QStringLiteral("20250102030405-web-01.log"), "\x1b[31mred\x1b[0m text\r\nsecond line\r\n");
     TermLog viewer;
     viewer.resize(1100, 700);  // the replay terminal takes its size from the view
@@ -48,7 +48,7 @@ TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
     EXPECT_EQ(viewer.list()->item(0)->text(), QStringLiteral("2025-01-02 03:04:05"));
     EXPECT_EQ(viewer.list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("web"));
     EXPECT_EQ(viewer.list()->item(1)->text(), QStringLiteral("2024-05-01 09:30:15"));
-    EXPECT_EQ(viewer.list()->item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(viewer.list()->item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("127.0.0.10"));
 
     ASSERT_TRUE(viewer.select(viewer.list()->item(0)->data(Qt::UserRole).toString()));
     EXPECT_EQ(viewer.selectedLog(), QStringLiteral("20250102030405-web-01.log"));
