@@ -4,6 +4,7 @@
 #include "core/model/record_adapters.h"
 #include "core/storage/hive_helper.h"
 #include "platform/instance/single_instance.h"
+#include "platform/instance/startup_trace.h"
 #include "platform/registry/registry.h"
 #include "view/common/app/guarded_application.h"
 #include "view/desktop/home/app_startup.h"
@@ -34,6 +35,7 @@ bool displayAvailable()
 int main(int argc, char** argv)
 {
     using namespace orvane;
+    platform::StartupTrace::mark("main");
 
     core::installToolkitErrorHook();
     core::installRuntimeErrorHook();
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
     view::GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    platform::StartupTrace::mark("application");
 
     core::HiveHelper::instance().initHive();
     // Every record type is known before any service reads a box.
@@ -82,8 +85,11 @@ int main(int argc, char** argv)
                      instanceError.toUtf8().constData());
         break;
     }
+    platform::StartupTrace::mark("store");
     view::startServices();
+    platform::StartupTrace::mark("services");
     std::unique_ptr<view::MainWindow> mainWindow = view::openMainWindow();
+    platform::StartupTrace::mark("window");
     view::MainWindow& window = *mainWindow;
     QObject::connect(&single, &platform::SingleInstance::activationRequested, &window, [&window]() {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

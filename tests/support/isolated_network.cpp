@@ -16,7 +16,7 @@ bool insideIsolatedNetwork()
     return qEnvironmentVariableIsSet(insideVariable);
 }
 
-void runInIsolatedNetwork()
+void runInIsolatedNetwork(IsolatedLoopback loopback)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
@@ -26,9 +26,12 @@ void runInIsolatedNetwork()
     env.insert(QString::fromLatin1(insideVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString setting = loopback == IsolatedLoopback::Silent
+                                ? QStringLiteral("net.ipv4.icmp_echo_ignore_all=1")
+                                : QStringLiteral("net.ipv4.ping_group_range='0 2147483647'");
     child.start(QStringLiteral("unshare"),
                 {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("ip link set lo up && sysctl -qw net.ipv4.icmp_echo_ignore_all=1 && exec \"$0\" \"$1\""),
+                 QStringLiteral("ip link set lo up && sysctl -qw %1 && exec \"$0\" \"$1\"").arg(setting),
                  QCoreApplication::applicationFilePath(), filter});
     if (!child.waitForFinished(120000)) {
         child.kill();

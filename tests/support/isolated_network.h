@@ -17,8 +17,16 @@ namespace orvane::test {
 ///         ... the checks, inside the namespace ...
 ///     }
 bool insideIsolatedNetwork();
+/// What the namespace's loopback does.
+enum class IsolatedLoopback {
+    /// Ignores echo requests.
+    Silent,
+    /// Answers them, and unprivileged ICMP datagram sockets are allowed
+    /// (`net.ipv4.ping_group_range` opened to every group).
+    PingSockets,
+};
 /// Runs the current test in the namespace and adds a failure (with the
 /// child's output) unless it passed.
-void runInIsolatedNetwork();
+void runInIsolatedNetwork(IsolatedLoopback loopback = IsolatedLoopback::Silent);
 
 } // namespace orvane::test

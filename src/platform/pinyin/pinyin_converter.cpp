@@ -8,6 +8,7 @@
 #include <unicode/translit.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <memory>
 
 // The phrase table lives in a resource of this static library; it must be
@@ -85,9 +86,13 @@ QString syllable(Tables& t, char32_t c)
 
 QString PinyinConverter::toPinyin(const QString& text)
 {
+    const QList<uint> chars = text.toUcs4();
+    // Text without Chinese is its own pinyin: answered without loading the
+    // phrase table and the transliterator, which take a while to build.
+    if (std::none_of(chars.begin(), chars.end(), [](uint c) { return isHan(char32_t(c)); }))
+        return text;
     QMutexLocker lock(&mutex());
     Tables& t = tables();
-    const QList<uint> chars = text.toUcs4();
     QString out;
     for (qsizetype i = 0; i < chars.size();) {
         const char32_t c = chars[i];

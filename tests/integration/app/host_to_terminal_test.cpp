@@ -11,7 +11,9 @@
 #include "view/desktop/hosts/add/add_page.h"
 #include "view/desktop/hosts/add/basic_tab.h"
 #include "view/desktop/hosts/add/jump/jump_host_chooser.h"
+#include "view/desktop/hosts/host_list_model.h"
 #include "view/desktop/hosts/hosts_page.h"
+#include "view/desktop/hosts/hosts_table_view.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -139,15 +140,15 @@ TEST_F(HostToTerminal, AHostChainedInTheChooserOpensFromTheListThroughItsJumpHos
 
     // The list shows both; a click on the target opens its terminal.
     view::HostsPage page;
-    ASSERT_EQ(page.table()->rowCount(), 2);
+    ASSERT_EQ(page.rows()->rowCount(), 2);
     int targetRow = -1;
     for (int r = 0; r < 2; ++r) {
-        if (page.table()->item(r, view::HostsPage::NameColumn)->text() == QLatin1String("app-server"))
+        if (page.rows()->index(r, view::HostListModel::NameColumn).data().toString() == QLatin1String("app-server"))
             targetRow = r;
     }
     ASSERT_GE(targetRow, 0);
     EXPECT_EQ(hosts.getHostById(page.hostIdAt(targetRow))->jumpHostIds->size(), 1);
-    emit page.table()->cellClicked(targetRow, view::HostsPage::RemarkColumn);
+    emit page.table()->openRequested(targetRow);
     view::TermLogic& logic = view::TermLogic::instance();
     ASSERT_EQ(logic.sessions().state.terms.size(), 1);
     core::TermModel* session = logic.sessions().current(core::Pane::Main);

@@ -74,6 +74,59 @@ TEST(Ping, BothMethodsReachLoopbackWhereTheSystemAllowsThem)
     }
 }
 
+// Many addresses at once, through each way the system offers: one answer
+// per address as given, duplicates pinged once, bad ones failing alone.
+TEST(Ping, ABatchAnswersEveryAddressThroughEachMethod)
+{
+    const QStringList addresses{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), QStringLiteral("127.3.4.5"),
+                                QStringLiteral("::1"),       QStringLiteral("127.0.0.1"), QStringLiteral("-c9"),
+                                QStringLiteral("localhost")};
+    struct Case {
+        Ping::Method method;
+        const char* name;
+    };
+    for (const Case& c : {Case{Ping::Method::Automatic, "automatic"}, Case{Ping::Method::Fping, "fping"},
+                          Case{Ping::Method::Program, "ping"}, Case{Ping::Method::DatagramSocket, "socket"}}) {
+        if (c.method == Ping::Method::DatagramSocket && !Ping::datagramSocketAllowed())
+            continue;
+        const QHash<QString, PingReply> replies = Ping::pingManyBlocking(addresses, 2000, c.method);
+        EXPECT_EQ(replies.size(), 6) << c.name;
+        for (const QString& address : addresses) {
+            const PingReply reply = replies.value(address);
+            if (address == QLatin1String("-c9")) {
+                EXPECT_EQ(reply.outcome, PingReply::Outcome::Error) << c.name;
+                continue;
+            }
+            // IPv6 loopback may be switched off here; it never fakes a time.
+            if (address == QLatin1String("::1") && reply.outcome != PingReply::Outcome::Reply)
+                continue;
+            EXPECT_EQ(reply.outcome, PingReply::Outcome::Reply)
+                << c.name << " " << address.toStdString() << ": " << outcomeName(reply.outcome) << " "
+                << reply.error.toStdString();
+            EXPECT_LT(reply.milliseconds(), 2000) << c.name;
+        }
+    }
+}
+
+// The datagram socket path, inside a network of the test's own where the
+// system allows it when this machine does not.
+TEST(Ping, ABatchThroughDatagramSocketsReachesEveryLoopbackAddress)
+{
+    if (!Ping::datagramSocketAllowed() && !orvane::test::insideIsolatedNetwork()) {
+        orvane::test::runInIsolatedNetwork(orvane::test::IsolatedLoopback::PingSockets);
+        return;
+    }
+    ASSERT_TRUE(Ping::datagramSocketAllowed());
+    QStringList addresses;
+    for (int i = 1; i <= 40; ++i)
+        addresses << QStringLiteral("127.0.%1.%2").arg(i % 3).arg(i);
+    const QHash<QString, PingReply> replies =
+        Ping::pingManyBlocking(addresses, 2000, Ping::Method::DatagramSocket);
+    for (const QString& address : addresses)
+        EXPECT_EQ(replies.value(address).outcome, PingReply::Outcome::Reply)
+            << address.toStdString() << ": " << replies.value(address).error.toStdString();
+}
+
 TEST(Ping, StartAnswersOnTheCallingThreadOnlyWhileTheContextLives)
 {
     QObject context;
@@ -99,6 +152,15 @@ TEST(Ping, NoReplyAndFailedLookUpInsideAnIsolatedNetwork)
     }
     const PingReply silent = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::Program);
     EXPECT_EQ(silent.outcome, PingReply::Outcome::NoReply) << outcomeName(silent.outcome);
+    // A batch of silent addresses: no reply for each, never an error or a time.
+    const QStringList batch{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.7"), QStringLiteral("127.9.9.9")};
+    for (Ping::Method method : {Ping::Method::Fping, Ping::Method::Program}) {
+        const QHash<QString, PingReply> replies = Ping::pingManyBlocking(batch, 1000, method);
+        for (const QString& address : batch)
+            EXPECT_EQ(replies.value(address).outcome, PingReply::Outcome::NoReply)
+                << address.toStdString() << " " << outcomeName(replies.value(address).outcome) << " "
+                << replies.value(address).error.toStdString();
+    }
     if (Ping::datagramSocketAllowed()) {
         const PingReply socket = Ping::pingBlocking(QStringLiteral("127.0.0.1"), 1000, Ping::Method::DatagramSocket);
         EXPECT_EQ(socket.outcome, PingReply::Outcome::NoReply) << outcomeName(socket.outcome);

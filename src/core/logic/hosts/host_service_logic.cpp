@@ -7,6 +7,7 @@
 #include "core/storage/box_names.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace orvane::core {
 
@@ -46,20 +47,32 @@ std::optional<HostModel> HostServiceLogic::getHostById(const QString& id) const
 
 QList<HostModel> HostServiceLogic::fetchHostByGroupIdAndKeyword(const QString& groupId, const QString& keyword)
 {
+    const QList<HostModel> hosts = m_box.values<HostModel>();
     QList<HostModel> kept;
-    for (const HostModel& host : m_box.values<HostModel>()) {
-        if (!groupId.isEmpty() && host.groupId != groupId)
-            continue;
-        const bool matches = keyword.isEmpty() || host.name.contains(keyword) ||
-                             host.ipAddress.contains(keyword) ||
-                             (host.remark && host.remark->contains(keyword));
-        if (matches)
-            kept.append(host);
+    for (int i : listOrder(hosts)) {
+        if (matches(hosts[i], groupId, keyword))
+            kept.append(hosts[i]);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const HostModel& a, const HostModel& b) {
-        return a.order.value_or(0) < b.order.value_or(0);
-    });
     return kept;
+}
+
+bool HostServiceLogic::matches(const HostModel& host, const QString& groupId, const QString& keyword)
+{
+    if (!groupId.isEmpty() && host.groupId != groupId)
+        return false;
+    return keyword.isEmpty() || host.name.contains(keyword) || host.ipAddress.contains(keyword) ||
+           (host.remark && host.remark->contains(keyword));
+}
+
+QList<int> HostServiceLogic::listOrder(const QList<HostModel>& hosts)
+{
+    // Indexes, not the records: a record is large, and a list may hold thousands.
+    QList<int> order(hosts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&hosts](int a, int b) {
+        return hosts[a].order.value_or(0) < hosts[b].order.value_or(0);
+    });
+    return order;
 }
 
 } // namespace orvane::core

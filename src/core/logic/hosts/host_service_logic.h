@@ -43,6 +43,14 @@ public:
     /// and case-sensitively, sorted by `order` (absent counts as 0).
     QList<HostModel> fetchHostByGroupIdAndKeyword(const QString& groupId, const QString& keyword);
 
+    /// True when `host` is in group `groupId` (empty: any) and its name,
+    /// address or remark contains `keyword` (empty: any), exactly and
+    /// case-sensitively: the test of `fetchHostByGroupIdAndKeyword`.
+    static bool matches(const HostModel& host, const QString& groupId, const QString& keyword);
+    /// The order the hosts list shows `hosts` in, as indexes into it: by
+    /// `order` (absent counts as 0), equal orders as they come.
+    static QList<int> listOrder(const QList<HostModel>& hosts);
+
 private:
     void reload();
 

@@ -18,8 +18,12 @@ EmptyHostsView::EmptyHostsView(QWidget* parent) : QWidget(parent), m_float(new Q
     m_float->setDuration(3200);
     m_float->setLoopCount(-1);
     connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        // The picture moves by whole pixels: repaint only when it would
+        // look different (about ten frames a second instead of sixty).
+        const int before = int(std::lround(8 * std::sin(m_phase)));
         m_phase = v.toDouble();
-        update();
+        if (int(std::lround(8 * std::sin(m_phase))) != before)
+            update();
     });
 }
 
@@ -42,7 +46,7 @@ void EmptyHostsView::paintEvent(QPaintEvent*)
     const QColor text = palette().color(QPalette::WindowText);
     const QColor primary = QColor::fromRgba(core::ThemeColorController::primary);
     const QRectF art((width() - 300) / 2.0, 0, 300, 300);
-    const qreal lift = 8 * std::sin(m_phase);
+    const qreal lift = qreal(std::lround(8 * std::sin(m_phase)));
 
     // Shadow under the rack, smaller while it floats higher.
     QColor shadow = text;

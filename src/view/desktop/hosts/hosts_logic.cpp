@@ -65,16 +65,50 @@ void HostsLogic::getPing(const QString& address, std::function<void(int)> done)
     });
 }
 
-void HostsLogic::ensurePinged(const QString& address)
+void HostsLogic::pingShown(const QStringList& addresses)
 {
-    if (address.isEmpty() || state.pingResults.value().contains(address) || m_pinging.contains(address))
-        return;
-    getPing(address);
+    const QHash<QString, int>& results = state.pingResults.value();
+    QSet<QString> queued;
+    m_pingQueue.clear();
+    for (const QString& address : addresses) {
+        if (address.isEmpty() || results.contains(address) || m_pinging.contains(address) || queued.contains(address))
+            continue;
+        queued.insert(address);
+        m_pingQueue << address;
+    }
+    startPingBatches();
+}
+
+void HostsLogic::startPingBatches()
+{
+    while (m_batchesInFlight < pingBatchesInFlight && !m_pingQueue.isEmpty()) {
+        const QStringList batch = m_pingQueue.mid(0, pingBatchSize);
+        m_pingQueue.remove(0, batch.size());
+        for (const QString& address : batch)
+            m_pinging.insert(address);
+        ++m_batchesInFlight;
+        platform::Ping::startMany(batch, this, [this, batch](const QHash<QString, platform::PingReply>& replies) {
+            --m_batchesInFlight;
+            QHash<QString, int> results = state.pingResults.value();
+            for (const QString& address : batch) {
+                m_pinging.remove(address);
+                const platform::PingReply reply = replies.value(address);
+                if (reply.outcome == platform::PingReply::Outcome::Error)
+                    core::printConsole(QStringLiteral("Ping error: ") + reply.error);
+                else
+                    results.insert(address, reply.milliseconds());
+            }
+            state.pingResults.set(results);
+            emit pingsArrived(batch);
+            startPingBatches();
+        });
+    }
 }
 
 void HostsLogic::clearPings()
 {
     state.pingResults.set(QHash<QString, int>());
+    emit pingsArrived(QStringList());
 }
 
 } // namespace orvane::view

@@ -38,16 +38,34 @@ public:
     /// `done`; an error prints "Ping error: …" on the console, stores nothing
     /// and passes -1.
     void getPing(const QString& address, std::function<void(int)> done = {});
-    /// Starts `getPing` for `address` unless it has a stored result or a
-    /// ping of it is already running.
-    void ensurePinged(const QString& address);
-    /// Forgets every ping result, so that every shown address is pinged again.
+    /// Pings the addresses of the rows on screen: those without a stored
+    /// result and not being pinged are queued (replacing what was queued
+    /// for rows no longer shown) and pinged in batches, a few batches at a
+    /// time. Each batch's results are stored at once and announced by
+    /// `pingsArrived`; a failed ping stores nothing and is tried again the
+    /// next time its row is shown.
+    void pingShown(const QStringList& addresses);
+    /// Forgets every ping result, so that every shown address is pinged
+    /// again (announced as `pingsArrived` with no addresses).
     void clearPings();
     /// True while a ping of `address` runs.
     bool pinging(const QString& address) const { return m_pinging.contains(address); }
 
+    /// Addresses pinged together by one helper (socket or process).
+    static constexpr int pingBatchSize = 32;
+    /// Batches in flight at once.
+    static constexpr int pingBatchesInFlight = 4;
+
+signals:
+    /// Results for `addresses` were stored (all of them when empty).
+    void pingsArrived(const QStringList& addresses);
+
 private:
+    void startPingBatches();
+
     QSet<QString> m_pinging;
+    QStringList m_pingQueue;
+    int m_batchesInFlight = 0;
 };
 
 } // namespace orvane::view

@@ -9,6 +9,7 @@
 #include "core/logic/group/group_state.h"
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
+#include "platform/instance/startup_trace.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/new_dialog.h"
@@ -17,20 +18,17 @@
 #include "view/desktop/hosts/empty_hosts_view.h"
 #include "view/desktop/hosts/group_color.h"
 #include "view/desktop/hosts/hosts_header.h"
-#include "view/desktop/hosts/hosts_row_delegate.h"
-#include "view/desktop/hosts/ping_bands.h"
+#include "view/desktop/hosts/host_list_model.h"
+#include "view/desktop/hosts/hosts_table_view.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTableWidget>
-#include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane::view {
@@ -129,36 +127,22 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     card->setObjectName(QStringLiteral("HostsCard"));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableWidget(0, 7, card);
+    m_model = new HostListModel(this);
+    m_rows = new HostFilterModel(this);
+    m_rows->setSourceModel(m_model);
+    m_table = new HostsTableView(card);
     m_header = new HostsHeader(m_table);
     m_table->setHorizontalHeader(m_header);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("IP"), QStringLiteral("备注"),
-                                        QStringLiteral("最后连接时间"), QStringLiteral("Ping"),
-                                        QStringLiteral("所属分组"), QStringLiteral("操作")});
+    m_table->setModel(m_rows);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
-    m_header->setSectionResizeMode(RemarkColumn, QHeaderView::Stretch);
-    m_header->resizeSection(NameColumn, 200);
-    m_header->resizeSection(AddressColumn, 150);
-    m_header->resizeSection(LastConnectionColumn, 150);
-    m_header->resizeSection(PingColumn, 96);
-    m_header->resizeSection(GroupColumn, 130);
-    m_header->resizeSection(ActionsColumn, 96);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(50);
-    m_table->setAlternatingRowColors(true);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFocusPolicy(Qt::StrongFocus);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
-    m_table->setMouseTracking(true);
-    m_table->viewport()->installEventFilter(this);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setIconSize(QSize(10, 10));
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_delegate = new HostsRowDelegate(m_table);
-    m_table->setItemDelegate(m_delegate);
+    m_header->setSectionResizeMode(HostListModel::RemarkColumn, QHeaderView::Stretch);
+    m_header->resizeSection(HostListModel::NameColumn, 200);
+    m_header->resizeSection(HostListModel::AddressColumn, 150);
+    m_header->resizeSection(HostListModel::LastConnectionColumn, 150);
+    m_header->resizeSection(HostListModel::PingColumn, 96);
+    m_header->resizeSection(HostListModel::GroupColumn, 130);
+    m_header->resizeSection(HostListModel::ActionsColumn, 96);
     cardLayout->addWidget(m_table);
     m_body->addWidget(card);
     auto* emptyPage = new QWidget(m_body);
@@ -175,7 +159,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
         "#HostsSearchBar QLineEdit, #HostsSearchBar QComboBox { border: none; background: transparent; }"
         "#HostsSearchDivider { background: %1; }"
         "#HostsCard { background: palette(base); border: 1px solid %1; border-radius: 12px; }"
-        "#HostsCard QTableWidget { background: transparent; alternate-background-color: %2; border: none; }"
+        "#HostsCard QTableView { background: transparent; alternate-background-color: %2; border: none; }"
         "#HostsCard QHeaderView { background: transparent; }")
         .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)"),
              dark ? QStringLiteral("rgba(255,255,255,0.035)") : QStringLiteral("rgba(0,0,0,0.025)")));
@@ -200,29 +184,39 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
             [this, &state](int index) { state.groupFilter.set(m_groups->itemData(index).toString()); });
     connect(add, &QPushButton::clicked, this, [this] { editHost(QString()); });
     connect(m_header, &HostsHeader::iconClicked, this, [&state, &logic](int section) {
-        if (section == AddressColumn)
+        if (section == HostListModel::AddressColumn)
             state.hideAddresses.set(!state.hideAddresses.value());
-        else if (section == PingColumn)
+        else if (section == HostListModel::PingColumn)
             logic.clearPings();
     });
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != ActionsColumn && row >= 0 && row < m_rowIds.size())
-            HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
+    connect(m_table, &HostsTableView::openRequested, this,
+            [this](int row) { HostsLogic::instance().newConnectTerm(hostIdAt(row)); });
+    connect(m_table, &HostsTableView::tickRequested, this, [this](int row) {
+        const QModelIndex name = m_rows->index(row, HostListModel::NameColumn);
+        m_rows->setData(name, name.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? Qt::Unchecked
+                                                                                                     : Qt::Checked,
+                        Qt::CheckStateRole);
     });
-    // Enter opens the current row (activation would also fire on a click or
-    // double click and open the host twice).
-    auto* open = new QShortcut(QKeySequence(Qt::Key_Return), m_table, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(open, &QShortcut::activated, this, [this] {
-        const int row = m_table->currentRow();
-        if (row >= 0 && row < m_rowIds.size())
-            HostsLogic::instance().newConnectTerm(m_rowIds.at(row));
+    connect(m_table, &HostsTableView::editRequested, this, [this](int row) { editHost(hostIdAt(row)); });
+    connect(m_table, &HostsTableView::deleteRequested, this, [this](int row) { deleteHost(hostIdAt(row)); });
+    // Pings follow what is on screen: after a scroll, a resize or new rows,
+    // once the view has settled in this turn of the event loop.
+    connect(m_table, &HostsTableView::shownRowsChanged, this, &HostsPage::pingShownRows);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &HostsPage::pingShownRows);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, &HostsPage::pingShownRows);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &HostsPage::pingShownRows);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &HostsPage::pingShownRows);
+    connect(&logic, &HostsLogic::pingsArrived, this, [this](const QStringList& addresses) {
+        if (addresses.isEmpty())
+            pingShownRows();
     });
+    for (platform::ObservableBase* source :
+         std::initializer_list<platform::ObservableBase*>{&state.groupFilter, &state.keyword})
+        connect(source, &platform::ObservableBase::changed, this, &HostsPage::refilter);
     for (platform::ObservableBase* source : std::initializer_list<platform::ObservableBase*>{
-             &state.groupFilter, &state.keyword, &state.hideAddresses, &hostService.state().hosts,
-             &groupService.state().groups})
-        connect(source, &platform::ObservableBase::changed, this, &HostsPage::rebuild);
+             &state.hideAddresses, &hostService.state().hosts, &groupService.state().groups})
+        connect(source, &platform::ObservableBase::changed, this, &HostsPage::refresh);
     connect(&groupService.state().groups, &platform::ObservableBase::changed, this, &HostsPage::rebuildGroups);
-    connect(&state.pingResults, &platform::ObservableBase::changed, this, &HostsPage::updatePings);
     connect(&state.selectedHosts, &platform::ObservableBase::changed, this, &HostsPage::updateSelection);
 
     // The automatic-sync notice, at most twice per page.
@@ -236,7 +230,22 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     state.openSync.set(core::Settings::get(core::Settings::openSync));
 
     rebuildGroups();
-    rebuild();
+    refilter();
+    refresh();
+    updateSelection();
+    if (platform::StartupTrace::enabled()) {
+        m_table->viewport()->installEventFilter(this);
+        m_body->widget(1)->installEventFilter(this);
+    }
+}
+
+bool HostsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Start-up measuring: the list (or the empty state) is on screen once
+    // its first paint has been handled and flushed.
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isVisible())
+        QTimer::singleShot(0, [] { platform::StartupTrace::mark("hosts-list-painted"); });
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HostsPage::showsEmptyState() const
@@ -254,134 +263,60 @@ void HostsPage::rebuildGroups()
     m_groups->setCurrentIndex(std::max(0, m_groups->findData(HostsLogic::instance().state.groupFilter.value())));
 }
 
-QWidget* HostsPage::nameCell(const core::HostModel& host)
+QString HostsPage::hostIdAt(int row) const
 {
-    // The name itself is the item's text (drawn by the delegate); this cell
-    // widget only holds the check box. Clicks beside the box reach the table.
-    auto* cell = new QWidget(m_table);
-    cell->setMouseTracking(true);
-    cell->setToolTip(host.name);
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(12, 0, 0, 0);
-    auto* box = new QCheckBox(cell);
-    box->setObjectName(QStringLiteral("HostCheck"));
-    box->setCursor(Qt::PointingHandCursor);
-    box->setChecked(HostsLogic::instance().state.selectedHosts.value().contains(host.id));
-    const QString id = host.id;
-    connect(box, &QCheckBox::toggled, this, [id](bool on) { HostsLogic::instance().setSelected(id, on); });
-    row->addWidget(box);
-    row->addStretch();
-    return cell;
+    return m_rows->index(row, HostListModel::NameColumn).data(HostListModel::HostIdRole).toString();
 }
 
-QWidget* HostsPage::actionsCell(const QString& id)
+void HostsPage::refilter()
 {
-    auto* actions = new QWidget(m_table);
-    actions->setMouseTracking(true);
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(6, 0, 4, 0);
-    row->setSpacing(2);
-    auto* edit = new QToolButton(actions);
-    edit->setIcon(Icons::icon(QStringLiteral("edit"), primaryColor(), 18));
-    edit->setToolTip(QStringLiteral("编辑"));
-    edit->setAutoRaise(true);
-    edit->setCursor(Qt::PointingHandCursor);
-    auto* remove = new QToolButton(actions);
-    remove->setIcon(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18));
-    remove->setToolTip(QStringLiteral("删除"));
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    connect(edit, &QToolButton::clicked, this, [this, id] { editHost(id); });
-    connect(remove, &QToolButton::clicked, this, [this, id] { deleteHost(id); });
-    row->addWidget(edit);
-    row->addWidget(remove);
-    row->addStretch();
-    return actions;
+    const HostsState& state = HostsLogic::instance().state;
+    const QString group = state.groupFilter.value() == QLatin1String("all") ? QString() : state.groupFilter.value();
+    // A new filter shows its rows from the top. The current row goes first:
+    // the view would follow it wherever the filter moved it.
+    m_table->setCurrentIndex(QModelIndex());
+    m_rows->setFilter(group, state.keyword.value());
+    m_table->scrollToTop();
+    m_groups->setCurrentIndex(std::max(0, m_groups->findData(state.groupFilter.value())));
+    // Also asks again for addresses whose ping failed before.
+    pingShownRows();
 }
 
-void HostsPage::rebuild()
+void HostsPage::refresh()
 {
     HostsState& state = HostsLogic::instance().state;
-    auto& hosts = core::HostServiceLogic::instance();
-    auto& groups = core::GroupServiceLogic::instance();
-    m_count->setText(QStringLiteral("当前共 %1 台主机").arg(hosts.state().hosts.size()));
-    m_groups->setCurrentIndex(std::max(0, m_groups->findData(state.groupFilter.value())));
-    m_header->setSectionIcon(AddressColumn,
+    const auto& hosts = core::HostServiceLogic::instance().state().hosts;
+    m_count->setText(QStringLiteral("当前共 %1 台主机").arg(hosts.size()));
+    m_header->setSectionIcon(HostListModel::AddressColumn,
                              Icons::icon(state.hideAddresses.value() ? QStringLiteral("eye_off") : QStringLiteral("eye"),
                                          palette().color(QPalette::WindowText), 16),
                              state.hideAddresses.value() ? QStringLiteral("显示IP") : QStringLiteral("隐藏IP"));
-    m_header->setSectionIcon(PingColumn, Icons::icon(QStringLiteral("refresh"), palette().color(QPalette::WindowText), 16),
+    m_header->setSectionIcon(HostListModel::PingColumn,
+                             Icons::icon(QStringLiteral("refresh"), palette().color(QPalette::WindowText), 16),
                              QStringLiteral("重新检测"));
-
-    m_body->setCurrentIndex(hosts.state().hosts.isEmpty() ? 1 : 0);
-    const QString filter = state.groupFilter.value() == QLatin1String("all") ? QString() : state.groupFilter.value();
-    const QList<core::HostModel> rows = hosts.fetchHostByGroupIdAndKeyword(filter, state.keyword.value());
-    m_rowIds.clear();
-    m_rowAddresses.clear();
-    m_table->clearContents();
-    m_table->setRowCount(int(rows.size()));
-    const QColor primary = primaryColor();
-    for (int r = 0; r < rows.size(); ++r) {
-        const core::HostModel& h = rows[r];
-        m_rowIds << h.id;
-        m_rowAddresses << h.ipAddress;
-        auto cell = [&](int column, const QString& text) {
-            auto* item = new QTableWidgetItem(text);
-            item->setToolTip(text);
-            m_table->setItem(r, column, item);
-            return item;
-        };
-        cell(NameColumn, h.name);
-        m_table->setCellWidget(r, NameColumn, nameCell(h));
-        cell(AddressColumn, state.hideAddresses.value() ? QStringLiteral("***") : h.ipAddress);
-        cell(RemarkColumn, h.remark.value_or(QStringLiteral("-")));
-        cell(LastConnectionColumn, h.lastConnection ? core::formatDate(h.lastConnection->toQDateTime().toLocalTime(),
-                                                                       QStringLiteral("yyyy-MM-dd HH:mm"))
-                                                    : QStringLiteral("-"));
-        cell(PingColumn, QStringLiteral("-"));
-        const auto group = groups.getGroupById(h.groupId);
-        QTableWidgetItem* groupItem = cell(GroupColumn, group ? group->name : QStringLiteral("默认"));
-        groupItem->setIcon(QIcon(colorDot(group ? groupColor(group->color) : primary, 10)));
-        m_table->setCellWidget(r, ActionsColumn, actionsCell(h.id));
-    }
-    updatePings();
+    m_body->setCurrentIndex(hosts.isEmpty() ? 1 : 0);
 }
 
-void HostsPage::updatePings()
+void HostsPage::pingShownRows()
 {
-    HostsLogic& logic = HostsLogic::instance();
-    const QHash<QString, int>& results = logic.state.pingResults.value();
-    for (int r = 0; r < m_rowAddresses.size(); ++r) {
-        QTableWidgetItem* item = m_table->item(r, PingColumn);
-        if (!item)
-            continue;
-        const QString& address = m_rowAddresses.at(r);
-        const auto found = results.constFind(address);
-        if (found == results.constEnd()) {
-            logic.ensurePinged(address);
-            item->setText(QStringLiteral("-"));
-            item->setData(Qt::ForegroundRole, QVariant());
-            continue;
-        }
-        const PingLook look = hostsPingLook(found.value());
-        item->setText(look.text);
-        item->setToolTip(look.text);
-        item->setData(Qt::ForegroundRole, look.color.isValid() ? QVariant(look.color) : QVariant());
-    }
-    updateSelection();
+    // Several changes in one turn of the event loop (a reset, then a resize)
+    // make one request, with the view laid out by then.
+    if (m_pingPending)
+        return;
+    m_pingPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pingPending = false;
+        const auto [first, last] = m_table->shownRows(20);
+        QStringList addresses;
+        for (int r = first; r <= last; ++r)
+            addresses << m_rows->index(r, 0).data(HostListModel::AddressRole).toString();
+        HostsLogic::instance().pingShown(addresses);
+    });
 }
 
 void HostsPage::updateSelection()
 {
     const QStringList& selected = HostsLogic::instance().state.selectedHosts.value();
-    for (int r = 0; r < m_rowIds.size(); ++r) {
-        if (QWidget* cell = m_table->cellWidget(r, NameColumn)) {
-            if (auto* box = cell->findChild<QCheckBox*>()) {
-                const QSignalBlocker block(box);
-                box->setChecked(selected.contains(m_rowIds.at(r)));
-            }
-        }
-    }
     m_batch->setVisible(!selected.isEmpty());
     m_batch->setToolTip(QStringLiteral("批量连接 (%1)").arg(selected.size()));
     placeBatchButton();
@@ -402,23 +337,6 @@ void HostsPage::resizeEvent(QResizeEvent* event)
         const int top = int(window()->width() * 0.04);
         empty->layout()->setContentsMargins(0, top, 0, 0);
     }
-}
-
-bool HostsPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_table->viewport()) {
-        int row = m_delegate->hoverRow();
-        if (event->type() == QEvent::MouseMove)
-            row = m_table->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
-        else if (event->type() == QEvent::Leave)
-            row = -1;
-        if (row != m_delegate->hoverRow()) {
-            m_delegate->setHoverRow(row);
-            m_table->viewport()->update();
-            m_table->viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void HostsPage::editHost(const QString& hostId)

@@ -10,28 +10,27 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
-
-namespace orvane::core {
-struct HostModel;
-}
 
 namespace orvane::view {
 
+class HostFilterModel;
+class HostListModel;
 class HostsHeader;
-class HostsRowDelegate;
+class HostsTableView;
 
 /// The home screen: the host catalogue as a table with search and group
-/// filter, a ping per address, and check boxes for a batch connection. A
-/// click on a row opens the host as a terminal tab.
+/// filter, a ping per address on screen, and check boxes for a batch
+/// connection. A click on a row opens the host as a terminal tab. The table
+/// is a model and a painted view: it costs what is on screen, not what is in
+/// the catalogue.
 class HostsPage : public QWidget {
     Q_OBJECT
 public:
-    enum Column { NameColumn, AddressColumn, RemarkColumn, LastConnectionColumn, PingColumn, GroupColumn, ActionsColumn };
-
     explicit HostsPage(QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    HostsTableView* table() const { return m_table; }
+    /// The rows as shown (filtered); columns are `HostListModel::Column`.
+    HostFilterModel* rows() const { return m_rows; }
     HostsHeader* header() const { return m_header; }
     QComboBox* groupFilter() const { return m_groups; }
     QLineEdit* searchField() const { return m_search; }
@@ -40,7 +39,7 @@ public:
     /// True while the empty state stands in place of the table.
     bool showsEmptyState() const;
     /// The id of the host shown in `row`.
-    QString hostIdAt(int row) const { return m_rowIds.value(row); }
+    QString hostIdAt(int row) const;
 
     /// Opens the host editor for `hostId` (empty: a new host) and waits for it.
     void editHost(const QString& hostId);
@@ -50,25 +49,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
+    void refresh();
+    void refilter();
     void rebuildGroups();
-    void updatePings();
+    void pingShownRows();
     void updateSelection();
     void placeBatchButton();
     void deleteHost(const QString& id);
-    QWidget* nameCell(const core::HostModel& host);
-    QWidget* actionsCell(const QString& id);
 
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
     QComboBox* m_groups = nullptr;
     QStackedWidget* m_body = nullptr;
-    QTableWidget* m_table = nullptr;
+    HostsTableView* m_table = nullptr;
+    HostListModel* m_model = nullptr;
+    HostFilterModel* m_rows = nullptr;
     HostsHeader* m_header = nullptr;
-    HostsRowDelegate* m_delegate = nullptr;
     QPushButton* m_batch = nullptr;
-    QList<QString> m_rowIds;
-    QList<QString> m_rowAddresses;
+    bool m_pingPending = false;
     int m_syncToasts = 0;
 };
 

@@ -2,20 +2,22 @@
 
 #include "hosts_test_support.h"
 #include "support/isolated_network.h"
+#include "view/desktop/hosts/host_list_model.h"
 #include "view/desktop/hosts/hosts_header.h"
+#include "view/desktop/hosts/hosts_table_view.h"
 #include "view/desktop/hosts/ping_bands.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/term/term_logic.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace orvane;
+using Column = view::HostListModel::Column;
+using Part = view::HostsRowDelegate::Part;
 
 namespace {
 
@@ -23,12 +25,38 @@ class HostsPageTest : public test::HostsFixture {
 protected:
     view::HostsLogic& logic() { return view::HostsLogic::instance(); }
 
+    static QModelIndex cell(const view::HostsPage& page, int row, int column)
+    {
+        return page.rows()->index(row, column);
+    }
+
+    static QString text(const view::HostsPage& page, int row, int column)
+    {
+        return cell(page, row, column).data().toString();
+    }
+
     static QStringList names(const view::HostsPage& page)
     {
         QStringList shown;
-        for (int r = 0; r < page.table()->rowCount(); ++r)
-            shown << page.table()->item(r, view::HostsPage::NameColumn)->text();
+        for (int r = 0; r < page.rows()->rowCount(); ++r)
+            shown << text(page, r, Column::NameColumn);
         return shown;
+    }
+
+    static bool ticked(const view::HostsPage& page, int row)
+    {
+        return cell(page, row, Column::NameColumn).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+    }
+
+    /// Clicks `part` of a cell as the pointer would.
+    static void click(const view::HostsPage& page, int row, int column, Part part)
+    {
+        view::HostsTableView* table = page.table();
+        const QRect rect = table->visualRect(cell(page, row, column));
+        const QPoint at = part == Part::Row ? QPoint(rect.right() - 8, rect.center().y())
+                                            : view::HostsRowDelegate::partRect(rect, part).center();
+        ASSERT_EQ(view::HostsRowDelegate::hitTest(rect, column, at), part);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
     }
 
     static QStringList openedHostNames()
@@ -38,11 +66,6 @@ protected:
             opened << core::HostServiceLogic::instance().getHostById(key.section(QStringLiteral("&&"), 1).section(
                                                                         QLatin1Char('_'), 0, 0))->name;
         return opened;
-    }
-
-    static QCheckBox* checkBox(const view::HostsPage& page, int row)
-    {
-        return page.table()->cellWidget(row, view::HostsPage::NameColumn)->findChild<QCheckBox*>();
     }
 
     static int rowOf(const view::HostsPage& page, const QString& name)
@@ -111,31 +134,33 @@ TEST_F(HostsPageTest, GroupFilterAndGroupColumnFollowTheGroups)
     // Group column: the group's colour with its alpha, or "默认" in the primary colour.
     const int inProd = rowOf(page, QStringLiteral("in-prod"));
     const int orphan = rowOf(page, QStringLiteral("orphan"));
-    QTableWidgetItem* prodCell = page.table()->item(inProd, view::HostsPage::GroupColumn);
-    EXPECT_EQ(prodCell->text(), QStringLiteral("prod"));
-    EXPECT_EQ(prodCell->icon().pixmap(10, 10).toImage().pixelColor(5, 5).alpha(), 128);
-    QTableWidgetItem* orphanCell = page.table()->item(orphan, view::HostsPage::GroupColumn);
-    EXPECT_EQ(orphanCell->text(), QStringLiteral("默认"));
-    EXPECT_EQ(orphanCell->icon().pixmap(10, 10).toImage().pixelColor(5, 5), QColor(0x2B, 0x64, 0xF6));
+    auto dot = [&](int row) {
+        return cell(page, row, Column::GroupColumn).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    EXPECT_EQ(text(page, inProd, Column::GroupColumn), QStringLiteral("prod"));
+    const QImage prodDot = dot(inProd);
+    EXPECT_EQ(prodDot.pixelColor(prodDot.width() / 2, prodDot.height() / 2).alpha(), 128);
+    EXPECT_EQ(text(page, orphan, Column::GroupColumn), QStringLiteral("默认"));
+    const QImage orphanDot = dot(orphan);
+    EXPECT_EQ(orphanDot.pixelColor(orphanDot.width() / 2, orphanDot.height() / 2), QColor(0x2B, 0x64, 0xF6));
 
     // A group without hosts: only the header row, no empty-state picture.
     filter->setCurrentIndex(filter->findData(empty.id));
     emit filter->activated(filter->currentIndex());
     EXPECT_EQ(logic().state.groupFilter.value(), empty.id);
-    EXPECT_EQ(page.table()->rowCount(), 0);
+    EXPECT_EQ(page.rows()->rowCount(), 0);
     EXPECT_FALSE(page.showsEmptyState());
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("当前共 3 台主机"));
     // The default group's hosts show only under "all".
     emit filter->activated(filter->findData(prod.id));
     EXPECT_EQ(names(page), QStringList{QStringLiteral("in-prod")});
     emit filter->activated(0);
-    EXPECT_EQ(page.table()->rowCount(), 3);
+    EXPECT_EQ(page.rows()->rowCount(), 3);
 
     // Deleting a group keeps its hosts, now under "默认", and drops its filter entry.
     ASSERT_TRUE(core::GroupServiceLogic::instance().deleteGroup(prod.id).ok());
     EXPECT_EQ(filter->count(), 2);
-    EXPECT_EQ(page.table()->item(rowOf(page, QStringLiteral("in-prod")), view::HostsPage::GroupColumn)->text(),
-              QStringLiteral("默认"));
+    EXPECT_EQ(text(page, rowOf(page, QStringLiteral("in-prod")), Column::GroupColumn), QStringLiteral("默认"));
 }
 
 TEST_F(HostsPageTest, AnEmptyCatalogueShowsTheEmptyStateUntilAHostArrives)
@@ -145,7 +170,7 @@ TEST_F(HostsPageTest, AnEmptyCatalogueShowsTheEmptyStateUntilAHostArrives)
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("当前共 0 台主机"));
     addHost(QStringLiteral("first"));
     EXPECT_FALSE(page.showsEmptyState());
-    EXPECT_EQ(page.table()->rowCount(), 1);
+    EXPECT_EQ(page.rows()->rowCount(), 1);
     EXPECT_EQ(page.countLabel()->text(), QStringLiteral("当前共 1 台主机"));
 }
 
@@ -159,9 +184,8 @@ TEST_F(HostsPageTest, BatchConnectOpensTickedHostsInTickOrderAndClearsTheTicks)
     page.show();
     EXPECT_TRUE(page.batchButton()->isHidden());
 
-    QTest::mouseClick(checkBox(page, rowOf(page, QStringLiteral("beta"))), Qt::LeftButton);
-    QTest::mouseClick(checkBox(page, rowOf(page, QStringLiteral("gamma"))), Qt::LeftButton);
-    QTest::mouseClick(checkBox(page, rowOf(page, QStringLiteral("alpha"))), Qt::LeftButton);
+    for (const char* name : {"beta", "gamma", "alpha"})
+        click(page, rowOf(page, QString::fromLatin1(name)), Column::NameColumn, Part::CheckBox);
     // Ticking a box opens nothing.
     EXPECT_TRUE(view::TermLogic::sessions().state.terms.isEmpty());
     EXPECT_EQ(logic().state.selectedHosts.value().size(), 3);
@@ -173,8 +197,8 @@ TEST_F(HostsPageTest, BatchConnectOpensTickedHostsInTickOrderAndClearsTheTicks)
     EXPECT_EQ(openedHostNames(), (QStringList{QStringLiteral("beta"), QStringLiteral("alpha")}));
     EXPECT_TRUE(logic().state.selectedHosts.value().isEmpty());
     EXPECT_TRUE(page.batchButton()->isHidden());
-    for (int r = 0; r < page.table()->rowCount(); ++r)
-        EXPECT_FALSE(checkBox(page, r)->isChecked());
+    for (int r = 0; r < page.rows()->rowCount(); ++r)
+        EXPECT_FALSE(ticked(page, r));
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
 }
 
@@ -184,21 +208,90 @@ TEST_F(HostsPageTest, ClicksOnARowOpenItButTheCheckBoxAndActionsDoNot)
     view::HostsPage page;
     page.resize(1200, 700);
     page.show();
-    QTableWidget* table = page.table();
-    auto centre = [&](int column) { return table->visualItemRect(table->item(0, column)).center(); };
 
-    QTest::mouseClick(checkBox(page, 0), Qt::LeftButton);
+    click(page, 0, Column::NameColumn, Part::CheckBox);
     EXPECT_EQ(logic().state.selectedHosts.value().size(), 1);
-    // Beside the edit and delete buttons.
-    QWidget* actions = table->cellWidget(0, view::HostsPage::ActionsColumn);
-    QTest::mouseClick(actions, Qt::LeftButton, {}, QPoint(actions->width() - 4, actions->height() / 2));
+    EXPECT_TRUE(ticked(page, 0));
+    // Space on the current row unticks it; nothing opens.
+    page.table()->setFocus();
+    page.table()->setCurrentIndex(cell(page, 0, Column::RemarkColumn));
+    QTest::keyClick(page.table(), Qt::Key_Space);
+    EXPECT_FALSE(ticked(page, 0));
+    // Beside the edit and delete icons.
+    click(page, 0, Column::ActionsColumn, Part::Row);
     EXPECT_TRUE(view::TermLogic::sessions().state.terms.isEmpty());
-    // On the name beside the check box (a click through the cell's widget).
-    QWidget* nameCell = table->cellWidget(0, view::HostsPage::NameColumn);
-    QTest::mouseClick(nameCell, Qt::LeftButton, {}, QPoint(nameCell->width() - 20, nameCell->height() / 2));
+    // On the name beside the check box, on another column, and Enter.
+    click(page, 0, Column::NameColumn, Part::Row);
     EXPECT_EQ(view::TermLogic::sessions().state.terms.size(), 1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(view::HostsPage::RemarkColumn));
+    click(page, 0, Column::RemarkColumn, Part::Row);
     EXPECT_EQ(view::TermLogic::sessions().state.terms.size(), 2);
+    QTest::keyClick(page.table(), Qt::Key_Return);
+    EXPECT_EQ(view::TermLogic::sessions().state.terms.size(), 3);
+}
+
+TEST_F(HostsPageTest, TheListPaintsItsRowsAndCreatesNoWidgetPerRow)
+{
+    addHost(QStringLiteral("first"));
+    view::HostsPage small;
+    small.resize(1200, 700);
+    small.show();
+    const qsizetype widgetsForOne = small.findChildren<QWidget*>().size();
+
+    for (int i = 0; i < 300; ++i)
+        addHost(QStringLiteral("host-%1").arg(i), QStringLiteral("127.0.%1.%2").arg(i / 250).arg(i % 250 + 1));
+    view::HostsPage large;
+    large.resize(1200, 700);
+    large.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
+    EXPECT_EQ(large.rows()->rowCount(), 301);
+    EXPECT_EQ(large.findChildren<QWidget*>().size(), widgetsForOne);
+    // The page that was open before the hosts arrived follows them, still without new widgets.
+    EXPECT_EQ(small.rows()->rowCount(), 301);
+    EXPECT_EQ(small.findChildren<QWidget*>().size(), widgetsForOne);
+}
+
+TEST_F(HostsPageTest, OnlyTheRowsOnScreenArePingedAFewBatchesAtATime)
+{
+    constexpr int hosts = 600;
+    for (int i = 0; i < hosts; ++i)
+        addHost(QStringLiteral("h%1").arg(i, 4, 10, QLatin1Char('0')),
+                QStringLiteral("127.1.%1.%2").arg(i / 200).arg(i % 200 + 1), QStringLiteral("default"), std::nullopt, i);
+    view::HostsPage page;
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto pingingCount = [&] {
+        int n = 0;
+        for (int r = 0; r < page.rows()->rowCount(); ++r)
+            n += logic().pinging(cell(page, r, 0).data(view::HostListModel::AddressRole).toString()) ? 1 : 0;
+        return n;
+    };
+    const auto [first, last] = page.table()->shownRows(20);
+    ASSERT_GT(last, first);
+    ASSERT_LT(last, hosts - 100);
+    const QString firstAddress = cell(page, 0, 0).data(view::HostListModel::AddressRole).toString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().pinging(firstAddress) || logic().state.pingResults.value().contains(firstAddress); }, 2000));
+    EXPECT_LE(pingingCount(), view::HostsLogic::pingBatchSize * view::HostsLogic::pingBatchesInFlight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pingingCount() == 0; }, 20000));
+    // Every row on screen (and the margin) has its result, rows far below none.
+    const QHash<QString, int> results = logic().state.pingResults.value();
+    for (int r = first; r <= last; ++r)
+        EXPECT_TRUE(results.contains(cell(page, r, 0).data(view::HostListModel::AddressRole).toString())) << r;
+    EXPECT_EQ(results.size(), last - first + 1);
+    const QString bottom = cell(page, hosts - 1, 0).data(view::HostListModel::AddressRole).toString();
+    EXPECT_FALSE(results.contains(bottom));
+    EXPECT_EQ(text(page, first, Column::PingColumn), view::hostsPingLook(results.value(firstAddress)).text);
+
+    // Scrolling to the end pings the rows that come into view.
+    page.table()->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(bottom); }, 20000));
+
+    // A search shows its rows from the top, wherever the current row was.
+    page.table()->setFocus();
+    page.table()->setCurrentIndex(cell(page, hosts - 1, Column::RemarkColumn));
+    page.searchField()->setText(QStringLiteral("h05"));
+    EXPECT_EQ(page.rows()->rowCount(), 100);
+    EXPECT_EQ(page.table()->rowAt(0), 0);
 }
 
 TEST_F(HostsPageTest, TheEyeHidesAddressesAndTheRefreshIconPingsAgain)
@@ -208,13 +301,12 @@ TEST_F(HostsPageTest, TheEyeHidesAddressesAndTheRefreshIconPingsAgain)
     view::HostsPage page;
     page.resize(1200, 700);
     page.show();
-    QTableWidget* table = page.table();
-    EXPECT_EQ(table->item(0, view::HostsPage::AddressColumn)->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(text(page, 0, Column::AddressColumn), QStringLiteral("127.0.0.1"));
     QTest::mouseClick(page.header()->viewport(), Qt::LeftButton, {},
-                      page.header()->iconRect(view::HostsPage::AddressColumn).center());
+                      page.header()->iconRect(Column::AddressColumn).center());
     EXPECT_TRUE(logic().state.hideAddresses.value());
-    EXPECT_EQ(table->item(0, view::HostsPage::AddressColumn)->text(), QStringLiteral("***"));
-    EXPECT_EQ(table->item(1, view::HostsPage::AddressColumn)->text(), QStringLiteral("***"));
+    EXPECT_EQ(text(page, 0, Column::AddressColumn), QStringLiteral("***"));
+    EXPECT_EQ(text(page, 1, Column::AddressColumn), QStringLiteral("***"));
 
     // One ping for the shared address; loopback answers within a millisecond: "-".
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(QStringLiteral("127.0.0.1")); }, 5000));
@@ -223,15 +315,15 @@ TEST_F(HostsPageTest, TheEyeHidesAddressesAndTheRefreshIconPingsAgain)
 
     // A stored value is shown with its band colour.
     logic().state.pingResults.set({{QStringLiteral("127.0.0.1"), 75}});
-    QTableWidgetItem* ping = table->item(0, view::HostsPage::PingColumn);
-    EXPECT_EQ(ping->text(), QStringLiteral("75 ms"));
-    EXPECT_EQ(ping->foreground().color(), view::hostsPingLook(75).color);
+    const QModelIndex ping = cell(page, 0, Column::PingColumn);
+    EXPECT_EQ(ping.data().toString(), QStringLiteral("75 ms"));
+    EXPECT_EQ(ping.data(Qt::ForegroundRole).value<QColor>(), view::hostsPingLook(75).color);
 
     QTest::mouseClick(page.header()->viewport(), Qt::LeftButton, {},
-                      page.header()->iconRect(view::HostsPage::PingColumn).center());
+                      page.header()->iconRect(Column::PingColumn).center());
     EXPECT_FALSE(logic().state.pingResults.value().contains(QStringLiteral("127.0.0.1")));
-    EXPECT_TRUE(logic().pinging(QStringLiteral("127.0.0.1")));
-    EXPECT_EQ(ping->text(), QStringLiteral("-"));
+    EXPECT_EQ(ping.data().toString(), QStringLiteral("-"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().pinging(QStringLiteral("127.0.0.1")); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(QStringLiteral("127.0.0.1")); }, 5000));
 }
 
@@ -247,17 +339,16 @@ TEST_F(HostsPageTest, AFailedPingStoresNothingAndIsTriedAgainOnTheNextRebuild)
     addHost(QStringLiteral("silent"), silent);
     view::HostsPage page;
     const QString bad = QStringLiteral("no-such-host.invalid");
-    ASSERT_TRUE(logic().pinging(bad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().pinging(bad); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logic().pinging(bad); }, 5000));
     EXPECT_FALSE(logic().state.pingResults.value().contains(bad));
     // No reply stores -1 and shows "-".
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic().state.pingResults.value().contains(silent); }, 5000));
     EXPECT_EQ(logic().state.pingResults.value().value(silent), -1);
-    EXPECT_EQ(page.table()->item(rowOf(page, QStringLiteral("silent")), view::HostsPage::PingColumn)->text(),
-              QStringLiteral("-"));
-    // Any rebuild (here a search) tries the failed address again, not the answered one.
+    EXPECT_EQ(text(page, rowOf(page, QStringLiteral("silent")), Column::PingColumn), QStringLiteral("-"));
+    // Showing the rows again (here after a search) tries the failed address again, not the answered one.
     page.searchField()->setText(QStringLiteral("n"));
-    EXPECT_TRUE(logic().pinging(bad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic().pinging(bad); }, 2000));
     EXPECT_FALSE(logic().pinging(silent));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logic().pinging(bad); }, 5000));
 }
