@@ -12,7 +12,7 @@
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 using namespace orvane;
@@ -33,17 +33,18 @@ TEST_F(TermSessions, QuickConnectOpensSessionsAndSendToAllRunsInEveryShellOfBoth
 
     // Quick connect: a click on the host row opens it in the main pane.
     view::FastConnection panel;
-    QListWidgetItem* row = nullptr;
-    for (int i = 0; i < panel.list()->count(); ++i) {
-        if (panel.list()->item(i)->text() == QLatin1String("loopback"))
-            row = panel.list()->item(i);
+    QAbstractItemModel* rows = panel.list()->model();
+    QModelIndex row;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        if (rows->index(i, 0).data().toString() == QLatin1String("loopback"))
+            row = rows->index(i, 0);
     }
-    ASSERT_NE(row, nullptr);
-    emit panel.list()->itemClicked(row);
+    ASSERT_TRUE(row.isValid());
+    emit panel.list()->clicked(row);
     ASSERT_EQ(logic.sessions().state.terms.size(), 1);
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/term"));
     // The connection time was recorded: the host is now under "最近连接".
-    EXPECT_TRUE(waitUntil([&] { return panel.list()->item(0)->text() == QStringLiteral("最近连接"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return rows->index(0, 0).data().toString() == QStringLiteral("最近连接"); }, 5000));
 
     core::TermModel* first = logic.sessions().current(core::Pane::Main);
     logic.sessions().duplicate(first->key(), core::Pane::Main);

@@ -5,7 +5,7 @@
 #include "view/desktop/term/term_logic.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,13 +107,14 @@ TEST_F(FastConnectionPanel, TitlesRowsSearchAndOpeningAHost)
     FastConnection panel;
     auto texts = [&] {
         QStringList out;
-        for (int i = 0; i < panel.list()->count(); ++i)
-            out << panel.list()->item(i)->text();
+        const QAbstractItemModel* rows = panel.list()->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << rows->index(i, 0).data().toString();
         return out;
     };
     EXPECT_EQ(texts(), (QStringList{"最近连接", "recent", "全部主机", "other"}));
     // The titles cannot be chosen.
-    EXPECT_EQ(panel.list()->item(0)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(panel.list()->model()->flags(panel.list()->model()->index(0, 0)), Qt::NoItemFlags);
 
     // Typing filters; the list follows the host service too.
     QTest::keyClicks(panel.searchField(), QStringLiteral("127.9"));

@@ -10,7 +10,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -116,6 +117,64 @@ public:
 
 } // namespace
 
+/// The panel's rows: a section title, then its hosts, for each list that
+/// has any. Cells are computed when painted.
+class FastConnectionModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setLists(FastConnection::Lists lists)
+    {
+        beginResetModel();
+        m_rows.clear();
+        m_lists = std::move(lists);
+        auto add = [this](const QString& title, const QList<core::HostModel>& hosts) {
+            if (hosts.isEmpty())
+                return;
+            m_rows.push_back(Row{title, nullptr});
+            for (const core::HostModel& h : hosts)
+                m_rows.push_back(Row{QString(), &h});
+        };
+        add(QStringLiteral("最近连接"), m_lists.recent);
+        add(QStringLiteral("全部主机"), m_lists.others);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_rows.size()))
+            return {};
+        const Row& row = m_rows[size_t(index.row())];
+        if (!row.host)
+            return role == Qt::DisplayRole ? QVariant(row.title) : QVariant();
+        switch (role) {
+        case Qt::DisplayRole: return FastConnection::rowTitle(*row.host);
+        case kHostIdRole: return row.host->id;
+        case kSubtitleRole:
+        case Qt::ToolTipRole: return FastConnection::rowSubtitle(*row.host);
+        case kBadgeRole: return FastConnection::rowBadge(*row.host);
+        default: return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_rows.size()) || !m_rows[size_t(index.row())].host)
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+private:
+    struct Row {
+        QString title;
+        const core::HostModel* host; ///< into `m_lists`; null for a title
+    };
+    FastConnection::Lists m_lists;
+    std::vector<Row> m_rows;
+};
+
 FastConnection::Lists FastConnection::buildLists(const QList<core::HostModel>& hosts, const QString& query)
 {
     Lists lists;
@@ -187,12 +246,17 @@ FastConnection::FastConnection(QWidget* parent) : QWidget(parent)
     m_search->installEventFilter(this);
     layout->addWidget(m_search);
 
-    m_list = new QListWidget(this);
+    m_model = new FastConnectionModel(this);
+    m_list = new QListView(this);
+    m_list->setModel(m_model);
     m_list->setObjectName(QStringLiteral("FastConnectionList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new RowDelegate(m_list));
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are laid out a batch at a time, so a long catalogue never stalls the window.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setStyleSheet(QStringLiteral("#FastConnectionList { background: transparent; }"));
@@ -203,8 +267,8 @@ FastConnection::FastConnection(QWidget* parent) : QWidget(parent)
 
     // A click opens the row; Enter opens the current row (activation alone
     // would also fire on a double click and open the host twice).
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString id = item->data(kHostIdRole).toString();
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const QString id = index.data(kHostIdRole).toString();
         if (!id.isEmpty())
             openHost(id);
     });
@@ -217,31 +281,16 @@ FastConnection::FastConnection(QWidget* parent) : QWidget(parent)
 
 void FastConnection::rebuild()
 {
-    const Lists lists = buildLists(core::HostServiceLogic::instance().state().hosts.items(), query.value());
-    const QString selected = m_list->currentItem() ? m_list->currentItem()->data(kHostIdRole).toString() : QString();
-    m_list->clear();
-    auto addTitle = [this](const QString& text) {
-        auto* item = new QListWidgetItem(text, m_list);
-        item->setFlags(Qt::NoItemFlags);
-    };
-    auto addRows = [this, &selected](const QList<core::HostModel>& hosts) {
-        for (const core::HostModel& h : hosts) {
-            auto* item = new QListWidgetItem(rowTitle(h), m_list);
-            item->setData(kHostIdRole, h.id);
-            item->setData(kSubtitleRole, rowSubtitle(h));
-            item->setData(kBadgeRole, rowBadge(h));
-            item->setToolTip(rowSubtitle(h));
-            if (h.id == selected)
-                m_list->setCurrentItem(item);
+    const QString selected = m_list->currentIndex().data(kHostIdRole).toString();
+    m_model->setLists(buildLists(core::HostServiceLogic::instance().state().hosts.items(), query.value()));
+    if (selected.isEmpty())
+        return;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex index = m_model->index(r);
+        if (index.data(kHostIdRole).toString() == selected) {
+            m_list->setCurrentIndex(index);
+            break;
         }
-    };
-    if (!lists.recent.isEmpty()) {
-        addTitle(QStringLiteral("最近连接"));
-        addRows(lists.recent);
-    }
-    if (!lists.others.isEmpty()) {
-        addTitle(QStringLiteral("全部主机"));
-        addRows(lists.others);
     }
 }
 
@@ -260,26 +309,21 @@ bool FastConnection::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    auto firstRow = [this]() -> int {
-        for (int i = 0; i < m_list->count(); ++i) {
-            if (!m_list->item(i)->data(kHostIdRole).toString().isEmpty())
-                return i;
-        }
-        return -1;
-    };
+    // The first host row: row 0 is always a title when there are hosts.
+    const QModelIndex first = m_model->index(1);
     if (watched == m_search && key->key() == Qt::Key_Down) {
         // Down moves from the search field into the list.
-        if (const int row = firstRow(); row >= 0) {
-            m_list->setCurrentRow(row);
+        if (first.isValid()) {
+            m_list->setCurrentIndex(first);
             m_list->setFocus();
         }
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        QListWidgetItem* item = watched == m_search ? (firstRow() >= 0 ? m_list->item(firstRow()) : nullptr)
-                                                    : m_list->currentItem();
-        if (item && !item->data(kHostIdRole).toString().isEmpty())
-            openHost(item->data(kHostIdRole).toString());
+        const QModelIndex chosen = watched == m_search ? first : m_list->currentIndex();
+        const QString id = chosen.data(kHostIdRole).toString();
+        if (!id.isEmpty())
+            openHost(id);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -7,14 +7,16 @@
 #include <QWidget>
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace orvane::view {
+
+class FastConnectionModel;
 
 /// Quick connect: a search field over the ten most recently connected hosts
 /// and all other hosts; choosing one opens it as a new session in the main
 /// pane through the hosts list's connect operation. Rebuilds whenever the
-/// host list or the query changes.
+/// host list or the query changes; the list costs what is on screen.
 class FastConnection : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +45,8 @@ public:
 
     QLineEdit* searchField() const { return m_search; }
     /// The scrolling list: section titles and one row per host (host id in
-    /// Qt::UserRole; empty for titles).
-    QListWidget* list() const { return m_list; }
+    /// Qt::UserRole; empty for titles), painted from a model.
+    QListView* list() const { return m_list; }
     /// Shows the "正在连接 …" notice and opens the host in a new main-pane tab.
     void openHost(const QString& hostId);
 
@@ -55,7 +57,8 @@ private:
     void rebuild();
 
     QLineEdit* m_search = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
+    FastConnectionModel* m_model = nullptr;
 };
 
 } // namespace orvane::view
