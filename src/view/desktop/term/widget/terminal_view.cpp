@@ -174,8 +174,7 @@ void TerminalView::setColorScheme(const core::TerminalColorScheme& scheme)
         return;
     m_scheme = scheme;
     if (m_findBar)
-        m_findBar->setColors(argb(scheme.background).lighter(scheme.background == 0 ? 100 : 130),
-                             argb(scheme.foreground));
+        m_findBar->setColors(argb(scheme.background).lighter(130), argb(scheme.foreground));
     update();
 }
 
@@ -465,6 +464,19 @@ void TerminalView::paintEvent(QPaintEvent* event)
                 painter.fillRect(cellRect, bg);
             if (term.isSelected(index, col))
                 painter.fillRect(cellRect, selection);
+            for (const auto& span : m_spans) {
+                // The current hit is framed in the cursor colour too: the
+                // scheme's two hit backgrounds can be close.
+                if (span.current && col >= span.startCol && col < span.endCol) {
+                    painter.setPen(QPen(argb(m_scheme.cursor), 1));
+                    painter.drawLine(cellRect.topLeft(), cellRect.topRight());
+                    painter.drawLine(cellRect.bottomLeft() - QPointF(0, 1), cellRect.bottomRight() - QPointF(0, 1));
+                    if (col == span.startCol)
+                        painter.drawLine(cellRect.topLeft(), cellRect.bottomLeft());
+                    if (col + cells >= span.endCol)
+                        painter.drawLine(cellRect.topRight() - QPointF(1, 0), cellRect.bottomRight() - QPointF(1, 0));
+                }
+            }
             if (attrs & (platform::AttrUnderline | platform::AttrStrike)) {
                 // Drawn per cell, so blanks carry the lines too.
                 painter.setPen(QPen(fg, 1));
