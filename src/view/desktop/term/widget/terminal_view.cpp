@@ -656,7 +656,9 @@ QPoint TerminalView::reportCell(const QPointF& pos) const
 
 bool TerminalView::mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const
 {
-    return m_emulator && platform::mouseReported(m_emulator->mouseModes()) && !(modifiers & Qt::ShiftModifier);
+    // Scrolled back, the rows shown are not the program's screen: the mouse selects.
+    return m_emulator && platform::mouseReported(m_emulator->mouseModes()) && !(modifiers & Qt::ShiftModifier)
+        && m_scrollOffset == 0;
 }
 
 bool TerminalView::reportMouse(platform::MouseAction action, Qt::MouseButton button, const QPointF& pos,

@@ -222,6 +222,17 @@ TEST(TerminalView, MouseReportsReachTheProgramUnlessShiftIsHeld)
     EXPECT_TRUE(f.sent.isEmpty());
     EXPECT_EQ(f.emulator.selectedText(), QStringLiteral("hello"));
 
+    // Scrolled back, the rows shown are not the program's: the wheel scrolls, a click selects.
+    for (int i = 0; i < 60; ++i)
+        f.emulator.write("line\r\n");
+    wheel(&f.view, cellCentre(f.view, 1, 1), 120, Qt::ShiftModifier);
+    ASSERT_GT(f.view.scrollOffset(), 0);
+    f.sent.clear();
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::NoModifier, cellCentre(f.view, 1, 1));
+    wheel(&f.view, cellCentre(f.view, 1, 1), 120);
+    EXPECT_TRUE(f.sent.isEmpty());
+    f.view.scrollToBottom();
+
     // Reporting off: the wheel on the alternate screen sends cursor keys.
     f.emulator.write("\x1b[?1002l\x1b[?1049h\x1b[?1h");
     f.sent.clear();
