@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 using namespace orvane::platform;
 
 namespace {
@@ -361,6 +364,40 @@ TEST_P(TermCorpus, MatchesTmux)
         }
     }
     EXPECT_EQ(differences, 0) << styleDiff;
+}
+
+// The same bytes in pieces of any size (cut inside sequences, characters
+// and links) give the same screen, cell for cell.
+TEST_P(TermCorpus, AnyChunkingGivesTheSameScreen)
+{
+    const QByteArray bytes = readCorpus(QString::fromLatin1(GetParam()) + QStringLiteral(".bytes"));
+    ASSERT_FALSE(bytes.isEmpty());
+    auto render = [&](const std::function<qsizetype()>& nextSize) {
+        TerminalEmulator terminal(kRows, kCols, 100);
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype n = std::min(nextSize(), bytes.size() - at);
+            terminal.write(bytes.mid(at, n));
+            at += n;
+        }
+        std::vector<TerminalCell> cells;
+        for (int row = 0; row < kRows; ++row) {
+            const TerminalLine& line = terminal.screen().screenLine(row);
+            for (int col = 0; col < kCols; ++col)
+                cells.push_back(col < int(line.cells.size()) ? line.cells[std::size_t(col)] : TerminalCell());
+        }
+        TerminalCell cursor;
+        cursor.ch = char32_t(terminal.cursorRow() * 1000 + terminal.cursorCol());
+        cells.push_back(cursor);
+        return cells;
+    };
+    const auto whole = render([&] { return bytes.size(); });
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3; ++round) {
+        const auto pieces = render([&] { return qsizetype(1 + rng() % 64); });
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_TRUE(pieces[i] == whole[i]) << "cell " << i << " (row " << i / kCols << ", col " << i % kCols << ")";
+    }
 }
 
 // The command-line replay gives the same screen, for checking a recording by hand.
