@@ -1,11 +1,13 @@
 // Terminal engine throughput: our emulator (libvterm state layer + our ring
 // screen + scroll-back + highlight pass with three rules) beside libvterm's
 // state layer alone (the ceiling of this design) and libvterm's own screen
-// layer with a 1000-line scroll-back, on the same inputs, in one run.
+// layer with a 1000-line scroll-back, on the same inputs, in one run; then
+// find over a full scroll-back of 1,000 lines of 200 columns.
 //
 //   terminal_bench [megabytes]   (default 100)
 #include "platform/terminal/highlight_pass.h"
 #include "platform/terminal/terminal_emulator.h"
+#include "platform/terminal/terminal_search.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +54,31 @@ QByteArray seqOutput(int count)
     for (int i = 1; i <= count; ++i) {
         out += QByteArray::number(i);
         out += "\r\n";
+    }
+    return out;
+}
+
+// Coloured output as `ls --color` or `git log --color` write it: a colour
+// change every few words.
+QByteArray colouredOutput(std::size_t bytes)
+{
+    static const char* const colours[] = {"\x1b[1;34m", "\x1b[32m", "\x1b[0m", "\x1b[38;5;208m", "\x1b[2m",
+                                          "\x1b[33m", "\x1b[38;2;10;200;90m", "\x1b[4:3m"};
+    std::mt19937 rng(7);
+    QByteArray out;
+    out.reserve(qsizetype(bytes + 256));
+    int column = 0;
+    while (std::size_t(out.size()) < bytes) {
+        out += colours[rng() % 8];
+        const int word = 3 + int(rng() % 9);
+        for (int i = 0; i < word; ++i)
+            out += char('a' + rng() % 26);
+        out += ' ';
+        column += word + 1;
+        if (column > 100) {
+            out += "\x1b[0m\r\n";
+            column = 0;
+        }
     }
     return out;
 }
@@ -153,11 +180,55 @@ void report(const char* name, const QByteArray& input)
 
 } // namespace
 
+// Find over a full scroll-back: 1,000 lines of 200 columns, hits on every
+// line; the time to find them all and to work out the marked cells of every
+// line (what painting the whole buffer would ask).
+void reportFind()
+{
+    constexpr int kFindCols = 200;
+    constexpr int kLines = 1000;
+    TerminalEmulator terminal(kRows, kFindCols, kLines);
+    std::mt19937 rng(3);
+    for (int i = 0; i < kLines + kRows; ++i) {
+        QByteArray line;
+        while (line.size() < kFindCols - 12) {
+            line += (rng() % 5 == 0) ? QByteArray("error ") : QByteArray("data") + QByteArray::number(rng() % 1000) + ' ';
+        }
+        terminal.write(line.left(kFindCols) + "\r\n");
+    }
+    const TerminalScreen& screen = terminal.screen();
+    auto timeSearch = [&](const QString& needle, TerminalSearch::Options options, std::size_t& hits) {
+        constexpr int kRounds = 20;
+        TerminalSearch search;
+        std::vector<TerminalSearch::RowSpan> spans;
+        QElapsedTimer timer;
+        timer.start();
+        for (int round = 0; round < kRounds; ++round) {
+            search.run(screen, needle, options, UINT64_MAX);
+            for (std::size_t i = 0; i < screen.lineCount(); ++i)
+                search.spansOnRow(screen.firstAbsolute() + i, kFindCols, spans);
+        }
+        hits = search.hits().size();
+        return double(timer.nsecsElapsed()) / 1e6 / kRounds;
+    };
+    std::size_t hits = 0;
+    std::printf("find over %zu lines x %d columns (time to find and mark all hits; a frame is 16.7 ms)\n",
+                screen.lineCount(), kFindCols);
+    const double plain = timeSearch(QStringLiteral("error"), {}, hits);
+    std::printf("  text \"error\", any case     : %7.2f ms  %6zu hits  (%.3f frames)\n", plain, hits, plain / 16.7);
+    const double exact = timeSearch(QStringLiteral("Error"), {true, false}, hits);
+    std::printf("  text \"Error\", exact case   : %7.2f ms  %6zu hits  (%.3f frames)\n", exact, hits, exact / 16.7);
+    const double regex = timeSearch(QStringLiteral("data\\d{3}"), {false, true}, hits);
+    std::printf("  regex data\\d{3}            : %7.2f ms  %6zu hits  (%.3f frames)\n", regex, hits, regex / 16.7);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::size_t megabytes = argc > 1 ? std::size_t(std::atoi(argv[1])) : 100;
     report("base64 random text", base64Text(megabytes * 1000 * 1000));
     report("seq 1 10000000", seqOutput(int(megabytes * 100000)));
+    report("coloured words", colouredOutput(megabytes * 1000 * 1000 / 4));
+    reportFind();
     return 0;
 }

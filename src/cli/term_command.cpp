@@ -16,9 +16,11 @@ constexpr int kScrollbackLines = 10000;
 
 int renderUsage(FILE* out)
 {
-    std::fputs("usage: orvane-cli term render [--cols N] [--rows N] [--scrollback] FILE\n"
+    std::fputs("usage: orvane-cli term render [--cols N] [--rows N] [--scrollback] [--raw] FILE\n"
                "Replays FILE (\"-\" for standard input) through the terminal emulator and prints the\n"
-               "final screen as text (default 80 x 24); --scrollback prints the scroll-back before it.\n",
+               "final screen as text (default 80 x 24); --scrollback prints the scroll-back before it.\n"
+               "A line break alone returns to the first column too, as in a session log; --raw feeds\n"
+               "the bytes exactly as they are, as a program's output reaches a terminal.\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -36,6 +38,7 @@ int runRender(const QStringList& args)
     int cols = 80;
     int rows = 24;
     bool scrollback = false;
+    bool raw = false;
     QString path;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
@@ -50,6 +53,8 @@ int runRender(const QStringList& args)
             (arg == QLatin1String("--cols") ? cols : rows) = value;
         } else if (arg == QLatin1String("--scrollback")) {
             scrollback = true;
+        } else if (arg == QLatin1String("--raw")) {
+            raw = true;
         } else if (path.isEmpty() && (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-"))) {
             path = arg;
         } else {
@@ -75,6 +80,10 @@ int runRender(const QStringList& args)
             std::fprintf(stderr, "orvane-cli term render: cannot read %s: %s\n", path.toUtf8().constData(),
                          file.errorString().toUtf8().constData());
             return 1;
+        }
+        if (raw) {
+            terminal.write(chunk);
+            continue;
         }
         // As the log viewer does: a line break without a carriage return (a
         // session log's marker lines) returns to the first column too.
@@ -111,6 +120,6 @@ int runTerm(const QStringList& args)
 
 } // namespace
 
-ORVANE_CLI_COMMAND(term, "term", "term render [--cols N] [--rows N] [--scrollback] FILE   print the screen bytes leave", runTerm)
+ORVANE_CLI_COMMAND(term, "term", "term render [--cols N] [--rows N] [--scrollback] [--raw] FILE   print the screen bytes leave", runTerm)
 
 } // namespace orvane::cli

@@ -10,12 +10,13 @@ constexpr uint32_t kMatchLimit = 200000;
 constexpr uint32_t kDepthLimit = 2000;
 }
 
-LinePattern::LinePattern(const QString& pattern)
+LinePattern::LinePattern(const QString& pattern, Case letterCase)
 {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                                     PCRE2_UTF, &errorCode, &errorOffset, nullptr);
+                                     PCRE2_UTF | (letterCase == Case::Insensitive ? PCRE2_CASELESS | PCRE2_UCP : 0),
+                                     &errorCode, &errorOffset, nullptr);
     if (!code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(errorCode, buffer, 256);

@@ -13,8 +13,9 @@ namespace orvane::platform {
 /// pathological pattern gives up instead of freezing the window.
 class LinePattern {
 public:
-    /// Compiles `pattern` (case-sensitive, not multi-line). Check `isValid`.
-    explicit LinePattern(const QString& pattern);
+    enum class Case { Sensitive, Insensitive };
+    /// Compiles `pattern` (not multi-line). Check `isValid`.
+    explicit LinePattern(const QString& pattern, Case letterCase = Case::Sensitive);
     ~LinePattern();
     LinePattern(const LinePattern&) = delete;
     LinePattern& operator=(const LinePattern&) = delete;

@@ -69,4 +69,18 @@ void LineRing::setCapacity(std::size_t capacity)
     m_firstAbsolute += dropped;
 }
 
+void LineRing::replace(std::vector<TerminalLine>&& lines, std::size_t capacity)
+{
+    const std::uint64_t nextAbsolute = m_firstAbsolute + m_count;
+    capacity = std::max<std::size_t>(capacity, 1);
+    const std::size_t drop = lines.size() > capacity ? lines.size() - capacity : 0;
+    m_slots.clear();
+    m_slots.resize(capacity);
+    m_start = 0;
+    m_count = lines.size() - drop;
+    for (std::size_t i = 0; i < m_count; ++i)
+        m_slots[i] = std::move(lines[i + drop]);
+    m_firstAbsolute = nextAbsolute + drop;
+}
+
 } // namespace orvane::platform

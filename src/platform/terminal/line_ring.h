@@ -39,6 +39,11 @@ public:
     /// Changes the capacity, keeping the newest lines that fit.
     void setCapacity(std::size_t capacity);
 
+    /// Replaces every line by `lines` (the newest last; only the newest
+    /// `capacity` are kept). The new lines get absolute numbers never used
+    /// before, so positions held on the old lines read as gone.
+    void replace(std::vector<TerminalLine>&& lines, std::size_t capacity);
+
 private:
     std::size_t slot(std::size_t i) const
     {

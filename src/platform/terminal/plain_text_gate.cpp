@@ -1,5 +1,7 @@
 #include "platform/terminal/plain_text_gate.h"
 
+#include <algorithm>
+
 namespace orvane::platform {
 
 void PlainTextGate::update()
@@ -13,6 +15,8 @@ void PlainTextGate::reset()
     m_insert = m_newline = m_origin = m_sideMargins = m_shiftedOut = m_lineAttributes = m_unknown = false;
     m_savedOrigin = m_savedCharsets = m_singleShift = false;
     m_autowrap = m_fullRegion = m_g0Ascii = true;
+    m_mouse = MouseModes();
+    m_focusReports = m_synchronized = false;
     update();
 }
 
@@ -40,6 +44,7 @@ void PlainTextGate::restoreCursor()
 
 void PlainTextGate::feed(unsigned char c)
 {
+    m_sgrEnded = false;
     // CAN and SUB abandon any sequence; ESC starts a new one (and ends a string).
     if (c == 0x18 || c == 0x1A) {
         m_state = State::Ground;
@@ -71,6 +76,7 @@ void PlainTextGate::feed(unsigned char c)
             m_intermediate = 0;
             m_otherIntermediate = false;
             m_params[0] = m_params[1] = 0;
+            m_subParam[0] = m_subParam[1] = false;
             m_paramCount = 0;
         } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
             m_state = State::String;
@@ -108,7 +114,7 @@ void PlainTextGate::feed(unsigned char c)
         if (c >= '0' && c <= '9') {
             if (m_paramCount == 0)
                 m_paramCount = 1;
-            if (m_paramCount <= 2) {
+            if (m_paramCount <= kMaxParams) {
                 int& p = m_params[m_paramCount - 1];
                 p = p > 100000 ? p : p * 10 + (c - '0');
             }
@@ -116,6 +122,10 @@ void PlainTextGate::feed(unsigned char c)
             if (m_paramCount == 0)
                 m_paramCount = 1;
             ++m_paramCount;
+            if (m_paramCount <= kMaxParams) {
+                m_params[m_paramCount - 1] = 0;
+                m_subParam[m_paramCount - 1] = c == ':';
+            }
         } else if (c >= 0x3C && c <= 0x3F) {
             m_privateMark = c;
         } else if (c >= 0x20 && c <= 0x2F) {
@@ -214,19 +224,23 @@ void PlainTextGate::csiFinal(unsigned char final)
     if (m_intermediate != 0 || m_otherIntermediate)
         return; // cursor style, requests … nothing that moves text
     switch (final) {
+    case 'm':
+        m_sgrEnded = m_privateMark == 0;
+        if (m_paramCount == 0)
+            m_paramCount = 1; // CSI m is CSI 0 m
+        m_paramCount = std::min(m_paramCount, kMaxParams);
+        return;
     case 'h':
     case 'l':
         if (m_privateMark == 0 || m_privateMark == '?') {
-            // Several modes may come in one sequence; only the first two are
-            // read, so a longer list counts as unknown.
-            if (m_paramCount > 2) {
+            // A list longer than what is read counts as unknown.
+            if (m_paramCount > kMaxParams) {
                 m_unknown = true;
                 update();
                 return;
             }
-            setMode(first, m_privateMark == '?', final == 'h');
-            if (m_paramCount == 2)
-                setMode(second, m_privateMark == '?', final == 'h');
+            for (int i = 0; i < std::max(m_paramCount, 1); ++i)
+                setMode(m_params[i], m_privateMark == '?', final == 'h');
         }
         return;
     case 'r':
@@ -266,6 +280,26 @@ void PlainTextGate::setMode(int mode, bool isPrivate, bool on)
         case 1049:
             on ? saveCursor() : restoreCursor();
             break;
+        // Mouse tracking: setting one kind replaces the other; resetting
+        // any of them turns tracking off (as xterm does).
+        case 9: m_mouse.tracking = on ? MouseTracking::X10 : MouseTracking::Off; break;
+        case 1000: m_mouse.tracking = on ? MouseTracking::Normal : MouseTracking::Off; break;
+        case 1002: m_mouse.tracking = on ? MouseTracking::ButtonMotion : MouseTracking::Off; break;
+        case 1003: m_mouse.tracking = on ? MouseTracking::AnyMotion : MouseTracking::Off; break;
+        case 1005:
+        case 1006:
+        case 1015: {
+            const MouseEncoding encoding = mode == 1005 ? MouseEncoding::Utf8
+                : mode == 1006                          ? MouseEncoding::Sgr
+                                                        : MouseEncoding::Urxvt;
+            if (on)
+                m_mouse.encoding = encoding;
+            else if (m_mouse.encoding == encoding)
+                m_mouse.encoding = MouseEncoding::Default;
+            break;
+        }
+        case 1004: m_focusReports = on; break;
+        case 2026: m_synchronized = on; break;
         default: break;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/terminal/mouse_report.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +14,11 @@ namespace orvane::platform {
 /// mode, a scroll region or side margins, another character set, double-width
 /// lines). Whatever it is unsure about counts as "not plain", which only
 /// costs speed: those bytes then go through libvterm as usual.
+///
+/// Reading the sequences anyway, it also keeps what libvterm does not tell
+/// its users: the mouse and focus reporting modes, synchronized output, and
+/// the rendition parameters (SGR) of the last sequence, for the attributes
+/// libvterm does not follow.
 class PlainTextGate {
 public:
     explicit PlainTextGate(int rows) : m_rows(rows) {}
@@ -32,6 +39,23 @@ public:
         update();
     }
 
+    /// The mouse reporting the program asked for.
+    MouseModes mouseModes() const { return m_mouse; }
+    /// True while the program asked for focus reports (mode 1004).
+    bool focusReports() const { return m_focusReports; }
+    /// True while the program holds the screen for a synchronized update (mode 2026).
+    bool synchronizedOutput() const { return m_synchronized; }
+
+    /// True right after the byte that ended an SGR sequence; the parameters
+    /// are then `sgrParam(0 .. sgrCount())` (with `sgrSub` telling a
+    /// sub-parameter, written after ':'). Cleared by the next byte.
+    bool sgrEnded() const { return m_sgrEnded; }
+    int sgrCount() const { return m_paramCount; }
+    int sgrParam(int i) const { return m_params[i]; }
+    bool sgrSub(int i) const { return m_subParam[i]; }
+
+    static constexpr int kMaxParams = 16;
+
 private:
     enum class State : std::uint8_t { Ground, Escape, EscapeIntermediate, Csi, String, StringEscape };
 
@@ -50,8 +74,14 @@ private:
     unsigned char m_intermediate = 0;
     unsigned char m_privateMark = 0;
     bool m_otherIntermediate = false;
-    int m_params[2] = {0, 0};
+    int m_params[kMaxParams] = {};
+    bool m_subParam[kMaxParams] = {};
     int m_paramCount = 0;
+    bool m_sgrEnded = false;
+    // Modes the view needs.
+    MouseModes m_mouse;
+    bool m_focusReports = false;
+    bool m_synchronized = false;
     // The modes that matter, as libvterm has them.
     bool m_insert = false;
     bool m_newline = false;

@@ -35,6 +35,9 @@ enum CellAttr : std::uint16_t {
     AttrStrike = 1 << 4,
     AttrBlink = 1 << 5,
     AttrDoubleUnderline = 1 << 6,
+    AttrDim = 1 << 7,
+    AttrHidden = 1 << 8,
+    AttrCurlyUnderline = 1 << 9, ///< with AttrUnderline
 };
 
 /// One character cell. A wide character occupies its cell (width 2) and the
@@ -45,7 +48,9 @@ struct TerminalCell {
     CellColor bg;
     std::uint16_t attrs = 0;
     std::uint8_t width = 1;
-    std::uint8_t reserved = 0;
+    /// The hyperlink (OSC 8) the cell belongs to: a slot of the emulator's
+    /// link table, 0 for none.
+    std::uint8_t link = 0;
 
     bool isContinuation() const { return width == 0; }
     bool isBlank() const { return (ch == 0 || ch == U' ') && bg.isDefault() && (attrs & (AttrInverse | AttrUnderline | AttrStrike)) == 0; }

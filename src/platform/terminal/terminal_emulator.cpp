@@ -2,10 +2,13 @@
 
 #include "platform/terminal/highlight_pass.h"
 
+#include <QRegularExpression>
+
 #include <vterm.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace orvane::platform {
 
@@ -113,6 +116,29 @@ std::size_t unterminatedStringTail(const char* bytes, std::size_t length)
             if (bytes[i] == '\\')
                 return 0; // string terminator
             return bytes[i] == ']' ? length - (i - 1) : 0;
+        }
+    }
+    return 0;
+}
+
+// How many bytes at the end of `bytes` are a control sequence (CSI) still
+// missing its final byte: it is held for the next write, so every sequence
+// reaches the emulator whole (an SGR with an underline colour is rewritten
+// before libvterm sees it).
+std::size_t unterminatedCsiTail(const char* bytes, std::size_t length)
+{
+    constexpr std::size_t kMaxHeld = 64;
+    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
+    for (std::size_t i = length; i > from; --i) {
+        const auto c = static_cast<unsigned char>(bytes[i - 1]);
+        if (c == 0x1B) {
+            if (i == length)
+                return 1; // a lone ESC
+            return bytes[i] == '[' ? length - (i - 1) : 0;
+        }
+        if (c < 0x20 || c > 0x3F) {
+            if (c != '[')
+                return 0; // a final byte, text or a control: no open sequence here
         }
     }
     return 0;
@@ -283,6 +309,16 @@ struct TerminalEmulator::Callbacks {
             t->m_reverseVideo = val->boolean;
             t->m_screen.markAllDirty();
             return 1;
+        case VTERM_PROP_CURSORSHAPE:
+            t->m_cursorShape = val->number == VTERM_PROP_CURSORSHAPE_UNDERLINE ? CursorShape::Underline
+                : val->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT             ? CursorShape::Bar
+                                                                              : CursorShape::Block;
+            t->m_cursorMoved = true;
+            return 1;
+        case VTERM_PROP_CURSORBLINK:
+            t->m_cursorBlink = val->boolean;
+            t->m_cursorMoved = true;
+            return 1;
         default:
             return 1;
         }
@@ -297,9 +333,20 @@ struct TerminalEmulator::Callbacks {
     static int resize(int rows, int cols, VTermPos* delta, void* user)
     {
         TerminalEmulator* t = self(user);
-        const int shift = t->m_screen.resize(rows, cols, t->m_cursorRow);
-        if (delta)
+        TerminalScreen& screen = t->m_screen;
+        int cursorRow = t->m_cursorRow;
+        int cursorCol = t->m_cursorCol;
+        const bool reflow = cols != screen.cols() && !screen.altScreen();
+        if (reflow)
+            std::tie(cursorRow, cursorCol) = screen.reflow(cols, cursorRow, cursorCol);
+        const int shift = screen.resize(rows, cols, cursorRow);
+        if (reflow) {
+            // libvterm's cursor is put on its character once the resize is done.
+            t->m_reflowCursor = {cursorRow + shift, cursorCol};
+            t->m_hasSelection = false;
+        } else if (delta) {
             delta->row += shift;
+        }
         t->m_wrapCandidate = UINT64_MAX;
         return 1;
     }
@@ -314,8 +361,31 @@ struct TerminalEmulator::Callbacks {
         emit t->output(QByteArray(bytes, qsizetype(length)));
     }
 
+    // Sequences libvterm leaves to us: OSC 8 hyperlinks.
+    static int osc(const char* command, std::size_t length, void* user)
+    {
+        const QByteArray text(command, qsizetype(length));
+        if (!text.startsWith("8;"))
+            return 0;
+        // 8 ; params ; URI — the parameters (id=…) are not needed to draw or open it.
+        const qsizetype uriStart = text.indexOf(';', 2);
+        if (uriStart < 0)
+            return 1;
+        self(user)->setHyperlink(text.mid(uriStart + 1));
+        return 1;
+    }
+
     static const VTermStateCallbacks* table();
+    static const VTermParserCallbacks* fallbacks();
 };
+
+const VTermParserCallbacks* TerminalEmulator::Callbacks::fallbacks()
+{
+    static const VTermParserCallbacks callbacks = {
+        nullptr, nullptr, nullptr, nullptr, &TerminalEmulator::Callbacks::osc, nullptr, nullptr,
+    };
+    return &callbacks;
+}
 
 const VTermStateCallbacks* TerminalEmulator::Callbacks::table()
 {
@@ -343,6 +413,7 @@ TerminalEmulator::TerminalEmulator(int rows, int cols, int scrollbackLines, QObj
     vterm_output_set_callback(m_vt, &Callbacks::output, this);
     m_state = vterm_obtain_state(m_vt);
     vterm_state_set_callbacks(m_state, Callbacks::table(), this);
+    vterm_state_set_unrecognised_fallbacks(m_state, Callbacks::fallbacks(), this);
     vterm_state_set_bold_highbright(m_state, 0);
     vterm_state_reset(m_state, 1);
 }
@@ -366,7 +437,8 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         bytes = joined.constData();
         length = std::size_t(joined.size());
     }
-    const std::size_t held = std::max(incompleteUtf8Tail(bytes, length), unterminatedStringTail(bytes, length));
+    const std::size_t held = std::max({incompleteUtf8Tail(bytes, length), unterminatedStringTail(bytes, length),
+                                       unterminatedCsiTail(bytes, length)});
     if (held > 0) {
         m_utf8Tail = QByteArray(bytes + length - held, qsizetype(held));
         length -= held;
@@ -412,6 +484,24 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
         if (!isPlain(c) || !m_directPlainText || !m_gate.plainAllowed()) {
             m_gate.feed(c);
             ++i;
+            if (m_gate.sgrEnded()) {
+                // libvterm sets its part of the pen first; ours goes on top.
+                // It reads the numbers of an underline colour (58;5;N,
+                // 58;2;R;G;B) as attributes of their own, so such a sequence
+                // reaches it without them.
+                std::size_t start = i;
+                while (start > pending && bytes[start - 1] != '\x1b')
+                    --start;
+                if (start > pending && sgrHasUnderlineColour()) {
+                    feedParser(bytes + pending, start - 1 - pending);
+                    const QByteArray rewritten = sgrWithoutUnderlineColour();
+                    feedParser(rewritten.constData(), std::size_t(rewritten.size()));
+                } else {
+                    feedParser(bytes + pending, i - pending);
+                }
+                pending = i;
+                applySgrExtras();
+            }
             continue;
         }
         std::size_t end = i;
@@ -444,6 +534,85 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
         pending = i++;
     }
     feedParser(bytes + pending, length - pending);
+}
+
+bool TerminalEmulator::sgrHasUnderlineColour() const
+{
+    const int count = m_gate.sgrCount();
+    for (int i = 0; i + 1 < count; ++i) {
+        if (m_gate.sgrParam(i) == 58 && !m_gate.sgrSub(i) && !m_gate.sgrSub(i + 1))
+            return true;
+    }
+    return false;
+}
+
+QByteArray TerminalEmulator::sgrWithoutUnderlineColour() const
+{
+    QByteArray out = "\x1b[";
+    const int count = m_gate.sgrCount();
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const int p = m_gate.sgrParam(i);
+        if (m_gate.sgrSub(i)) {
+            out += ':' + QByteArray::number(p);
+            continue;
+        }
+        if (p == 58) {
+            // Its own numbers follow: 5;N or 2;R;G;B (or sub-parameters).
+            if (i + 1 < count && !m_gate.sgrSub(i + 1))
+                i += m_gate.sgrParam(i + 1) == 5 ? 2 : m_gate.sgrParam(i + 1) == 2 ? 4 : 1;
+            while (i + 1 < count && m_gate.sgrSub(i + 1))
+                ++i;
+            continue;
+        }
+        if (!first)
+            out += ';';
+        out += QByteArray::number(p);
+        first = false;
+        // 38 and 48 carry their numbers along unchanged.
+    }
+    if (first)
+        return QByteArray(); // nothing else was in it: nothing to do
+    out += 'm';
+    return out;
+}
+
+void TerminalEmulator::applySgrExtras()
+{
+    const int count = m_gate.sgrCount();
+    for (int i = 0; i < count; ++i) {
+        if (m_gate.sgrSub(i))
+            continue;
+        const int p = m_gate.sgrParam(i);
+        const bool subFollows = i + 1 < count && m_gate.sgrSub(i + 1);
+        switch (p) {
+        case 0:
+            setAttr(m_pen, AttrDim | AttrHidden | AttrCurlyUnderline, false);
+            break;
+        case 2: setAttr(m_pen, AttrDim, true); break;
+        case 22: setAttr(m_pen, AttrDim, false); break;
+        case 8: setAttr(m_pen, AttrHidden, true); break;
+        case 28: setAttr(m_pen, AttrHidden, false); break;
+        case 4:
+            // 4:3 is curly; 4:4 (dotted) and 4:5 (dashed) are drawn single.
+            setAttr(m_pen, AttrCurlyUnderline, subFollows && m_gate.sgrParam(i + 1) == 3);
+            if (subFollows && m_gate.sgrParam(i + 1) >= 3) {
+                setAttr(m_pen, AttrUnderline, true);
+                setAttr(m_pen, AttrDoubleUnderline, false);
+            }
+            break;
+        case 21:
+        case 24: setAttr(m_pen, AttrCurlyUnderline, false); break;
+        case 38:
+        case 48:
+        case 58:
+            // The colour's own parameters (the colon form comes as sub-parameters).
+            if (!subFollows && i + 1 < count)
+                i += m_gate.sgrParam(i + 1) == 5 ? 2 : m_gate.sgrParam(i + 1) == 2 ? 4 : 0;
+            break;
+        default: break;
+        }
+    }
 }
 
 void TerminalEmulator::lineFeed(int& row)
@@ -543,8 +712,15 @@ void TerminalEmulator::resize(int cols, int rows)
     const QByteArray resetRegion = QByteArrayLiteral("\x1b[r\x1b[") + QByteArray::number(before.row + 1) + ';'
         + QByteArray::number(before.col + 1) + 'H';
     vterm_input_write(m_vt, resetRegion.constData(), std::size_t(resetRegion.size()));
+    m_reflowCursor.reset();
     vterm_set_size(m_vt, rows, cols);
     m_gate.resize(rows);
+    if (m_reflowCursor) {
+        const QByteArray place = "\x1b[" + QByteArray::number(std::clamp(m_reflowCursor->first, 0, rows - 1) + 1) + ';'
+            + QByteArray::number(std::clamp(m_reflowCursor->second, 0, cols - 1) + 1) + 'H';
+        vterm_input_write(m_vt, place.constData(), std::size_t(place.size()));
+        m_reflowCursor.reset();
+    }
     VTermPos pos;
     vterm_state_get_cursorpos(m_state, &pos);
     m_cursorRow = std::clamp(pos.row, 0, rows - 1);
@@ -581,6 +757,100 @@ void TerminalEmulator::keyPress(TerminalKey key, KeyModifiers modifiers)
 void TerminalEmulator::keyChar(char32_t ch, KeyModifiers modifiers)
 {
     vterm_keyboard_unichar(m_vt, std::uint32_t(ch), toVTermModifier(modifiers));
+}
+
+void TerminalEmulator::setHyperlink(const QByteArray& uri)
+{
+    if (uri.isEmpty() || uri.size() > 2048) {
+        m_pen.link = 0;
+        return;
+    }
+    for (std::size_t slot = 1; slot < m_links.size(); ++slot) {
+        if (m_links[slot] == uri) {
+            m_pen.link = std::uint8_t(slot);
+            return;
+        }
+    }
+    // A new address takes the next slot round the table; cells still naming
+    // that slot's old address lose their link rather than point elsewhere.
+    const int slot = m_nextLinkSlot;
+    m_nextLinkSlot = m_nextLinkSlot + 1 == int(m_links.size()) ? 1 : m_nextLinkSlot + 1;
+    if (!m_links[std::size_t(slot)].isEmpty())
+        m_screen.forgetLink(std::uint8_t(slot));
+    m_links[std::size_t(slot)] = uri;
+    m_pen.link = std::uint8_t(slot);
+}
+
+QString TerminalEmulator::linkAt(qint64 row, int col) const
+{
+    if (row < 0 || row >= lineCount() || col < 0)
+        return {};
+    const TerminalLine& line = m_screen.line(std::size_t(row));
+    if (col >= int(line.cells.size()))
+        return {};
+    const std::uint8_t slot = line.cells[std::size_t(col)].link;
+    return slot ? QString::fromUtf8(m_links[slot]) : QString();
+}
+
+QString TerminalEmulator::addressAt(qint64 row, int col) const
+{
+    if (row < 0 || row >= lineCount())
+        return {};
+    // The logical line around the row, with the cell of every character.
+    qint64 first = row;
+    while (first > 0 && m_screen.line(std::size_t(first)).wrapped)
+        --first;
+    qint64 last = row;
+    while (last + 1 < lineCount() && m_screen.line(std::size_t(last + 1)).wrapped)
+        ++last;
+    QString text;
+    std::vector<std::pair<qint64, int>> cellOf;
+    std::vector<int> cells;
+    for (qint64 r = first; r <= last; ++r) {
+        const TerminalLine& line = m_screen.line(std::size_t(r));
+        const QString part = line.text(&cells);
+        text += part;
+        for (const int c : cells)
+            cellOf.emplace_back(r, c);
+        if (r < last) {
+            for (int c = cells.empty() ? 0 : cells.back() + 1; c < m_screen.cols(); ++c) {
+                text += QLatin1Char(' ');
+                cellOf.emplace_back(r, c);
+            }
+        }
+    }
+    static const QRegularExpression address(QStringLiteral("https?://[^\\s<>\"'`]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString found = m.captured();
+        // Closing punctuation after an address belongs to the sentence.
+        while (!found.isEmpty() && QStringLiteral(".,;:!?)]}").contains(found.back())
+               && !(found.back() == QLatin1Char(')') && found.count(QLatin1Char('(')) >= found.count(QLatin1Char(')'))))
+            found.chop(1);
+        const qsizetype start = m.capturedStart();
+        const qsizetype end = start + found.size();
+        const std::pair<qint64, int> here{row, col};
+        if (start < qsizetype(cellOf.size()) && end <= qsizetype(cellOf.size()) && end > start
+            && cellOf[std::size_t(start)] <= here && here <= cellOf[std::size_t(end - 1)])
+            return found;
+    }
+    return {};
+}
+
+bool TerminalEmulator::mouseEvent(const MouseEvent& event)
+{
+    const QByteArray report = encodeMouseReport(m_gate.mouseModes(), event);
+    if (report.isEmpty())
+        return false;
+    emit output(report);
+    return true;
+}
+
+void TerminalEmulator::focusChanged(bool focused)
+{
+    if (m_gate.focusReports())
+        emit output(encodeFocusReport(focused));
 }
 
 void TerminalEmulator::sendText(const QString& text)

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // libvterm's handles, opaque here: only the emulator's own source sees libvterm.
 struct VTerm;
@@ -54,7 +56,9 @@ public:
     void setDirectPlainText(bool on) { m_directPlainText = on; }
     /// Empties screen and scroll-back and puts the cursor home.
     void clearAndHome();
-    /// Changes the size in cells; emits `resized`.
+    /// Changes the size in cells; emits `resized`. A new width re-wraps the
+    /// primary buffer's soft-wrapped lines (not while the alternate screen is
+    /// shown); the cursor stays on its character.
     void resize(int cols, int rows);
 
     // --- State -------------------------------------------------------------
@@ -69,12 +73,26 @@ public:
     bool altScreen() const { return m_screen.altScreen(); }
     bool reverseVideo() const { return m_reverseVideo; }
     QString title() const { return m_title; }
+    /// The cursor shape the program asked for (DECSCUSR); Block until it does.
+    enum class CursorShape : std::uint8_t { Block, Underline, Bar };
+    CursorShape cursorShape() const { return m_cursorShape; }
+    bool cursorBlink() const { return m_cursorBlink; }
+    /// The mouse reporting the program asked for.
+    MouseModes mouseModes() const { return m_gate.mouseModes(); }
+    /// True while the program holds the screen for a synchronized update
+    /// (mode 2026): a view waits (a short while at most) before drawing.
+    bool synchronizedOutput() const { return m_gate.synchronizedOutput(); }
     /// True when the server asked for pastes wrapped in bracket marks.
     bool bracketedPaste() const;
     /// The number of lines in the buffer (scroll-back plus screen).
     qint64 lineCount() const { return qint64(m_screen.lineCount()); }
     /// The text of one buffer line, trailing blanks removed.
     QString lineText(qint64 row) const;
+    /// The hyperlink (OSC 8) of a buffer cell, empty when it has none.
+    QString linkAt(qint64 row, int col) const;
+    /// The http or https address written in the text at a buffer cell (soft
+    /// wrapped rows read as one line), empty when there is none.
+    QString addressAt(qint64 row, int col) const;
 
     // --- Input to the server -----------------------------------------------
     /// A special key (arrows, function keys, Home …) as xterm sends it.
@@ -86,6 +104,11 @@ public:
     /// Pasted text: inside bracket marks when the server enabled them; an end
     /// mark inside the text is removed so the text cannot end the paste early.
     void paste(const QString& text);
+    /// A mouse event over the grid, reported when the program asked for that
+    /// kind of event. Returns whether it was reported.
+    bool mouseEvent(const MouseEvent& event);
+    /// Focus gained or lost, reported when the program asked (mode 1004).
+    void focusChanged(bool focused);
 
     // --- Selection ---------------------------------------------------------
     void setSelection(BufferPos anchor, BufferPos extent);
@@ -141,6 +164,15 @@ private:
     /// last character stays right.
     std::size_t writePlain(const char* text, std::size_t length);
     void lineFeed(int& row);
+    /// The rendition libvterm does not follow (dim, hidden, curly underline),
+    /// from the SGR sequence that just ended.
+    void applySgrExtras();
+    bool sgrHasUnderlineColour() const;
+    /// The SGR sequence just read, without its underline colour (empty when
+    /// nothing else was in it).
+    QByteArray sgrWithoutUnderlineColour() const;
+    /// An OSC 8 hyperlink starts (an address) or ends (empty).
+    void setHyperlink(const QByteArray& uri);
 
     PlainTextGate m_gate;
     bool m_directPlainText = true;
@@ -156,6 +188,12 @@ private:
     bool m_capturingOutput = false;
     mutable QByteArray m_captured;
     QString m_title;
+    // Hyperlink slots: cells hold the slot number; slot 0 is "no link".
+    std::array<QByteArray, 256> m_links;
+    int m_nextLinkSlot = 1;
+    CursorShape m_cursorShape = CursorShape::Block;
+    std::optional<std::pair<int, int>> m_reflowCursor;
+    bool m_cursorBlink = true;
     QByteArray m_utf8Tail;
     std::uint64_t m_wrapCandidate = UINT64_MAX;
     int m_wrapGlyphCol = 0;

@@ -338,4 +338,120 @@ void TerminalScreen::clearDamage()
     m_damageAll = false;
 }
 
+void TerminalScreen::forgetLink(std::uint8_t link)
+{
+    for (LineRing* ring : {&m_primary, &m_alt}) {
+        for (std::size_t i = 0; i < ring->size(); ++i) {
+            for (TerminalCell& cell : ring->at(i).cells) {
+                if (cell.link == link)
+                    cell.link = 0;
+            }
+        }
+    }
+}
+
+std::pair<int, int> TerminalScreen::reflow(int cols, int cursorRow, int cursorCol)
+{
+    cols = std::max(cols, 1);
+    const int oldCols = m_cols;
+    if (cols == oldCols)
+        return {cursorRow, cursorCol};
+    // The alternate screen is cut at the new width.
+    if (cols < oldCols) {
+        for (std::size_t i = 0; i < m_alt.size(); ++i) {
+            TerminalLine& line = m_alt.at(i);
+            if (int(line.cells.size()) > cols) {
+                line.cells.resize(std::size_t(cols));
+                if (line.cells.back().width == 2) {
+                    line.cells.back().width = 1;
+                    line.cells.back().ch = 0;
+                }
+                std::erase_if(line.combining, [&](const auto& entry) { return entry.first >= cols; });
+                line.highlightStale = true;
+            }
+        }
+    }
+    const std::size_t count = m_primary.size();
+    const std::size_t cursorIndex = count - std::size_t(m_rows) + std::size_t(std::clamp(cursorRow, 0, m_rows - 1));
+    // Blank rows below the cursor are not content: the screen is filled again below.
+    std::size_t end = count;
+    while (end > cursorIndex + 1 && m_primary.at(end - 1).usedWidth() == 0 && m_primary.at(end - 1).combining.empty())
+        --end;
+
+    std::vector<TerminalLine> out;
+    out.reserve(end + std::size_t(m_rows));
+    std::vector<TerminalCell> cells;
+    std::vector<std::pair<int, std::u32string>> combining;
+    std::size_t cursorLine = 0;
+    int cursorColumn = 0;
+    for (std::size_t i = 0; i < end;) {
+        // One logical line: its rows joined.
+        cells.clear();
+        combining.clear();
+        long cursorOffset = -1;
+        std::size_t j = i;
+        do {
+            TerminalLine& row = m_primary.at(j);
+            const bool continues = j + 1 < end && m_primary.at(j + 1).wrapped;
+            const int base = int(cells.size());
+            int take = continues ? oldCols : row.usedWidth();
+            // A blank last column before a wide character that starts the
+            // next row is the hole the wrap left, not text.
+            if (continues && take > 1 && m_primary.at(j + 1).cells.size() > 0
+                && m_primary.at(j + 1).cells[0].width == 2
+                && (int(row.cells.size()) < take || row.cells[std::size_t(take - 1)].ch == 0))
+                --take;
+            if (j == cursorIndex) {
+                take = std::max(take, std::min(cursorCol, oldCols));
+                cursorOffset = base + cursorCol;
+            }
+            const int copied = std::min(take, int(row.cells.size()));
+            cells.insert(cells.end(), row.cells.begin(), row.cells.begin() + copied);
+            cells.resize(std::size_t(base + take));
+            for (auto& [col, chars] : row.combining) {
+                if (col < take)
+                    combining.emplace_back(base + col, std::move(chars));
+            }
+            ++j;
+        } while (j < end && m_primary.at(j).wrapped);
+        i = j;
+        // Split again at the new width.
+        const int length = int(cells.size());
+        int pos = 0;
+        std::size_t comb = 0;
+        do {
+            TerminalLine line;
+            line.wrapped = pos > 0;
+            int n = std::min(cols, length - pos);
+            // A wide character that would straddle the edge moves to the next row.
+            if (n == cols && n > 1 && pos + n < length && cells[std::size_t(pos + n)].isContinuation())
+                --n;
+            line.cells.assign(cells.begin() + pos, cells.begin() + pos + n);
+            while (comb < combining.size() && combining[comb].first < pos + n) {
+                line.combining.emplace_back(combining[comb].first - pos, std::move(combining[comb].second));
+                ++comb;
+            }
+            const bool last = pos + n >= length;
+            if (cursorOffset >= pos && (cursorOffset < pos + n || last)) {
+                cursorLine = out.size();
+                cursorColumn = std::min(int(cursorOffset - pos), cols - 1);
+                cursorOffset = -1;
+            }
+            out.push_back(std::move(line));
+            pos += std::max(n, 1);
+        } while (pos < length);
+    }
+    // The screen: the last rows, blank rows added below when there are too few.
+    while (out.size() < std::size_t(m_rows))
+        out.emplace_back();
+    const std::size_t capacity = std::size_t(m_rows + m_scrollbackLimit);
+    const std::size_t kept = std::min(out.size(), capacity);
+    const std::size_t firstKept = out.size() - kept;
+    m_primary.replace(std::move(out), capacity);
+    m_cols = cols;
+    m_damageAll = true;
+    const long row = long(cursorLine) - long(firstKept) - long(kept - std::size_t(m_rows));
+    return {int(std::clamp<long>(row, 0, m_rows - 1)), cursorColumn};
+}
+
 } // namespace orvane::platform

@@ -4,6 +4,7 @@
 #include "platform/terminal/terminal_cell.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform {
@@ -47,9 +48,19 @@ public:
     /// Resizes; returns how many rows the cursor must move (lines moved to
     /// or from the scroll-back when the height changes).
     int resize(int rows, int cols, int cursorRow);
+    /// Changes the width, re-wrapping the primary buffer (scroll-back and
+    /// screen): rows joined by soft wraps are split again at the new width
+    /// (a wide character never cut), blank rows below the cursor dropped and
+    /// the screen filled from the scroll-back or with blank rows. The
+    /// alternate screen is cut, as its program redraws it. Returns where the
+    /// character under the cursor (`cursorRow`, `cursorCol`) went.
+    std::pair<int, int> reflow(int cols, int cursorRow, int cursorCol);
     void setAltScreen(bool on);
     /// Empties the scroll-back and the screen.
     void clearAll();
+    /// Takes hyperlink slot `link` off every cell of both screens (the slot
+    /// is about to name another address).
+    void forgetLink(std::uint8_t link);
 
     // Damage since the last `clearDamage`.
     bool rowDirty(int row) const { return m_damageAll || m_dirty[std::size_t(row)]; }

@@ -278,3 +278,24 @@ TEST_F(TermWidgetSession, TheTerminalIsTransparentWhileABackgroundImageIsSet)
     image.set(QString());
     EXPECT_TRUE(widget->view()->backgroundOpaque());
 }
+
+// A program over SSH that asks for the mouse gets a click as the SGR report
+// (and Shift+click stays a selection, sending nothing).
+TEST_F(TermWidgetSession, AClickReachesAProgramThatAskedForTheMouse)
+{
+    type(QStringLiteral("printf '\\033[?1000;1006h'; stty raw -echo; r=$(dd bs=1 count=18 2>/dev/null | od -An -tx1 | "
+                        "tr -d ' \\n'); stty sane; printf '\\033[?1000;1006l'; echo got:$r"));
+    press(Qt::Key_Return);
+    view::TerminalView* view = widget->view();
+    ASSERT_TRUE(waitUntil([&] { return platform::mouseReported(session->terminal().mouseModes()); }, 10000));
+    const QSizeF cell = view->cellSize();
+    const QPoint at(int(view::TerminalView::padding.left() + 4.5 * cell.width()),
+                    int(view::TerminalView::padding.top() + 2.5 * cell.height()));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at); // a selection: nothing sent
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    // ESC [ < 0 ; 5 ; 3 M, then the release with m.
+    EXPECT_TRUE(waitUntil([&] {
+        return session->terminal().bufferText().contains(QStringLiteral("got:1b5b3c303b353b334d1b5b3c303b353b336d"));
+    }, 10000)) << session->terminal().bufferText().toStdString();
+    EXPECT_FALSE(platform::mouseReported(session->terminal().mouseModes()));
+}

@@ -1,6 +1,7 @@
 #include "view/desktop/term/widget/term_widget.h"
 
 #include "core/common/app_observables.h"
+#include "core/common/util/common_util.h"
 #include "core/common/util/cloud_client_hooks.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "core/logic/config/settings.h"
@@ -77,6 +78,12 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
             m_highlights.runLines(m_session->terminal(), first, last);
     };
     connect(m_view, &TerminalView::secondaryButtonPressed, this, &TermWidget::showContextMenu);
+    connect(m_view, &TerminalView::linkActivated, this, [](const QString& url) {
+        // Only http and https open; anything else a server wrote is refused.
+        const QString error = core::openUrl(url);
+        if (!error.isEmpty())
+            showToastFlat(QStringLiteral("无法打开链接"), error, ToastKind::Warning);
+    });
     connect(m_view, &TerminalView::selectionFinished, this, [this](const QString& text) {
         if (!text.isEmpty() && Settings::get(Settings::selectCopy))
             QGuiApplication::clipboard()->setText(text);

@@ -1,11 +1,16 @@
 #include "view/desktop/term/widget/terminal_view.h"
 
 #include "platform/terminal/terminal_emulator.h"
+#include "view/desktop/term/widget/terminal_find_bar.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -21,6 +26,11 @@ using platform::TerminalLine;
 namespace {
 
 constexpr int kFrameMs = 16;
+// How long a synchronized update may hold the screen before it is drawn anyway.
+constexpr int kSyncHoldMs = 150;
+constexpr int kBlinkMs = 500;
+// New output re-runs an open search at most this often.
+constexpr int kResearchMs = 150;
 
 const QStringList& fallbackFamilies()
 {
@@ -79,6 +89,22 @@ QColor argb(std::uint32_t value)
     return QColor::fromRgba(value);
 }
 
+QColor mixed(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+platform::MouseButton mouseButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return platform::MouseButton::Left;
+    case Qt::MiddleButton: return platform::MouseButton::Middle;
+    case Qt::RightButton: return platform::MouseButton::Right;
+    default: return platform::MouseButton::None;
+    }
+}
+
 } // namespace
 
 TerminalView::TerminalView(QWidget* parent) : QWidget(parent)
@@ -103,6 +129,18 @@ TerminalView::TerminalView(QWidget* parent) : QWidget(parent)
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &TerminalView::repaintDamage);
     m_sinceLastPaint.start();
+    setMouseTracking(true); // motion without a button, for programs that ask for it
+    m_blinkTimer.setInterval(kBlinkMs);
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
+        m_blinkVisible = !m_blinkVisible;
+        if (m_blinkShown || !m_blinkVisible)
+            update();
+        if (!m_blinkShown && m_blinkVisible)
+            m_blinkTimer.stop(); // nothing blinks any more
+    });
+    m_researchTimer.setSingleShot(true);
+    m_researchTimer.setInterval(kResearchMs);
+    connect(&m_researchTimer, &QTimer::timeout, this, [this] { runSearch(true); });
     setTerminalFont(QString(), m_fontSize);
 }
 
@@ -116,6 +154,8 @@ void TerminalView::setEmulator(TerminalEmulator* emulator)
     m_emulator = emulator;
     m_scrollOffset = 0;
     m_selecting = false;
+    m_reportedButton = platform::MouseButton::None;
+    m_search.clear();
     if (emulator) {
         m_contentConnection =
             connect(emulator, &TerminalEmulator::contentChanged, this, &TerminalView::onContentChanged);
@@ -123,6 +163,8 @@ void TerminalView::setEmulator(TerminalEmulator* emulator)
         updateGrid();
     }
     updateScrollBar();
+    if (findOpen())
+        runSearch(false);
     update();
 }
 
@@ -131,6 +173,8 @@ void TerminalView::setColorScheme(const core::TerminalColorScheme& scheme)
     if (scheme == m_scheme)
         return;
     m_scheme = scheme;
+    if (m_findBar)
+        m_findBar->setColors(argb(scheme.background).lighter(130), argb(scheme.foreground));
     update();
 }
 
@@ -140,6 +184,23 @@ void TerminalView::setTerminalFont(const QString& family, double pointSize)
     QStringList families = fallbackFamilies();
     if (!family.isEmpty())
         families.prepend(family);
+    // The colour emoji font has glyphs for the digits, '#' and '*' (the
+    // keycap bases): with no monospaced family installed ahead of it, as on
+    // many Linux desktops, it would draw them, wide and faint. The system's
+    // fixed-pitch font (by its real name: Qt does not resolve the generic
+    // "monospace" inside a list) then goes before it.
+    const qsizetype emoji = families.indexOf(QStringLiteral("Noto Color Emoji"));
+    const QStringList installed = QFontDatabase::families();
+    const bool monospacedAhead = std::any_of(families.begin(), families.begin() + std::max<qsizetype>(emoji, 0),
+                                             [&](const QString& name) {
+                                                 return installed.contains(name, Qt::CaseInsensitive)
+                                                     && QFontDatabase::isFixedPitch(name);
+                                             });
+    if (emoji >= 0 && !monospacedAhead) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setStyleHint(QFont::Monospace);
+        families.insert(emoji, QFontInfo(fixed).family());
+    }
     m_font = QFont();
     m_font.setFamilies(families);
     m_font.setStyleHint(QFont::Monospace);
@@ -216,6 +277,8 @@ void TerminalView::onContentChanged()
         m_scrollOffset = int(std::min<quint64>(quint64(m_scrollOffset) + (scrolled - m_scrolledOffSeen),
                                                m_emulator->screen().scrollbackCount()));
     m_scrolledOffSeen = scrolled;
+    if (findOpen() && !m_researchTimer.isActive())
+        m_researchTimer.start();
     scheduleRepaint();
 }
 
@@ -233,6 +296,18 @@ void TerminalView::repaintDamage()
     m_pending = false;
     if (!m_emulator)
         return;
+    // A program redrawing inside a synchronized update is drawn once it is
+    // done, so a half-drawn screen never shows (unless it takes too long).
+    if (m_emulator->synchronizedOutput()) {
+        if (!m_syncHeld.isValid())
+            m_syncHeld.start();
+        if (m_syncHeld.elapsed() < kSyncHoldMs) {
+            m_pending = true;
+            m_frameTimer.start(kFrameMs);
+            return;
+        }
+    }
+    m_syncHeld.invalidate();
     platform::TerminalScreen& screen = m_emulator->screen();
     updateScrollBar();
     if (screen.damageAll() || m_scrollOffset > 0) {
@@ -320,6 +395,11 @@ void TerminalView::paintEvent(QPaintEvent* event)
     const qreal cw = m_cell.width();
     const qreal ch = m_cell.height();
     const QColor selection = argb(m_scheme.selection);
+    const bool searching = findOpen() && !m_search.hits().empty();
+    const QColor hitBackground = argb(m_scheme.searchHitBackground);
+    const QColor currentHitBackground = argb(m_scheme.searchHitBackgroundCurrent);
+    const QColor hitForeground = argb(m_scheme.searchHitForeground);
+    m_blinkShown = false;
 
     for (int row = firstRow; row <= lastRow; ++row) {
         const int index = first + row;
@@ -328,6 +408,10 @@ void TerminalView::paintEvent(QPaintEvent* event)
         const TerminalLine& line = screen.line(std::size_t(index));
         const qreal y = padding.top() + row * ch;
         const int width = std::min(int(line.cells.size()), term.cols());
+        if (searching)
+            m_search.spansOnRow(screen.firstAbsolute() + std::uint64_t(index), term.cols(), m_spans);
+        else
+            m_spans.clear();
         // Backgrounds, selection, then text in runs of equal style.
         QString run;
         qreal runX = 0;
@@ -337,11 +421,9 @@ void TerminalView::paintEvent(QPaintEvent* event)
             if (run.isEmpty())
                 return;
             painter.setFont((runAttrs & platform::AttrBold) ? m_boldFont : m_font);
-            QFont f = painter.font();
-            if (runAttrs & (platform::AttrItalic | platform::AttrUnderline | platform::AttrStrike)) {
-                f.setItalic(runAttrs & platform::AttrItalic);
-                f.setUnderline(runAttrs & platform::AttrUnderline);
-                f.setStrikeOut(runAttrs & platform::AttrStrike);
+            if (runAttrs & platform::AttrItalic) {
+                QFont f = painter.font();
+                f.setItalic(true);
                 painter.setFont(f);
             }
             painter.setPen(runColor);
@@ -355,6 +437,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
             const int cells = std::max<int>(1, cell.width);
             const bool bold = cell.attrs & platform::AttrBold;
             QColor fg = resolve(cell.fg.packed, true, bold);
+            std::uint16_t attrs = cell.attrs;
             QColor bg = resolve(cell.bg.packed, false, false);
             bool bgIsDefault = cell.bg.isDefault();
             if (const platform::HighlightSpan* span = line.highlightAt(col)) {
@@ -366,22 +449,75 @@ void TerminalView::paintEvent(QPaintEvent* event)
                 std::swap(fg, bg);
                 bgIsDefault = false;
             }
+            if (attrs & platform::AttrDim)
+                fg = mixed(fg, bg, 0.45);
+            for (const auto& span : m_spans) {
+                if (col >= span.startCol && col < span.endCol) {
+                    bg = span.current ? currentHitBackground : hitBackground;
+                    fg = hitForeground;
+                    bgIsDefault = false;
+                    attrs &= std::uint16_t(~(platform::AttrHidden | platform::AttrDim));
+                }
+            }
             const QRectF cellRect(padding.left() + col * cw, y, cw * cells, ch);
             if (!bgIsDefault)
                 painter.fillRect(cellRect, bg);
             if (term.isSelected(index, col))
                 painter.fillRect(cellRect, selection);
-            const char32_t c = cell.ch ? cell.ch : U' ';
+            for (const auto& span : m_spans) {
+                // The current hit is framed in the cursor colour too: the
+                // scheme's two hit backgrounds can be close.
+                if (span.current && col >= span.startCol && col < span.endCol) {
+                    painter.setPen(QPen(argb(m_scheme.cursor), 1));
+                    painter.drawLine(cellRect.topLeft(), cellRect.topRight());
+                    painter.drawLine(cellRect.bottomLeft() - QPointF(0, 1), cellRect.bottomRight() - QPointF(0, 1));
+                    if (col == span.startCol)
+                        painter.drawLine(cellRect.topLeft(), cellRect.bottomLeft());
+                    if (col + cells >= span.endCol)
+                        painter.drawLine(cellRect.topRight() - QPointF(1, 0), cellRect.bottomRight() - QPointF(1, 0));
+                }
+            }
+            if (attrs & (platform::AttrUnderline | platform::AttrStrike)) {
+                // Drawn per cell, so blanks carry the lines too.
+                painter.setPen(QPen(fg, 1));
+                const qreal base = y + m_ascent + 2.5;
+                const qreal left = cellRect.left();
+                const qreal right = cellRect.right();
+                if (attrs & platform::AttrCurlyUnderline) {
+                    QPainterPath wave;
+                    wave.moveTo(left, base);
+                    const qreal step = cw / 2;
+                    for (qreal x = left; x < right - 0.01; x += step)
+                        wave.quadTo(x + step / 2, base + ((int(std::lround((x - left) / step)) % 2) ? 2 : -2),
+                                    x + step, base);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.drawPath(wave);
+                    painter.setRenderHint(QPainter::Antialiasing, false);
+                } else if (attrs & platform::AttrUnderline) {
+                    painter.drawLine(QPointF(left, base), QPointF(right, base));
+                    if (attrs & platform::AttrDoubleUnderline)
+                        painter.drawLine(QPointF(left, base + 2), QPointF(right, base + 2));
+                }
+                if (attrs & platform::AttrStrike) {
+                    const qreal middle = y + m_ascent - m_cell.height() * 0.25;
+                    painter.drawLine(QPointF(left, middle), QPointF(right, middle));
+                }
+            }
+            const bool blinking = attrs & platform::AttrBlink;
+            m_blinkShown = m_blinkShown || blinking;
+            char32_t c = cell.ch ? cell.ch : U' ';
+            if ((attrs & platform::AttrHidden) || (blinking && !m_blinkVisible))
+                c = U' ';
             const bool plain = cells == 1 && c < 0x2E80; // CJK and wide glyphs are placed one by one
             // Blanks end a run and are not drawn; the next glyph starts a run at its own cell.
             if (c == U' ') {
                 flush();
                 continue;
             }
-            if (!plain || fg != runColor || cell.attrs != runAttrs || run.isEmpty()) {
+            if (!plain || fg != runColor || attrs != runAttrs || run.isEmpty()) {
                 flush();
                 runColor = fg;
-                runAttrs = cell.attrs;
+                runAttrs = attrs;
                 runX = cellRect.x();
             }
             run += QString::fromUcs4(&c, 1);
@@ -390,6 +526,8 @@ void TerminalView::paintEvent(QPaintEvent* event)
         }
         flush();
     }
+    if (m_blinkShown && !m_blinkTimer.isActive())
+        m_blinkTimer.start();
 
     // Input-method pre-edit text and the cursor.
     if (m_scrollOffset == 0 && term.cursorVisible()) {
@@ -401,6 +539,13 @@ void TerminalView::paintEvent(QPaintEvent* event)
             painter.setPen(argb(m_scheme.foreground));
             painter.drawText(QPointF(cursor.x(), cursor.y() + m_ascent), m_preedit);
             painter.drawLine(QPointF(cursor.x(), cursor.bottom()), QPointF(cursor.x() + w, cursor.bottom()));
+        } else if (m_focused && term.cursorShape() != TerminalEmulator::CursorShape::Block) {
+            // The shape the program chose (DECSCUSR): a bar or an underline.
+            const QColor cursorColor = argb(m_scheme.cursor);
+            if (term.cursorShape() == TerminalEmulator::CursorShape::Bar)
+                painter.fillRect(QRect(cursor.x(), cursor.y(), 2, cursor.height()), cursorColor);
+            else
+                painter.fillRect(QRect(cursor.x(), cursor.bottom() - 1, cursor.width(), 2), cursorColor);
         } else if (m_focused) {
             QColor cursorColor = argb(m_scheme.cursor);
             painter.fillRect(cursor, cursorColor);
@@ -420,12 +565,17 @@ void TerminalView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateGrid();
+    placeFindBar();
 }
 
 void TerminalView::keyPressEvent(QKeyEvent* event)
 {
     if (keyHandler && keyHandler(event))
         return;
+    if (event->key() == Qt::Key_F && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        openFind();
+        return;
+    }
     sendKey(event);
 }
 
@@ -497,11 +647,66 @@ TerminalView::CellHit TerminalView::cellAt(const QPoint& pos) const
     return {qint64(firstVisibleLine() + row), col};
 }
 
+QPoint TerminalView::reportCell(const QPointF& pos) const
+{
+    const int col = std::clamp(int(std::floor((pos.x() - padding.left()) / m_cell.width())), 0, m_emulator->cols() - 1);
+    const int row = std::clamp(int(std::floor((pos.y() - padding.top()) / m_cell.height())), 0, m_emulator->rows() - 1);
+    return {col, row};
+}
+
+bool TerminalView::mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const
+{
+    // Scrolled back, the rows shown are not the program's screen: the mouse selects.
+    return m_emulator && platform::mouseReported(m_emulator->mouseModes()) && !(modifiers & Qt::ShiftModifier)
+        && m_scrollOffset == 0;
+}
+
+bool TerminalView::reportMouse(platform::MouseAction action, Qt::MouseButton button, const QPointF& pos,
+                               Qt::KeyboardModifiers modifiers)
+{
+    if (!mouseGoesToProgram(modifiers))
+        return false;
+    using platform::MouseAction;
+    using platform::MouseButton;
+    const QPoint cell = reportCell(pos);
+    MouseButton which = mouseButtonOf(button);
+    if (action == MouseAction::Move) {
+        // Motion is reported once per cell, with the button held down.
+        if (cell == m_lastReportedCell)
+            return true;
+        which = m_reportedButton;
+    }
+    if (action != MouseAction::Move && which == MouseButton::None)
+        return true; // a button the protocol has no number for
+    m_lastReportedCell = cell;
+    if (action == MouseAction::Press)
+        m_reportedButton = which;
+    else if (action == MouseAction::Release)
+        m_reportedButton = MouseButton::None;
+    m_emulator->mouseEvent({action, which, cell.x(), cell.y(), modifiersOf(modifiers)});
+    return true;
+}
+
 void TerminalView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     if (!m_emulator)
         return;
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QPoint cell = reportCell(event->position());
+        const qint64 row = firstVisibleLine() + cell.y();
+        QString url = m_emulator->linkAt(row, cell.x());
+        if (url.isEmpty())
+            url = m_emulator->addressAt(row, cell.x());
+        if (!url.isEmpty()) {
+            emit linkActivated(url);
+            return;
+        }
+    }
+    if (reportMouse(platform::MouseAction::Press, event->button(), event->position(), event->modifiers())) {
+        m_emulator->clearSelection();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         emit secondaryButtonPressed(event->globalPosition().toPoint());
         return;
@@ -515,7 +720,11 @@ void TerminalView::mousePressEvent(QMouseEvent* event)
 
 void TerminalView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_selecting || !m_emulator)
+    if (!m_emulator)
+        return;
+    if (!m_selecting && reportMouse(platform::MouseAction::Move, Qt::NoButton, event->position(), event->modifiers()))
+        return;
+    if (!m_selecting)
         return;
     const CellHit here = cellAt(event->position().toPoint());
     m_emulator->setSelection({m_selectAnchor.row, m_selectAnchor.col}, {here.row, here.col});
@@ -523,7 +732,16 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event)
 
 void TerminalView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_selecting || !m_emulator)
+    if (!m_emulator)
+        return;
+    // A release goes where its press went, whatever Shift does in between.
+    if (!m_selecting && m_reportedButton != platform::MouseButton::None
+        && mouseButtonOf(event->button()) == m_reportedButton) {
+        reportMouse(platform::MouseAction::Release, event->button(), event->position(),
+                    event->modifiers() & ~Qt::ShiftModifier);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_selecting)
         return;
     m_selecting = false;
     if (m_emulator->hasSelection())
@@ -532,7 +750,12 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event)
 
 void TerminalView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!m_emulator || event->button() != Qt::LeftButton)
+    if (!m_emulator)
+        return;
+    // For the program a double click is just another press.
+    if (reportMouse(platform::MouseAction::Press, event->button(), event->position(), event->modifiers()))
+        return;
+    if (event->button() != Qt::LeftButton)
         return;
     // Select the word under the pointer.
     const CellHit hit = cellAt(event->position().toPoint());
@@ -560,6 +783,29 @@ void TerminalView::wheelEvent(QWheelEvent* event)
 {
     if (!m_emulator)
         return;
+    event->accept();
+    const bool toProgram = mouseGoesToProgram(event->modifiers());
+    const bool altScreenKeys = !toProgram && m_emulator->altScreen() && !(event->modifiers() & Qt::ShiftModifier);
+    if (toProgram || altScreenKeys) {
+        // One report (or three cursor keys) per notch; touchpads add up.
+        m_wheelRemainder += event->angleDelta().y();
+        const int notches = m_wheelRemainder / 120;
+        m_wheelRemainder -= notches * 120;
+        const QPoint cell = reportCell(event->position());
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (toProgram) {
+                m_emulator->mouseEvent({platform::MouseAction::Press,
+                                        notches > 0 ? platform::MouseButton::WheelUp : platform::MouseButton::WheelDown,
+                                        cell.x(), cell.y(), modifiersOf(event->modifiers())});
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    m_emulator->keyPress(notches > 0 ? platform::TerminalKey::Up : platform::TerminalKey::Down,
+                                         platform::KeyModifiers::None);
+            }
+        }
+        return;
+    }
+    m_wheelRemainder = 0;
     const int steps = event->angleDelta().y() / 40; // three lines per notch
     if (steps == 0)
         return;
@@ -570,13 +816,14 @@ void TerminalView::wheelEvent(QWheelEvent* event)
         updateScrollBar();
         update();
     }
-    event->accept();
 }
 
 void TerminalView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     m_focused = true;
+    if (m_emulator)
+        m_emulator->focusChanged(true);
     update(cursorRect().adjusted(-1, -1, 1, 1));
 }
 
@@ -584,12 +831,111 @@ void TerminalView::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     m_focused = false;
+    // Focus moving into the find bar is still this terminal's.
+    if (m_emulator && !(m_findBar && m_findBar->isAncestorOf(QApplication::focusWidget())))
+        m_emulator->focusChanged(false);
     update(cursorRect().adjusted(-1, -1, 1, 1));
 }
 
 bool TerminalView::focusNextPrevChild(bool)
 {
     return false; // Tab belongs to the shell
+}
+
+void TerminalView::openFind()
+{
+    if (!m_findBar) {
+        m_findBar = new TerminalFindBar(this);
+        m_findBar->setColors(argb(m_scheme.background).lighter(130), argb(m_scheme.foreground));
+        connect(m_findBar, &TerminalFindBar::searchChanged, this, [this] { runSearch(false); });
+        connect(m_findBar, &TerminalFindBar::stepRequested, this, [this](bool forward) {
+            if (m_search.hits().empty())
+                return;
+            m_search.step(forward);
+            showCurrentHit();
+        });
+        connect(m_findBar, &TerminalFindBar::closeRequested, this, &TerminalView::closeFind);
+    }
+    QString text;
+    if (m_emulator && m_emulator->hasSelection()) {
+        text = m_emulator->selectedText();
+        if (text.contains(QLatin1Char('\n')))
+            text.clear(); // a search is one line
+    }
+    m_findBar->show();
+    m_findBar->raise();
+    placeFindBar();
+    m_findBar->start(text);
+    runSearch(false);
+}
+
+void TerminalView::closeFind()
+{
+    if (!m_findBar || m_findBar->isHidden())
+        return;
+    m_findBar->hide();
+    m_researchTimer.stop();
+    m_search.clear();
+    setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+bool TerminalView::findOpen() const
+{
+    return m_findBar && m_findBar->isVisible();
+}
+
+void TerminalView::placeFindBar()
+{
+    if (!m_findBar)
+        return;
+    m_findBar->adjustSize();
+    const int w = std::min(m_findBar->sizeHint().width(), width() - 24);
+    m_findBar->setGeometry(width() - w - 16, 6, w, m_findBar->sizeHint().height());
+}
+
+void TerminalView::runSearch(bool keepPosition)
+{
+    if (!m_emulator || !m_findBar)
+        return;
+    const platform::TerminalScreen& screen = m_emulator->screen();
+    // A new search starts from the bottom of what is shown; a re-run after
+    // new output stays on the hit it was on.
+    std::uint64_t near = screen.firstAbsolute() + std::uint64_t(std::max(0, firstVisibleLine() + m_emulator->rows() - 1));
+    const int previous = m_search.current();
+    if (keepPosition && previous >= 0)
+        near = m_search.hits()[std::size_t(previous)].startRow;
+    QString error;
+    const bool ok = m_search.run(screen, m_findBar->text(), {m_findBar->caseSensitive(), m_findBar->regex()}, near,
+                                 &error);
+    m_findBar->showCount(m_search.current() + 1, int(m_search.hits().size()), ok ? QString() : error);
+    if (!keepPosition)
+        showCurrentHit();
+    else
+        update();
+}
+
+void TerminalView::showCurrentHit()
+{
+    if (!m_emulator || !m_findBar)
+        return;
+    const int current = m_search.current();
+    m_findBar->showCount(current + 1, int(m_search.hits().size()));
+    if (current >= 0) {
+        const platform::TerminalScreen& screen = m_emulator->screen();
+        const auto& hit = m_search.hits()[std::size_t(current)];
+        const qint64 row = qint64(hit.startRow) - qint64(screen.firstAbsolute());
+        const int first = firstVisibleLine();
+        const int rows = m_emulator->rows();
+        if (row < first || row >= first + rows) {
+            // Bring the hit into view, a third of the way down.
+            const qint64 top = std::max<qint64>(0, row - rows / 3);
+            const qint64 bottomFirst = qint64(screen.lineCount()) - rows;
+            m_scrollOffset = int(std::clamp<qint64>(bottomFirst - top, 0, qint64(screen.scrollbackCount())));
+            updateScrollBar();
+        }
+    }
+    update();
 }
 
 } // namespace orvane::view

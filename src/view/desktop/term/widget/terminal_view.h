@@ -12,10 +12,13 @@
 #include <optional>
 
 #include "platform/terminal/terminal_emulator.h"
+#include "platform/terminal/terminal_search.h"
 
 class QScrollBar;
 
 namespace orvane::view {
+
+class TerminalFindBar;
 
 /// Draws a terminal emulator and turns keys, input-method text, the mouse
 /// and the wheel into terminal input, selection and scrolling.
@@ -41,6 +44,7 @@ public:
     /// `family` empty means the fallback list only.
     void setTerminalFont(const QString& family, double pointSize);
     double fontSize() const { return m_fontSize; }
+    QFont terminalFont() const { return m_font; }
     /// With a background image behind the window, the terminal background is not painted.
     void setBackgroundOpaque(bool opaque);
     bool backgroundOpaque() const { return m_opaque; }
@@ -65,6 +69,13 @@ public:
     int scrollOffset() const { return m_scrollOffset; }
     void scrollToBottom();
 
+    /// Opens the find bar (Ctrl+Shift+F), with the selected text when there is one.
+    void openFind();
+    void closeFind();
+    bool findOpen() const;
+    /// The search behind the find bar (its hits are marked while the bar is open).
+    const platform::TerminalSearch& search() const { return m_search; }
+
 signals:
     /// Emitted when a mouse selection ends, with its text.
     void selectionFinished(const QString& text);
@@ -72,6 +83,8 @@ signals:
     void secondaryButtonPressed(const QPoint& globalPos);
     /// Emitted after the view changed the terminal's size in cells.
     void gridResized(int cols, int rows);
+    /// Emitted on Ctrl+click over a hyperlink (OSC 8) or an http(s) address in the text.
+    void linkActivated(const QString& url);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +115,17 @@ private:
     };
     CellHit cellAt(const QPoint& pos) const;
     void sendKey(QKeyEvent* event);
+    /// The grid cell under `pos` for a mouse report (clamped to the screen).
+    QPoint reportCell(const QPointF& pos) const;
+    /// Hands a mouse event to the program when it asked for mouse reports
+    /// and Shift is not held (Shift keeps the mouse for selecting). Returns
+    /// whether the program took it.
+    bool reportMouse(platform::MouseAction action, Qt::MouseButton button, const QPointF& pos,
+                     Qt::KeyboardModifiers modifiers);
+    bool mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const;
+    void runSearch(bool keepPosition);
+    void showCurrentHit();
+    void placeFindBar();
 
     QPointer<platform::TerminalEmulator> m_emulator;
     QMetaObject::Connection m_contentConnection;
@@ -123,6 +147,21 @@ private:
     QRect m_lastCursorRect;
     bool m_selecting = false;
     CellHit m_selectAnchor{0, 0};
+    // Mouse reports: the button the program saw go down, the last cell reported.
+    platform::MouseButton m_reportedButton = platform::MouseButton::None;
+    QPoint m_lastReportedCell{-1, -1};
+    int m_wheelRemainder = 0;
+    // A synchronized update (mode 2026) is waited for this long at most.
+    QElapsedTimer m_syncHeld;
+    // Blinking text: shown in one phase, hidden in the other.
+    QTimer m_blinkTimer;
+    bool m_blinkVisible = true;
+    bool m_blinkShown = false;
+    // Find.
+    TerminalFindBar* m_findBar = nullptr;
+    platform::TerminalSearch m_search;
+    QTimer m_researchTimer;
+    std::vector<platform::TerminalSearch::RowSpan> m_spans;
 };
 
 } // namespace orvane::view

@@ -3,7 +3,9 @@
 #include "view/desktop/term/widget/terminal_view.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,4 +175,137 @@ TEST(TerminalView, EveryWordIsDrawnInItsOwnCells)
     const QList<bool> expected{true, false, true, false, false, true, false, true}; // the cursor follows
     for (int col = 0; col < expected.size(); ++col)
         EXPECT_EQ(inked(col) > 4, expected.at(col)) << "column " << col << " ink " << inked(col);
+}
+
+namespace {
+
+QPoint cellCentre(const view::TerminalView& view, int col, int row)
+{
+    const QSizeF cell = view.cellSize();
+    return QPoint(int(view::TerminalView::padding.left() + (col + 0.5) * cell.width()),
+                  int(view::TerminalView::padding.top() + (row + 0.5) * cell.height()));
+}
+
+void wheel(QWidget* target, const QPoint& at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// Clicks, drags and the wheel go to a program that asked for the mouse;
+// Shift keeps them for selecting.
+TEST(TerminalView, MouseReportsReachTheProgramUnlessShiftIsHeld)
+{
+    Fixture f;
+    f.emulator.write("\x1b[?1002;1006h");
+    f.sent.clear();
+    QTest::mousePress(&f.view, Qt::LeftButton, Qt::NoModifier, cellCentre(f.view, 4, 2));
+    QTest::mouseMove(&f.view, cellCentre(f.view, 6, 2));
+    QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::NoModifier, cellCentre(f.view, 6, 2));
+    EXPECT_EQ(f.sent, "\x1b[<0;5;3M\x1b[<32;7;3M\x1b[<0;7;3m");
+    EXPECT_FALSE(f.emulator.hasSelection());
+
+    f.sent.clear();
+    wheel(&f.view, cellCentre(f.view, 1, 1), 120);
+    wheel(&f.view, cellCentre(f.view, 1, 1), -240);
+    EXPECT_EQ(f.sent, "\x1b[<64;2;2M\x1b[<65;2;2M\x1b[<65;2;2M");
+
+    // Shift: a selection, nothing sent.
+    f.emulator.write("\x1b[H" "hello world");
+    f.sent.clear();
+    QTest::mousePress(&f.view, Qt::LeftButton, Qt::ShiftModifier, cellCentre(f.view, 0, 0) - QPoint(4, 0));
+    QTest::mouseMove(&f.view, cellCentre(f.view, 4, 0) + QPoint(4, 0));
+    QTest::mouseRelease(&f.view, Qt::LeftButton, Qt::ShiftModifier, cellCentre(f.view, 4, 0) + QPoint(4, 0));
+    EXPECT_TRUE(f.sent.isEmpty());
+    EXPECT_EQ(f.emulator.selectedText(), QStringLiteral("hello"));
+
+    // Scrolled back, the rows shown are not the program's: the wheel scrolls, a click selects.
+    for (int i = 0; i < 60; ++i)
+        f.emulator.write("line\r\n");
+    wheel(&f.view, cellCentre(f.view, 1, 1), 120, Qt::ShiftModifier);
+    ASSERT_GT(f.view.scrollOffset(), 0);
+    f.sent.clear();
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::NoModifier, cellCentre(f.view, 1, 1));
+    wheel(&f.view, cellCentre(f.view, 1, 1), 120);
+    EXPECT_TRUE(f.sent.isEmpty());
+    f.view.scrollToBottom();
+
+    // Reporting off: the wheel on the alternate screen sends cursor keys.
+    f.emulator.write("\x1b[?1002l\x1b[?1049h\x1b[?1h");
+    f.sent.clear();
+    wheel(&f.view, cellCentre(f.view, 1, 1), -120);
+    EXPECT_EQ(f.sent, "\x1bOB\x1bOB\x1bOB");
+    f.emulator.write("\x1b[?1049l");
+}
+
+TEST(TerminalView, FocusReportsWhenAsked)
+{
+    Fixture f;
+    QFocusEvent out(QEvent::FocusOut);
+    QFocusEvent in(QEvent::FocusIn);
+    f.sent.clear();
+    QApplication::sendEvent(&f.view, &out);
+    QApplication::sendEvent(&f.view, &in);
+    EXPECT_TRUE(f.sent.isEmpty());
+    f.emulator.write("\x1b[?1004h");
+    QApplication::sendEvent(&f.view, &out);
+    QApplication::sendEvent(&f.view, &in);
+    EXPECT_EQ(f.sent, "\x1b[O\x1b[I");
+}
+
+TEST(TerminalView, FindBarMarksHitsAndStepsThroughThem)
+{
+    Fixture f;
+    for (int i = 0; i < 100; ++i)
+        f.emulator.write(QByteArray("row ") + QByteArray::number(i) + (i % 10 == 0 ? " needle" : "") + "\r\n");
+    QTest::keyClick(&f.view, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(f.view.findOpen());
+    QLineEdit* focus = f.view.findChild<QLineEdit*>(); // the bar's text field
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("NEEDLE"));
+    EXPECT_EQ(f.view.search().hits().size(), 10u);
+    EXPECT_EQ(f.view.search().current(), 9); // the newest first
+    QTest::keyClick(focus, Qt::Key_Return); // towards older output
+    EXPECT_EQ(f.view.search().current(), 8);
+    // The hit is scrolled into view.
+    const auto& hit = f.view.search().hits()[8];
+    const qint64 row = qint64(hit.startRow - f.emulator.screen().firstAbsolute());
+    const qint64 firstShown = f.emulator.lineCount() - f.emulator.rows() - f.view.scrollOffset();
+    EXPECT_GE(row, firstShown);
+    EXPECT_LT(row, firstShown + f.emulator.rows());
+    QTest::keyClick(focus, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(focus, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.view.search().current(), 0); // wrapped round
+    // Typing nothing into the terminal meanwhile.
+    EXPECT_TRUE(f.sent.isEmpty());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(f.view.findOpen());
+    EXPECT_TRUE(f.view.search().hits().empty());
+}
+
+TEST(TerminalView, CtrlClickOpensLinksOnly)
+{
+    Fixture f;
+    QStringList opened;
+    QObject::connect(&f.view, &view::TerminalView::linkActivated, [&](const QString& url) { opened << url; });
+    f.emulator.write("\x1b]8;;https://example.org/doc\x07" "docs\x1b]8;;\x07 and http://a.test/x here");
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::ControlModifier, cellCentre(f.view, 1, 0));
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::ControlModifier, cellCentre(f.view, 12, 0));
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::NoModifier, cellCentre(f.view, 12, 0));
+    QTest::mouseClick(&f.view, Qt::LeftButton, Qt::ControlModifier, cellCentre(f.view, 6, 0));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("https://example.org/doc"), QStringLiteral("http://a.test/x")}));
+}
+
+// Digits, '#' and '*' have glyphs in the colour emoji font of the fallback
+// list; they must still come from the monospaced font, one cell each.
+TEST(TerminalView, DigitsAndPunctuationTakeOneCellOfTheTextFont)
+{
+    Fixture f;
+    const QFontMetricsF metrics(f.view.terminalFont());
+    for (const QChar c : QStringLiteral("0123456789#*._:-M")) {
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), f.view.cellSize().width()) << c.toLatin1();
+    }
 }
