@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int status = -1;
     QString out;
     QString err;
 };
 
-Run runCli(const QTemporaryDir& home, const QStringList& args, const QByteArray& input = {})
+CliRun runCli(const QTemporaryDir& home, const QStringList& args, const QByteArray& input = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -62,7 +62,7 @@ TEST(ImportCli, TheUsersSshConfigIsImportedWithItsReport)
     const QString store = home.filePath(QStringLiteral("store"));
 
     // A wrong pass phrase is asked again; then the right one.
-    const Run run = runCli(home, {"import", "ssh-config", "--store", store}, "wrong\nsesame\n");
+    const CliRun run = runCli(home, {"import", "ssh-config", "--store", store}, "wrong\nsesame\n");
     ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("The pass phrase of the private key is wrong"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("sesame")));
@@ -85,7 +85,7 @@ TEST(ImportCli, TheUsersSshConfigIsImportedWithItsReport)
     EXPECT_EQ(dump.out.count("\"connectionType\":1"), 2) << dump.out.toStdString();
 
     // Again, without a pass phrase to give: the hosts are updated, the key is skipped.
-    const Run again = runCli(home, {"import", "ssh-config", "--store", store});
+    const CliRun again = runCli(home, {"import", "ssh-config", "--store", store});
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("(0 new, 2 updated)"))) << again.out.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("no pass phrase was given for ~/.ssh/id_ed25519")));
@@ -105,7 +105,7 @@ TEST(ImportCli, BadArgumentsAndMissingFilesAreClearErrors)
         {{"import", "ssh-config", "a", "b", "--store", "s"}, 2, "unexpected argument b"},
     };
     for (const auto& c : cases) {
-        const Run run = runCli(home, c.args);
+        const CliRun run = runCli(home, c.args);
         EXPECT_EQ(run.status, c.status) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }

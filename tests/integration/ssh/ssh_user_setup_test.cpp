@@ -239,8 +239,9 @@ TEST(SshKnownHosts, KeysTheUserTrustsInOpenSshAreTrustedWithoutAQuestion)
         SshError error;
         EXPECT_EQ(connectAndWait(client, options, &error), c.connects) << error.message.toStdString();
         EXPECT_EQ(questions, 0);
-        if (c.error)
+        if (c.error) {
             EXPECT_TRUE(error.message.contains(QLatin1String(c.error))) << error.message.toStdString();
+        }
         EXPECT_EQ(readFile(userFile), c.userFile);  // read, never written
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orvane/known_hosts"))));
     }
