@@ -335,6 +335,21 @@ SshConfigImportPlan SshConfigImport::plan(const QString& path, const SshConfigPl
                              QStringLiteral("Match blocks are not evaluated; the lines under it are not applied")});
     }
     Planner(config, places, askPassphrase, plan).run();
+    // In the order ssh reads the lines (an included file where its Include stands).
+    const QList<SshConfigLine>& lines = config.lines();
+    const auto place = [&lines](const SshConfigImportReport::Skipped& s) {
+        const qsizetype colon = s.where.lastIndexOf(u':');
+        const QString file = s.where.left(colon);
+        const int number = s.where.mid(colon + 1).toInt();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // A line that could not be read sorts before the next one that could.
+            if (lines.at(i).file == file && lines.at(i).number >= number)
+                return std::pair(i, lines.at(i).number == number ? 1 : 0);
+        }
+        return std::pair(lines.size(), number);
+    };
+    std::stable_sort(plan.skipped.begin(), plan.skipped.end(),
+                     [&](const auto& a, const auto& b) { return place(a) < place(b); });
     if (plan.hosts.isEmpty())
         plan.notes.append(QStringLiteral("%1 names no host (Host lines with wildcards only describe others)").arg(path));
     return plan;

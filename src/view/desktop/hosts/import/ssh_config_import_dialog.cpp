@@ -35,33 +35,34 @@ QString displayPath(const QString& path, const QString& home)
 } // namespace
 
 SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places, QWidget* parent)
-    : QDialog(parent), m_places(places)
+    : NewDialog(false, new QWidget, 820, 20, parent), m_places(places)
 {
     setObjectName(QStringLiteral("SshConfigImportDialog"));
     const QString title = core::trText(QStringLiteral("从 OpenSSH 配置导入"));
     setWindowTitle(title);
-    setModal(true);
-    resize(760, 540);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
+    // The panel's only child is the content widget the dialog was made with.
+    QWidget* content = panel()->layout()->itemAt(0)->widget();
+    content->setMinimumHeight(560);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(dialogTitle(title, this));
+    layout->addWidget(dialogTitle(title, content));
     auto* hint = new QLabel(core::trText(QStringLiteral(
                                 "读取 Host 条目：HostName、Port、User、IdentityFile（存为证书）、ProxyJump（跳板机链）、"
                                 "LocalForward/RemoteForward（隧道）。已导入的同名主机会被更新，不会重复。")),
-                            this);
+                            content);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     layout->addWidget(hint);
 
     auto* fileRow = new QHBoxLayout;
-    m_path = new QLineEdit(core::SshConfigImport::defaultPath(places), this);
+    m_path = new QLineEdit(core::SshConfigImport::defaultPath(places), content);
     m_path->setObjectName(QStringLiteral("SshConfigPath"));
     m_path->setAccessibleName(core::trText(QStringLiteral("配置文件")));
     m_path->setMinimumHeight(34);
-    m_browse = new QPushButton(core::trText(QStringLiteral("选择文件…")), this);
+    m_browse = new QPushButton(core::trText(QStringLiteral("选择文件…")), content);
     m_browse->setMinimumHeight(34);
-    m_import = new QPushButton(core::trText(QStringLiteral("导入")), this);
+    m_import = new QPushButton(core::trText(QStringLiteral("导入")), content);
     m_import->setObjectName(QStringLiteral("SshConfigImportButton"));
     m_import->setMinimumHeight(34);
     m_import->setDefault(true);
@@ -73,20 +74,20 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     fileRow->addWidget(m_import);
     layout->addLayout(fileRow);
 
-    m_progress = new QProgressBar(this);
+    m_progress = new QProgressBar(content);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
     m_progress->hide();
     layout->addWidget(m_progress);
 
-    m_summary = new QLabel(this);
+    m_summary = new QLabel(content);
     m_summary->setObjectName(QStringLiteral("SshConfigSummary"));
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_summary);
 
-    m_report = new QTreeWidget(this);
+    m_report = new QTreeWidget(content);
     m_report->setObjectName(QStringLiteral("SshConfigReport"));
     m_report->setColumnCount(3);
     m_report->setHeaderLabels({core::trText(QStringLiteral("名称 / 位置")), core::trText(QStringLiteral("内容")),
@@ -95,13 +96,14 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     m_report->setUniformRowHeights(true);
     m_report->setAlternatingRowColors(true);
     m_report->setWordWrap(false);
+    m_report->setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 3px 0; }"));
     m_report->header()->setStretchLastSection(true);
     m_report->setColumnWidth(NameColumn, 200);
     m_report->setColumnWidth(DetailColumn, 260);
     m_report->setEnabled(false);
     layout->addWidget(m_report, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
+    auto* buttons = new QDialogButtonBox(content);
     m_close = buttons->addButton(core::trText(QStringLiteral("关闭")), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -191,7 +193,7 @@ void SshConfigImportDialog::finish(const core::SshConfigImportPlan& plan)
     }
     setBusy(false);
     if (m_cancelled) {
-        QDialog::reject();
+        NewDialog::reject();
         return;
     }
     const core::SshConfigImportReport report = core::SshConfigImport::apply(plan);
@@ -259,12 +261,14 @@ void SshConfigImportDialog::reject()
         m_summary->setText(core::trText(QStringLiteral("正在停止…")));
         return;
     }
-    QDialog::reject();
+    NewDialog::reject();
 }
 
 void openSshConfigImport(QWidget* parent)
 {
     SshConfigImportDialog dialog(core::SshConfigImport::userPlaces(), parent ? parent->window() : nullptr);
+    dialog.show();
+    dialog.pathField()->setFocus();
     dialog.exec();
 }
 

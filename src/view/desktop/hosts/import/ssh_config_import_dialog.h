@@ -2,7 +2,7 @@
 
 #include "core/logic/ssh_config/ssh_config_import.h"
 
-#include <QDialog>
+#include "view/common/widget/new_dialog.h"
 
 #include <atomic>
 #include <functional>
@@ -26,7 +26,7 @@ namespace orvane::view {
 /// here, one dialog per encrypted key); the catalogue is written on the
 /// interface thread when reading is done. The window stays responsive
 /// throughout, and closing it while reading stops at the next question.
-class SshConfigImportDialog : public QDialog {
+class SshConfigImportDialog : public NewDialog {
     Q_OBJECT
 public:
     explicit SshConfigImportDialog(const core::SshConfigPlaces& places, QWidget* parent = nullptr);
