@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,12 @@ int main(int argc, char** argv)
 {
     using namespace orvane;
     platform::StartupTrace::mark("main");
+
+    // Answered before anything else, without a display (package checks).
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("orvane %s\n", ORVANE_VERSION);
+        return 0;
+    }
 
     core::installToolkitErrorHook();
     core::installRuntimeErrorHook();

@@ -52,6 +52,10 @@ int main(int argc, char** argv)
         return usage(stderr);
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
         return usage(stdout);
+    if (args.first() == QLatin1String("--version")) {
+        std::printf("orvane-cli %s\n", ORVANE_VERSION);
+        return 0;
+    }
     for (const auto& command : orvane::cli::commands()) {
         if (args.first() == QLatin1String(command.name))
             return command.run(args.mid(1));

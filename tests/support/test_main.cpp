@@ -8,6 +8,9 @@
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The developer's own ssh-agent stays out of every test; the tests of
+    // the agent start one of their own.
+    ::unsetenv("SSH_AUTH_SOCK");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -42,6 +42,12 @@ struct HostModel {
     std::optional<QString> certificateId;
     qint64 version = 1;
     std::optional<QStringList> jumpHostIds;
+    /// Offer the keys of the user's ssh-agent (SSH_AUTH_SOCK) before any
+    /// other login method. Records written before the field read as true.
+    bool useAgent = true;
+    /// Let programs on the host use the user's ssh-agent through the
+    /// session's shell (OpenSSH's ForwardAgent). Older records read as false.
+    bool forwardAgent = false;
     /// Never stored; carried in JSON only.
     qint64 connectStatus = 0;
 
@@ -70,6 +76,8 @@ struct HostModel {
             field(&HostModel::version, "version", 14).jsonOr(1),
             field(&HostModel::connectStatus, "connectStatus", notStored).jsonOr(0),
             field(&HostModel::jumpHostIds, "jumpHostIds", 15),
+            field(&HostModel::useAgent, "useAgent", 16).missingAs(true),
+            field(&HostModel::forwardAgent, "forwardAgent", 17).missingAs(false),
         };
     }
 

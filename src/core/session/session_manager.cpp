@@ -10,6 +10,7 @@
 #include "core/session/monitor/session_monitor.h"
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
+#include "platform/ssh/ssh_user_files.h"
 
 #include <QDir>
 #include <QTimer>
@@ -46,6 +47,8 @@ TermModel::Environment SessionManager::catalogueEnvironment()
     env.findHost = [](const QString& id) { return HostServiceLogic::instance().getHostById(id); };
     env.findCertificate = [](const QString& id) { return CertificateServiceLogic::instance().getCertificateById(id); };
     env.knownHostsPath = QDir(HiveHelper::instance().folder()).filePath(QStringLiteral("known_hosts"));
+    env.trustedKnownHostsPaths = QStringList{platform::SshUserFiles::knownHostsPath()};
+    env.agentSocket = platform::SshUserFiles::agentSocket();
     env.connectTimeoutSeconds = int(Settings::get(Settings::connectTimeout));
     return env;
 }

@@ -146,6 +146,7 @@ void TermModel::reConnect()
 
     platform::SshConnectOptions options;
     options.knownHostsPath = m_env.knownHostsPath;
+    options.trustedKnownHostsPaths = m_env.trustedKnownHostsPaths;
     options.keepAliveSeconds = m_env.keepAliveSeconds;
     options.connectTimeoutSeconds = m_env.connectTimeoutSeconds;
     options.hostKeyPolicy = platform::SshHostKeyPolicy::Ask;
@@ -165,10 +166,10 @@ void TermModel::reConnect()
                 break;
             }
             m_hops.append(*hop);
-            options.jumpHosts.append(hostEndpoint(*hop, m_env.findCertificate));
+            options.jumpHosts.append(hostEndpoint(*hop, m_env.findCertificate, m_env.agentSocket));
         }
     }
-    options.target = hostEndpoint(m_host, m_env.findCertificate);
+    options.target = hostEndpoint(m_host, m_env.findCertificate, m_env.agentSocket);
 
     auto* client = new SshClient(this);
     m_client = client;

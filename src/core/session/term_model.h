@@ -50,6 +50,10 @@ public:
         std::function<std::optional<CertificateModel>(const QString& id)> findCertificate;
         /// The known_hosts file host keys are checked against.
         QString knownHostsPath;
+        /// The user's own known_hosts files, trusted but never written.
+        QStringList trustedKnownHostsPaths;
+        /// The user's ssh-agent socket; empty: no agent.
+        QString agentSocket;
         /// Seconds between keep-alives.
         int keepAliveSeconds = 10;
         /// Time limit of each connecting step on every hop; 0 for none.

@@ -70,20 +70,30 @@ KnownHostsFile::Lookup KnownHostsFile::lookupIn(const QByteArray& fileText, cons
 {
     const QByteArray wanted = hostPattern(host, port).toUtf8();
     Lookup result;
+    bool known = false;
     for (const QByteArray& rawLine : fileText.split('\n')) {
         const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith('#') || line.startsWith('@'))
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QList<QByteArray> fields = line.simplified().split(' ');
+        QList<QByteArray> fields = line.simplified().split(' ');
+        if (line.startsWith('@')) {
+            // A revoked key is refused whatever hosts the line names.
+            if (fields.size() >= 4 && fields.at(0) == "@revoked" && QByteArray::fromBase64(fields.at(3)) == keyBlob)
+                return {Match::Revoked, {}};
+            continue;
+        }
         if (fields.size() < 3 || !hostMatches(fields.at(0), wanted))
             continue;
         const QByteArray recorded = QByteArray::fromBase64(fields.at(2));
-        if (recorded == keyBlob && fields.at(1) == keyType(keyBlob))
-            return {Match::Known, {}};
+        if (recorded == keyBlob && fields.at(1) == keyType(keyBlob)) {
+            known = true;
+            continue;
+        }
         result.match = Match::Changed;
         result.recordedFingerprints.append(fingerprint(recorded));
     }
-    return result;
+    // Read to the end: a later "@revoked" line overrides a recorded key.
+    return known ? Lookup{Match::Known, {}} : result;
 }
 
 KnownHostsFile::Lookup KnownHostsFile::lookup(const QString& host, quint16 port, const QByteArray& keyBlob) const

@@ -9,14 +9,16 @@ namespace orvane::platform {
 /// A host key file in OpenSSH's known_hosts format: one line per key,
 /// "pattern key-type base64-blob", where the pattern is the host name for
 /// port 22 and "[host]:port" otherwise. Hashed patterns ("|1|salt|hmac")
-/// written by OpenSSH are understood too; lines with markers (@revoked,
-/// @cert-authority) and patterns with wildcards are not ours and are skipped.
+/// written by OpenSSH are understood too. A key on an "@revoked" line is
+/// refused for every host; "@cert-authority" lines and patterns with
+/// wildcards or negations are passed over.
 class KnownHostsFile {
 public:
     enum class Match {
         Unknown,  ///< no key recorded for the address and port
         Known,    ///< the offered key is recorded
         Changed,  ///< other keys are recorded for the address and port
+        Revoked,  ///< the offered key is marked "@revoked"
     };
     struct Lookup {
         Match match = Match::Unknown;

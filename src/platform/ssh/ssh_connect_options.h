@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvane::platform {
 
@@ -21,6 +22,11 @@ struct SshConnectOptions {
     SshEndpoint target;
     /// The known_hosts-format file keys are checked against and recorded in.
     QString knownHostsPath;
+    /// Host key files of the user's own (OpenSSH's ~/.ssh/known_hosts), read
+    /// only: a key one of them records is trusted without asking; a
+    /// different key recorded there for the host refuses the connection.
+    /// Nothing is ever written to them.
+    QStringList trustedKnownHostsPaths;
     SshHostKeyPolicy hostKeyPolicy = SshHostKeyPolicy::Ask;
     /// Seconds between keep-alive messages on every session of the chain.
     int keepAliveSeconds = 10;

@@ -3,6 +3,7 @@
 #include "platform/sftp/sftp_download_job.h"
 #include "platform/sftp/sftp_session.h"
 #include "platform/sftp/sftp_upload_job.h"
+#include "platform/ssh/ssh_agent_forwarding.h"
 #include "platform/ssh/ssh_hop.h"
 #include "platform/ssh/ssh_hop_bridge.h"
 #include "platform/ssh/ssh_io_channel.h"
@@ -104,6 +105,7 @@ SshConnectionWorker::~SshConnectionWorker()
     m_transfers.clear();
     m_sftp.clear();
     m_tunnels.reset();
+    m_agent.reset();
     m_channels.clear();
     m_bridges.clear();
     m_watches.clear();
@@ -216,6 +218,11 @@ void SshConnectionWorker::startHop(size_t index, int fd)
         emit promptRequested(question, info);
     };
     hop->onReady = [this, index] { hopReady(index); };
+    const SshCredentials& credentials = m_endpoints.at(qsizetype(index)).credentials;
+    if (hopNumber(index) == 0 && credentials.forwardAgent && !credentials.agentSocket.isEmpty()) {
+        m_agent = std::make_unique<SshAgentForwarding>(credentials.agentSocket, [this] { schedulePump(); });
+        hop->onAgentChannel = [this](ssh_session session) { return m_agent->accept(session); };
+    }
     hop->onFailed = [this](const SshError& error) { failAttempt(error); };
     SshHop* raw = hop.get();
     m_hops.push_back(std::move(hop));
@@ -351,6 +358,8 @@ void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
     // Tunnels first: their listeners close now, and the remote listeners
     // they own are no longer theirs to report when the forwards let go.
     m_tunnels->abandon(reason);
+    if (m_agent)
+        m_agent->abandon(reason);
     m_remoteForwards->abandon(reason);
     m_bridges.clear();
     if (graceful) {
@@ -453,6 +462,8 @@ void SshConnectionWorker::openShell(quint64 id, const QByteArray& term, int colu
         [this, id, term, columns, rows] {
             auto io = std::make_unique<SshIoChannel>(target()->session());
             io->openSession();
+            if (m_agent)
+                io->requestAuthAgent();
             io->requestPty(term, columns, rows);
             io->requestShell();
             addChannel(id, ChannelKind::Shell, std::move(io));
@@ -691,6 +702,8 @@ void SshConnectionWorker::removeFinished()
         it = it->second.done ? m_channels.erase(it) : std::next(it);
     m_remoteForwards->removeFinished();
     m_tunnels->removeFinished();
+    if (m_agent)
+        m_agent->removeFinished();
 }
 
 void SshConnectionWorker::updateWatches()
@@ -752,6 +765,8 @@ void SshConnectionWorker::pump()
         if (m_state == State::Connected) {
             moved |= m_remoteForwards->drive(target()->session());
             moved |= m_tunnels->drive(target()->session());
+            if (m_agent)
+                moved |= m_agent->drive();
         }
         for (auto& [id, channel] : m_channels) {
             if (!channel.done)

@@ -27,6 +27,7 @@ class QTimer;
 namespace orvane::platform {
 
 class SftpSession;
+class SshAgentForwarding;
 class SftpTransferJob;
 class SshHop;
 class SshHopBridge;
@@ -178,6 +179,7 @@ private:
     std::map<quint64, Channel> m_channels;
     std::unique_ptr<SshRemoteForwards> m_remoteForwards;
     std::unique_ptr<SshTunnels> m_tunnels;
+    std::unique_ptr<SshAgentForwarding> m_agent;  // when the target forwards the agent
     std::map<quint64, Sftp> m_sftp;
     std::map<quint64, Transfer> m_transfers;
     std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;

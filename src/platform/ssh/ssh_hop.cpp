@@ -29,6 +29,7 @@ SshHop::SshHop(int hop, SshEndpoint endpoint, const SshConnectOptions& options, 
     : m_hop(hop),
       m_endpoint(std::move(endpoint)),
       m_knownHostsPath(options.knownHostsPath),
+      m_trustedKnownHostsPaths(options.trustedKnownHostsPaths),
       m_policy(options.hostKeyPolicy),
       m_fd(fd)
 {
@@ -59,6 +60,10 @@ void SshHop::start()
         m_keys.push_back(std::move(key));
     }
     const SshCredentials& credentials = m_endpoint.credentials;
+    // The agent first: a user whose agent holds the key is never asked for a
+    // password (the same order as OpenSSH, which tries keys before prompts).
+    if (!credentials.agentSocket.isEmpty())
+        m_attempts.append({Method::Agent});
     if (credentials.keyboardInteractive)
         m_attempts.append({Method::KeyboardInteractive});
     for (int i = 0; i < int(m_keys.size()); ++i)
@@ -89,6 +94,10 @@ void SshHop::start()
     if (!user.isEmpty())
         ssh_options_set(m_session, SSH_OPTIONS_USER, user.constData());
     // libssh orders host key algorithms by the keys this file records.
+    if (!credentials.agentSocket.isEmpty()) {
+        const QByteArray agent = credentials.agentSocket.toLocal8Bit();
+        ssh_options_set(m_session, SSH_OPTIONS_IDENTITY_AGENT, agent.constData());
+    }
     if (!knownHosts.isEmpty())
         ssh_options_set(m_session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
     ssh_options_set(m_session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
@@ -100,8 +109,20 @@ void SshHop::start()
         // Without it a 32 KiB SFTP write waits on delayed ACKs, and so do keystrokes.
         ssh_options_set(m_session, SSH_OPTIONS_NODELAY, &yes);
     }
+    if (credentials.forwardAgent && !credentials.agentSocket.isEmpty()) {
+        ssh_callbacks_init(&m_sessionCallbacks);
+        m_sessionCallbacks.userdata = this;
+        m_sessionCallbacks.channel_open_request_auth_agent_function = &SshHop::agentChannelCallback;
+        ssh_set_callbacks(m_session, &m_sessionCallbacks);
+    }
     ssh_set_blocking(m_session, 0);
     m_state = State::Connecting;
+}
+
+ssh_channel SshHop::agentChannelCallback(ssh_session session, void* self)
+{
+    auto* hop = static_cast<SshHop*>(self);
+    return hop->onAgentChannel ? hop->onAgentChannel(session) : nullptr;
 }
 
 int SshHop::socket() const
@@ -180,19 +201,40 @@ void SshHop::checkHostKey()
     ssh_string_free_char(base64);
     ssh_key_free(key);
 
-    const KnownHostsFile file(m_knownHostsPath);
-    const KnownHostsFile::Lookup found = file.lookup(m_endpoint.host, m_endpoint.port, blob);
-    if (found.match == KnownHostsFile::Match::Known) {
+    // Orvane's own file and the user's files are read as one set, as
+    // OpenSSH reads its files: a revoked key is refused, a key any of them
+    // records is trusted, and only then does another recorded key refuse.
+    const QString fingerprint = KnownHostsFile::fingerprint(blob);
+    bool known = false;
+    QStringList changedIn;
+    QStringList recorded;
+    for (const QString& path : QStringList{m_knownHostsPath} + m_trustedKnownHostsPaths) {
+        if (path.isEmpty())
+            continue;
+        const KnownHostsFile::Lookup found = KnownHostsFile(path).lookup(m_endpoint.host, m_endpoint.port, blob);
+        if (found.match == KnownHostsFile::Match::Revoked) {
+            fail(SshError::Kind::Other, QStringLiteral("The host key of %1 (%2) is marked as revoked in %3")
+                                            .arg(hostAndPort(m_endpoint), fingerprint, path));
+            return;
+        }
+        if (found.match == KnownHostsFile::Match::Known)
+            known = true;
+        if (found.match == KnownHostsFile::Match::Changed) {
+            changedIn.append(path);
+            recorded.append(found.recordedFingerprints);
+        }
+    }
+    if (known) {
         m_state = State::Authenticating;
         return;
     }
-    const QString fingerprint = KnownHostsFile::fingerprint(blob);
-    if (found.match == KnownHostsFile::Match::Changed) {
+    if (!changedIn.isEmpty()) {
+        recorded.removeDuplicates();
         fail(SshError::Kind::Other,
              QStringLiteral("The host key of %1 has changed: recorded %2, offered %3. "
                             "The connection was refused; if the change is expected, remove the old key from %4.")
-                 .arg(hostAndPort(m_endpoint), found.recordedFingerprints.join(QStringLiteral(", ")), fingerprint,
-                      m_knownHostsPath));
+                 .arg(hostAndPort(m_endpoint), recorded.join(QStringLiteral(", ")), fingerprint,
+                      changedIn.join(QStringLiteral(" and "))));
         return;
     }
     m_pendingKeyBlob = blob;
@@ -268,6 +310,11 @@ bool SshHop::driveAuthentication()
                     onPrompt(info);
                 return true;
             }
+            break;
+        case Method::Agent:
+            // Each of the agent's keys in turn; denied when it holds none
+            // that the server accepts (or no agent answers).
+            rc = ssh_userauth_agent(m_session, nullptr);
             break;
         case Method::PublicKey:
             rc = ssh_userauth_publickey(m_session, nullptr, m_keys.at(size_t(attempt.key)).handle());

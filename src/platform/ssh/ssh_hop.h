@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 
 #include <functional>
@@ -21,8 +22,8 @@ namespace orvane::platform {
 
 /// One libssh session of a connection (a jump host or the target) on the
 /// connection's I/O thread: TCP or bridged transport, key exchange, host key
-/// check, authentication in the order keyboard-interactive, each key, the
-/// password, "none". Everything is non-blocking; `drive` advances it when
+/// check, authentication in the order ssh-agent, keyboard-interactive, each
+/// key, the password, "none". Everything is non-blocking; `drive` advances it when
 /// its socket is ready. Internal to the SSH engine.
 class SshHop {
 public:
@@ -77,9 +78,12 @@ public:
     std::function<void()> onTransportOpen;
     std::function<void()> onReady;
     std::function<void(const SshError&)> onFailed;
+    /// A channel for an "auth-agent" channel the server opens, or null to
+    /// refuse it; only asked when the endpoint forwards the agent.
+    std::function<ssh_channel(ssh_session)> onAgentChannel;
 
 private:
-    enum class Method { KeyboardInteractive, PublicKey, Password, None };
+    enum class Method { Agent, KeyboardInteractive, PublicKey, Password, None };
     struct Attempt {
         Method method;
         int key = -1;
@@ -94,6 +98,7 @@ private:
     int m_hop;
     SshEndpoint m_endpoint;
     QString m_knownHostsPath;
+    QStringList m_trustedKnownHostsPaths;
     SshHostKeyPolicy m_policy;
     int m_fd;
     bool m_connectStarted = false;  // libssh owns a bridged socket from then on
@@ -101,6 +106,9 @@ private:
     ssh_event m_event = nullptr;
     State m_state = State::Created;
 
+    static ssh_channel agentChannelCallback(ssh_session session, void* self);
+
+    ssh_callbacks_struct m_sessionCallbacks{};
     std::vector<SshPrivateKey> m_keys;
     QList<Attempt> m_attempts;
     qsizetype m_attempt = 0;

@@ -98,6 +98,11 @@ void SshIoChannel::requestSubsystem(const QByteArray& name)
     m_requests.append({RequestKind::Subsystem, name});
 }
 
+void SshIoChannel::requestAuthAgent()
+{
+    m_requests.append({RequestKind::AuthAgent, {}});
+}
+
 void SshIoChannel::write(QByteArray data)
 {
     if (data.isEmpty() || m_eofWanted || m_closeWanted || m_state == State::Closed)
@@ -230,6 +235,10 @@ bool SshIoChannel::driveOpening()
         case RequestKind::Exec:
             rc = ssh_channel_request_exec(m_channel, request.text.constData());
             what = QStringLiteral("The server refused to run the command");
+            break;
+        case RequestKind::AuthAgent:
+            rc = ssh_channel_request_auth_agent(m_channel);
+            what = QStringLiteral("The agent could not be offered to the server");
             break;
         case RequestKind::Subsystem:
             rc = ssh_channel_request_subsystem(m_channel, request.text.constData());

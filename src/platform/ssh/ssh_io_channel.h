@@ -41,6 +41,9 @@ public:
     void requestShell();
     void requestExec(const QByteArray& command);
     void requestSubsystem(const QByteArray& name);
+    /// Asks the peer to offer the client's ssh-agent to what runs on the
+    /// channel (before the shell); the peer's answer is not awaited.
+    void requestAuthAgent();
 
     /// Queues bytes for the peer.
     void write(QByteArray data);
@@ -85,7 +88,7 @@ public:
     std::function<void()> onClosed;
 
 private:
-    enum class RequestKind { Pty, Shell, Exec, Subsystem };
+    enum class RequestKind { Pty, Shell, Exec, Subsystem, AuthAgent };
     struct Request {
         RequestKind kind;
         QByteArray text;

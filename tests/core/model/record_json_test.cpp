@@ -43,7 +43,7 @@ std::vector<JsonCase> cases()
         jsonCase("HostModel", test::sampleHost(),
                  {"id", "ipAddress", "port", "groupId", "username", "password", "name", "remark", "lastConnection",
                   "order", "connectionType", "encoding", "syncStatus", "certificateId", "version", "connectStatus",
-                  "jumpHostIds"},
+                  "jumpHostIds", "useAgent", "forwardAgent"},
                  {"id", "ipAddress", "groupId", "username", "name", "connectionType", "encoding"}),
         jsonCase("GroupModel", test::sampleGroup(), {"id", "name", "color", "syncStatus", "version", "hostNum"},
                  {"id", "name", "color", "syncStatus", "version"}),
@@ -154,7 +154,8 @@ TEST(RecordJson, ValuesOfTheWrongJsonTypeFail)
 TEST(RecordJson, MissingOptionalKeysTakeTheirDefaults)
 {
     ordered_json host = test::sampleHost().toJson();
-    for (const char* key : {"port", "syncStatus", "version", "connectStatus", "password", "jumpHostIds"})
+    for (const char* key : {"port", "syncStatus", "version", "connectStatus", "password", "jumpHostIds", "useAgent",
+                            "forwardAgent"})
         host.erase(key);
     const core::HostModel h = core::HostModel::fromJson(host);
     EXPECT_EQ(h.port, 22);
@@ -163,6 +164,9 @@ TEST(RecordJson, MissingOptionalKeysTakeTheirDefaults)
     EXPECT_EQ(h.connectStatus, 0);
     EXPECT_FALSE(h.password.has_value());
     EXPECT_FALSE(h.jumpHostIds.has_value());
+    // Hosts written before the agent options use the agent and do not forward it.
+    EXPECT_TRUE(h.useAgent);
+    EXPECT_FALSE(h.forwardAgent);
 
     ordered_json user = test::sampleUser().toJson();
     user.erase("friend");

@@ -77,7 +77,7 @@ TEST_F(RecordStoreTest, RecordsAreWrittenWithTheirTagAndFieldNumbersInOrder)
         std::vector<int> fields;
     };
     const Case cases[] = {
-        {"HostModel", StoreValue::record(test::sampleHost()), 32, range(0, 15)},
+        {"HostModel", StoreValue::record(test::sampleHost()), 32, range(0, 17)},
         {"GroupModel", StoreValue::record(test::sampleGroup()), 33, range(0, 5)},
         {"CertificateModel", StoreValue::record(test::sampleCertificate()), 34, range(0, 5)},
         {"UserModel", StoreValue::record(test::sampleUser()), 35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}},

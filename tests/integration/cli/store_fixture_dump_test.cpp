@@ -32,6 +32,22 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
+// Fields added to records after the fixture was written: every record of
+// the fixture must read them as their defaults, which are then taken out so
+// that the rest compares byte for byte.
+QByteArray withoutLaterFields(const QByteArray& dump)
+{
+    const QByteArray hostDefaults = R"(,"useAgent":true,"forwardAgent":false)";
+    QList<QByteArray> lines = dump.split('\n');
+    for (QByteArray& line : lines) {
+        if (!line.startsWith(R"({"box":"hosts")"))
+            continue;
+        EXPECT_EQ(line.count(hostDefaults), 1) << line.toStdString();
+        line.replace(hostDefaults, "");
+    }
+    return lines.join('\n');
+}
+
 class StoreFixtureDumpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,7 +104,7 @@ TEST_F(StoreFixtureDumpTest, TheStoreDumpsByteForByteAsWhenItWasWritten)
         const CliRun run = dump(store(), reveal);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-        EXPECT_EQ(run.out, readFile(dumpFile(reveal))) << (reveal ? "revealed" : "masked");
+        EXPECT_EQ(withoutLaterFields(run.out), readFile(dumpFile(reveal))) << (reveal ? "revealed" : "masked");
     }
 }
 
@@ -140,6 +156,6 @@ TEST_F(StoreFixtureDumpTest, ItsDumpImportedIntoAFreshStoreDumpsTheSame)
         }
         const CliRun run = dump(fresh, reveal);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, expected.join('\n')) << (reveal ? "revealed" : "masked");
+        EXPECT_EQ(withoutLaterFields(run.out), expected.join('\n')) << (reveal ? "revealed" : "masked");
     }
 }

@@ -2,9 +2,14 @@
 
 namespace orvane::core {
 
-platform::SshCredentials hostCredentials(const HostModel& host, const CertificateLookup& findCertificate)
+platform::SshCredentials hostCredentials(const HostModel& host, const CertificateLookup& findCertificate,
+                                         const QString& agentSocket)
 {
     platform::SshCredentials credentials;
+    if (host.useAgent) {
+        credentials.agentSocket = agentSocket;
+        credentials.forwardAgent = host.forwardAgent;
+    }
     credentials.user = host.username;
     credentials.password = host.password.value_or(QString());
     credentials.keyboardInteractive = true;
@@ -17,12 +22,13 @@ platform::SshCredentials hostCredentials(const HostModel& host, const Certificat
     return credentials;
 }
 
-platform::SshEndpoint hostEndpoint(const HostModel& host, const CertificateLookup& findCertificate)
+platform::SshEndpoint hostEndpoint(const HostModel& host, const CertificateLookup& findCertificate,
+                                   const QString& agentSocket)
 {
     platform::SshEndpoint endpoint;
     endpoint.host = host.ipAddress;
     endpoint.port = quint16(host.port);
-    endpoint.credentials = hostCredentials(host, findCertificate);
+    endpoint.credentials = hostCredentials(host, findCertificate, agentSocket);
     return endpoint;
 }
 

@@ -20,6 +20,7 @@
 #include "view/desktop/hosts/hosts_header.h"
 #include "view/desktop/hosts/host_list_model.h"
 #include "view/desktop/hosts/hosts_table_view.h"
+#include "view/desktop/hosts/import/hosts_import_menu.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -110,6 +111,9 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     toolbar->addWidget(searchBar, 1);
     auto* add = toolbarButton(QStringLiteral("plus"), QStringLiteral("添加主机"), true, this);
     toolbar->addWidget(add);
+    auto* import = toolbarButton(QStringLiteral("more"), QStringLiteral("导入"), false, this);
+    attachHostsImportMenu(import);
+    toolbar->addWidget(import);
     // The cloud client is not part of this build yet: say so instead of pretending.
     for (const auto& [icon, label] : {std::pair{"download", "云端下载"}, std::pair{"upload", "同步"}}) {
         auto* b = toolbarButton(QString::fromLatin1(icon), QString::fromUtf8(label), false, this);

@@ -47,6 +47,8 @@ void AddLogic::edit()
     state.groupId.set(groupExists ? host->groupId : QStringLiteral("default"));
     state.encoding.set(host->encoding);
     state.jumpHostIds.set(state.jumpHostIds.value() + host->jumpHostIds.value_or(QStringList()));
+    state.useAgent.set(host->useAgent);
+    state.forwardAgent.set(host->forwardAgent);
     if (host->lastConnection)
         state.lastConnection = host->lastConnection;
 }
@@ -104,6 +106,8 @@ std::optional<core::HostModel> AddLogic::save(bool connect)
     host.encoding = state.encoding.value();
     host.certificateId = state.certificateId.value();
     host.jumpHostIds = state.jumpHostIds.value();
+    host.useAgent = state.useAgent.value();
+    host.forwardAgent = state.forwardAgent.value();
     host.version = 1;
     host.syncStatus = 0;
 

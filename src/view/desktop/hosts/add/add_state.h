@@ -36,6 +36,10 @@ struct AddState {
     std::optional<core::DateTime> lastConnection;
     /// Jump hosts in hop order (first hop first).
     platform::Observable<QStringList> jumpHostIds{QStringList()};
+    /// Offer the keys of the user's ssh-agent first.
+    platform::Observable<bool> useAgent{true};
+    /// Let the host use the user's ssh-agent through the session.
+    platform::Observable<bool> forwardAgent{false};
 };
 
 } // namespace orvane::view

@@ -4,12 +4,14 @@
 #include "core/logic/certificate/certificate_state.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/group/group_state.h"
+#include "core/i18n/messages.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/common/widget/form_parts.h"
 #include "view/desktop/hosts/group_color.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,6 +109,29 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
             [this, &state](int i) { if (i >= 0) state.certificateId.set(m_certificate->itemData(i).toString()); });
     m_certificateRow = labeledField(QStringLiteral("证书"), m_certificate, body);
     layout->addWidget(m_certificateRow);
+
+    // The user's ssh-agent: tried before the other methods, and offered to
+    // the host's shell when forwarded.
+    auto* agentRow = new QHBoxLayout;
+    agentRow->setSpacing(16);
+    m_useAgent = new QCheckBox(core::trText(QStringLiteral("优先使用 ssh-agent 中的密钥")), body);
+    m_useAgent->setObjectName(QStringLiteral("UseAgentField"));
+    m_useAgent->setChecked(state.useAgent.value());
+    m_useAgent->setToolTip(core::trText(QStringLiteral("设置了 SSH_AUTH_SOCK 时，先用 ssh-agent 中的密钥登录")));
+    m_forwardAgent = new QCheckBox(core::trText(QStringLiteral("转发 ssh-agent")), body);
+    m_forwardAgent->setObjectName(QStringLiteral("ForwardAgentField"));
+    m_forwardAgent->setChecked(state.forwardAgent.value());
+    m_forwardAgent->setEnabled(state.useAgent.value());
+    m_forwardAgent->setToolTip(core::trText(QStringLiteral("主机上的程序（如 git、ssh）可使用本机 ssh-agent 中的密钥；只对信任的主机开启")));
+    connect(m_useAgent, &QCheckBox::toggled, this, [this, &state](bool on) {
+        state.useAgent.set(on);
+        m_forwardAgent->setEnabled(on);
+    });
+    connect(m_forwardAgent, &QCheckBox::toggled, this, [&state](bool on) { state.forwardAgent.set(on); });
+    agentRow->addWidget(m_useAgent);
+    agentRow->addWidget(m_forwardAgent);
+    agentRow->addStretch();
+    layout->addLayout(agentRow);
 
     m_remark = new QPlainTextEdit(state.remark.value(), body);
     m_remark->setPlaceholderText(QStringLiteral("请输入备注"));

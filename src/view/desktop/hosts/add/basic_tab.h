@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,6 +33,8 @@ public:
     QLineEdit* passwordField() const { return m_password; }
     QComboBox* certificateField() const { return m_certificate; }
     QPlainTextEdit* remarkField() const { return m_remark; }
+    QCheckBox* useAgentField() const { return m_useAgent; }
+    QCheckBox* forwardAgentField() const { return m_forwardAgent; }
     /// The chip that chooses `method`.
     QPushButton* methodChip(Method method) const;
     QPushButton* saveButton() const { return m_save; }
@@ -56,6 +59,8 @@ private:
     QWidget* m_passwordRow = nullptr;
     QWidget* m_certificateRow = nullptr;
     QPlainTextEdit* m_remark = nullptr;
+    QCheckBox* m_useAgent = nullptr;
+    QCheckBox* m_forwardAgent = nullptr;
     QButtonGroup* m_methods = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_saveConnect = nullptr;

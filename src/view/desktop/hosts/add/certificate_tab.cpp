@@ -4,6 +4,14 @@
 #include "core/logic/certificate/certificate_state.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/form_parts.h"
+#include "core/i18n/messages.h"
+#include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
+#include "view/desktop/hosts/add/private_key_file.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,10 +90,42 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     text->setPlaceholderText(QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"));
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 8 + 26);
     layout->addWidget(labeledField(QStringLiteral("私钥内容"), text, content));
+    auto* fileRow = new QHBoxLayout;
+    auto* fromFile = new QPushButton(Icons::icon(QStringLiteral("folder_open"), palette().color(QPalette::WindowText), 16),
+                                     core::trText(QStringLiteral("从文件导入…")), content);
+    fromFile->setObjectName(QStringLiteral("CertificateFromFileButton"));
+    fromFile->setToolTip(core::trText(QStringLiteral("OpenSSH（ed25519、ECDSA、RSA）或 PEM 私钥文件")));
+    auto* fileStatus = new QLabel(content);
+    fileStatus->setObjectName(QStringLiteral("CertificateFileStatus"));
+    fileStatus->setWordWrap(true);
+    fileRow->addWidget(fromFile);
+    fileRow->addWidget(fileStatus, 1);
+    layout->addLayout(fileRow);
     auto* pass = new QLineEdit(key ? key->privateKeyPassword.value_or(QString()) : QString(), content);
     pass->setObjectName(QStringLiteral("CertificatePassField"));
     pass->setEchoMode(QLineEdit::Password);
     layout->addWidget(labeledField(key ? QStringLiteral("私钥密码") : QStringLiteral("私钥密码(可选)"), pass, content));
+    connect(fromFile, &QPushButton::clicked, content, [=] {
+        const QString path = keyFileChooser()(content->window());
+        if (path.isEmpty())
+            return;
+        const PrivateKeyFile file = PrivateKeyFile::read(path);
+        if (!file.ok()) {
+            fileStatus->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::danger)));
+            fileStatus->setText(file.error);
+            return;
+        }
+        text->setPlainText(file.text);
+        if (name->text().trimmed().isEmpty())
+            name->setText(QFileInfo(path).fileName());
+        fileStatus->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+        if (file.encrypted) {
+            fileStatus->setText(core::trText(QStringLiteral("已读取 %1 私钥，它有密码保护：请填写私钥密码")).arg(file.format));
+            pass->setFocus();
+        } else {
+            fileStatus->setText(core::trText(QStringLiteral("已读取 %1 私钥")).arg(file.format));
+        }
+    });
     QPushButton* cancel = nullptr;
     QPushButton* ok = addDialogButtons(layout, content, key ? QStringLiteral("保存") : QStringLiteral("添加"),
                                        QStringLiteral("CertificateOkButton"), &cancel);
@@ -105,6 +145,15 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
             dialog.accept();
     });
     dialog.exec();
+}
+
+std::function<QString(QWidget*)>& CertificateTab::keyFileChooser()
+{
+    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, core::trText(QStringLiteral("选择私钥文件")),
+                                            QDir::homePath() + QStringLiteral("/.ssh"));
+    };
+    return chooser;
 }
 
 } // namespace orvane::view

@@ -2,7 +2,12 @@
 
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
 
+#include <QString>
+
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace orvane::core {
 struct CertificateModel;
@@ -27,6 +32,10 @@ public:
     /// its old version + 1 (the service raises it once more).
     static core::CertificateModel buildCertificate(const QString& id, const QString& name, const QString& privateKey,
                                                    const QString& passPhrase, std::optional<qint64> oldVersion);
+
+    /// Chooses the file "从文件导入…" reads (a file dialog in ~/.ssh by
+    /// default; tests replace it). An empty path means cancelled.
+    static std::function<QString(QWidget* parent)>& keyFileChooser();
 
 private:
     void rebuild();
