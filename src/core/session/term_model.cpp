@@ -40,6 +40,7 @@ TermModel::TermModel(HostModel host, QString key, Environment environment, QObje
     m_infoTimer.setInterval(infoIntervalMs);
     connect(&m_infoTimer, &QTimer::timeout, this, &TermModel::onInfoTick);
     m_monitor = new SessionMonitor(this);
+    connect(&currentPath, &platform::ObservableBase::changed, this, [this] { ++m_pathChanges; });
 }
 
 TermModel::~TermModel()
@@ -412,7 +413,13 @@ void TermModel::getUname()
 
 void TermModel::getDefaultPath()
 {
-    execWithRetries(QStringLiteral("pwd"), [this](const QString& output) { currentPath.set(output.trimmed()); });
+    // The login folder arrives late on a busy server (or after a retry): by
+    // then a `cd` the user typed may have moved the path, which stays.
+    const quint64 asked = m_pathChanges;
+    execWithRetries(QStringLiteral("pwd"), [this, asked](const QString& output) {
+        if (m_pathChanges == asked)
+            currentPath.set(output.trimmed());
+    });
 }
 
 void TermModel::getLatestHistory()

@@ -152,6 +152,9 @@ signals:
     void terminalOutput(const QByteArray& bytes);
 
 private:
+    /// Counts changes of `currentPath`, to tell whether it moved meanwhile.
+    quint64 m_pathChanges = 0;
+
     void fail(const QString& prefix, const QString& message);
     void onConnected();
     void onShellOpened();

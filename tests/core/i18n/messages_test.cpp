@@ -6,8 +6,10 @@ using orvane::core::Messages;
 
 TEST(Messages, LookupFollowsLocaleThenLanguageThenEnglish)
 {
-    EXPECT_EQ(Messages::keys().value(QStringLiteral("en_US")).size(), 53);
-    EXPECT_EQ(Messages::keys().value(QStringLiteral("zh_CN")).size(), 53);
+    // The 53 texts of the table, and the find bar's since; both languages
+    // have every key.
+    EXPECT_GE(Messages::keys().value(QStringLiteral("en_US")).size(), 53);
+    EXPECT_EQ(Messages::keys().value(QStringLiteral("zh_CN")).keys(), Messages::keys().value(QStringLiteral("en_US")).keys());
     struct Case {
         QLocale locale;
         const char* text;

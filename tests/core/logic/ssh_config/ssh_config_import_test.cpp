@@ -154,8 +154,8 @@ TEST(SshConfigImport, RealWorldConfigurationsResolveAsSshResolvesThem)
         QStringList skipped;               // substrings of skippedText, in any order
     } cases[] = {
         {"plain block; the alias is the address and the local user logs in",
-         {{".ssh/config", "Host web\n  HostName 10.0.0.5\n  Port 2222\n  User deploy\n\nHost bare\n"}},
-         {{"web", "deploy@10.0.0.5:2222"}, {"bare", "me@bare:22"}},
+         {{".ssh/config", "Host web\n  HostName 127.0.0.5\n  Port 2222\n  User deploy\n\nHost bare\n"}},
+         {{"web", "deploy@127.0.0.5:2222"}, {"bare", "me@bare:22"}},
          {}},
         {"first value wins, whether the wildcard block comes after or before",
          {{".ssh/config", "Host *\n  User early\n\nHost web\n  HostName web.lan\n  User late\n  Port 2200\n"
@@ -167,15 +167,15 @@ TEST(SshConfigImport, RealWorldConfigurationsResolveAsSshResolvesThem)
          {{"a", "me@a.example.org:2022"}, {"b", "me@b.example.org:22"}},
          {}},
         {"keyword=value forms and quoted values",
-         {{".ssh/config", "Host=quoted\nHostName = \"10.1.1.1\"\nUser=\"ops team\"\n"}},
-         {{"quoted", "ops team@10.1.1.1:22"}},
+         {{".ssh/config", "Host=quoted\nHostName = \"127.1.1.1\"\nUser=\"ops team\"\n"}},
+         {{"quoted", "ops team@127.1.1.1:22"}},
          {}},
         {"includes with globs relative to ~/.ssh, read in name order, then the rest of the file",
          {{".ssh/config", "Include conf.d/*.conf\nHost *\n  User everyone\n"},
-          {".ssh/conf.d/20-b.conf", "Host b\n  HostName 10.0.0.2\n  User bee\n"},
-          {".ssh/conf.d/10-a.conf", "Host a\n  HostName 10.0.0.1\n"},
+          {".ssh/conf.d/20-b.conf", "Host b\n  HostName 127.0.0.2\n  User bee\n"},
+          {".ssh/conf.d/10-a.conf", "Host a\n  HostName 127.0.0.1\n"},
           {".ssh/conf.d/ignored.txt", "Host nope\n"}},
-         {{"a", "everyone@10.0.0.1:22"}, {"b", "bee@10.0.0.2:22"}},
+         {{"a", "everyone@127.0.0.1:22"}, {"b", "bee@127.0.0.2:22"}},
          {}},
         {"an include inside a Host block applies to that host only, until the file's own Host line",
          {{".ssh/config", "Host a\n  Include ~/.ssh/inner\nHost c\n  User cee\n"},
@@ -183,32 +183,32 @@ TEST(SshConfigImport, RealWorldConfigurationsResolveAsSshResolvesThem)
          {{"a", "me@a:2201"}, {"c", "cee@c:22"}},
          {}},
         {"multi-hop ProxyJump: the first hop's own chain first; hops that are no alias become hosts",
-         {{".ssh/config", "Host target\n  HostName 10.9.9.9\n  ProxyJump bastion,ops@10.0.0.9:2200\n"
+         {{".ssh/config", "Host target\n  HostName 127.9.9.9\n  ProxyJump bastion,ops@127.0.0.9:2200\n"
                           "Host bastion\n  HostName bastion.example.org\n  ProxyJump gateway\n"
                           "Host gateway\n  HostName gw.example.org\n  User gate\n"
                           "Host direct\n  ProxyJump none\nHost *\n  ProxyJump gateway\n"}},
-         {{"target", "me@10.9.9.9:22 via gateway,bastion,ops@10.0.0.9:2200"},
+         {{"target", "me@127.9.9.9:22 via gateway,bastion,ops@127.0.0.9:2200"},
           {"bastion", "me@bastion.example.org:22 via gateway"},
           {"gateway", "gate@gw.example.org:22"},
           {"direct", "me@direct:22"},
           // The created hop is resolved through the configuration too.
-          {"ops@10.0.0.9:2200", "ops@10.0.0.9:2200 via gateway"}},
+          {"ops@127.0.0.9:2200", "ops@127.0.0.9:2200 via gateway"}},
          {"the jump hosts lead back to gateway"}},
         {"TCP forwards become tunnel rules; others are listed",
          {{".ssh/config", "Host db\n  LocalForward 8080 db.internal:5432\n  LocalForward 0.0.0.0:8443 [2001:db8::1]:443\n"
-                          "  RemoteForward 9000 localhost:3000\n  RemoteForward *:9001 10.0.0.3:22\n"
+                          "  RemoteForward 9000 localhost:3000\n  RemoteForward *:9001 127.0.0.3:22\n"
                           "  RemoteForward 1080\n  LocalForward /tmp/sock /run/x.sock\n  DynamicForward 1081\n"}},
          {{"db", "me@db:22 L 127.0.0.1:8080>db.internal:5432 L 0.0.0.0:8443>2001:db8::1:443 "
-                 "R 127.0.0.1:9000>localhost:3000 R 0.0.0.0:9001>10.0.0.3:22"}},
+                 "R 127.0.0.1:9000>localhost:3000 R 0.0.0.0:9001>127.0.0.3:22"}},
          {"RemoteForward 1080 | a dynamic (SOCKS) remote forward is not supported",
           "LocalForward /tmp/sock /run/x.sock | forwards of Unix sockets are not supported",
           "DynamicForward 1081 | dynamic (SOCKS) forwards are not supported"}},
         {"what cannot be carried over is listed once, with its place",
          {{".ssh/config", "Host old\n  ProxyCommand nc -X 5 -x proxy:1080 %h %p\n  Ciphers aes128-ctr\n"
-                          "  Port seventy\n  Frobnicate yes\nHost new\n  HostName 10.0.0.8\n"
+                          "  Port seventy\n  Frobnicate yes\nHost new\n  HostName 127.0.0.8\n"
                           "Match host *.corp exec \"test -f /tmp/x\"\n  User corp\n"
                           "Host *\n  Ciphers aes128-ctr\n  ServerAliveInterval 30\n  UseRoaming \"no\n"}},
-         {{"old", "me@old:22"}, {"new", "me@10.0.0.8:22"}},
+         {{"old", "me@old:22"}, {"new", "me@127.0.0.8:22"}},
          {"config:2 | ProxyCommand nc -X 5 -x proxy:1080 %h %p | proxy commands are not run; use ProxyJump",
           "config:3 | Ciphers aes128-ctr | not carried over", "config:4 | Port seventy | not a port number",
           "config:5 | Frobnicate yes | not carried over",
@@ -271,12 +271,12 @@ TEST(SshConfigImport, AMissingFileOrAnIncludeLoopIsReportedNotFatal)
 TEST(SshConfigImport, IdentityFilesExpandTokensAndAskForPassPhrasesUntilOneIsRight)
 {
     Home home;
-    ASSERT_TRUE(keygen(home.path(QStringLiteral(".ssh/keys/deploy@10.0.0.5")), QStringLiteral("right words")));
+    ASSERT_TRUE(keygen(home.path(QStringLiteral(".ssh/keys/deploy@127.0.0.5")), QStringLiteral("right words")));
     ASSERT_TRUE(keygen(home.path(QStringLiteral(".ssh/id_plain")), QString(), {"-t", "ecdsa"}));
     ASSERT_TRUE(keygen(home.path(QStringLiteral(".ssh/id_rsa_pem")), QString(), {"-t", "rsa", "-b", "2048", "-m", "PEM"}));
     home.write(QStringLiteral(".ssh/not-a-key"), "hello\n");
     home.write(QStringLiteral(".ssh/config"),
-               "Host web\n  HostName 10.0.0.5\n  User deploy\n  IdentityFile ~/.ssh/keys/%r@%h\n"
+               "Host web\n  HostName 127.0.0.5\n  User deploy\n  IdentityFile ~/.ssh/keys/%r@%h\n"
                "  IdentityFile id_plain\n"
                "Host plain\n  IdentityFile ~/.ssh/absent\n  IdentityFile %d/.ssh/id_plain\n"
                "Host pem\n  IdentityFile ~/.ssh/id_rsa_pem\n"
@@ -288,14 +288,14 @@ TEST(SshConfigImport, IdentityFilesExpandTokensAndAskForPassPhrasesUntilOneIsRig
         asked << name + u'|' + problem;
         return answers.value(asked.size() - 1);
     });
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("~/.ssh/keys/deploy@10.0.0.5|"),
-                                  QStringLiteral("~/.ssh/keys/deploy@10.0.0.5|The pass phrase of the private key is wrong")}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("~/.ssh/keys/deploy@127.0.0.5|"),
+                                  QStringLiteral("~/.ssh/keys/deploy@127.0.0.5|The pass phrase of the private key is wrong")}));
     ASSERT_EQ(plan.keys.size(), 3);
     const auto key = [&](const QString& host) {
         const auto* h = planned(plan, host);
         return h && h->key >= 0 ? plan.keys.at(h->key) : SshConfigImportPlan::Key{};
     };
-    EXPECT_EQ(key(QStringLiteral("web")).name, QStringLiteral("~/.ssh/keys/deploy@10.0.0.5"));
+    EXPECT_EQ(key(QStringLiteral("web")).name, QStringLiteral("~/.ssh/keys/deploy@127.0.0.5"));
     EXPECT_EQ(key(QStringLiteral("web")).passphrase, QStringLiteral("right words"));
     EXPECT_EQ(key(QStringLiteral("plain")).name, QStringLiteral("~/.ssh/id_plain"));
     EXPECT_FALSE(key(QStringLiteral("plain")).passphrase.has_value());
@@ -303,7 +303,7 @@ TEST(SshConfigImport, IdentityFilesExpandTokensAndAskForPassPhrasesUntilOneIsRig
     EXPECT_EQ(planned(plan, QStringLiteral("junk"))->key, -1);
     EXPECT_EQ(planned(plan, QStringLiteral("token"))->key, -1);
     const QString skipped = skippedText(plan);
-    for (const char* s : {"IdentityFile id_plain | a host keeps one key; ~/.ssh/keys/deploy@10.0.0.5 is used",
+    for (const char* s : {"IdentityFile id_plain | a host keeps one key; ~/.ssh/keys/deploy@127.0.0.5 is used",
                           "IdentityFile ~/.ssh/not-a-key | ~/.ssh/not-a-key is not an OpenSSH or PEM private key",
                           "IdentityFile ~/.ssh/%C | %C cannot be expanded here"})
         EXPECT_TRUE(skipped.contains(QString::fromUtf8(s))) << s << "\n" << skipped.toStdString();
@@ -312,7 +312,7 @@ TEST(SshConfigImport, IdentityFilesExpandTokensAndAskForPassPhrasesUntilOneIsRig
     // Giving up on the pass phrase skips the key and says so.
     const SshConfigImportPlan refused = home.plan([](const QString&, const QString&) { return std::nullopt; });
     EXPECT_EQ(planned(refused, QStringLiteral("web"))->key, -1);
-    EXPECT_TRUE(skippedText(refused).contains(QStringLiteral("no pass phrase was given for ~/.ssh/keys/deploy@10.0.0.5")));
+    EXPECT_TRUE(skippedText(refused).contains(QStringLiteral("no pass phrase was given for ~/.ssh/keys/deploy@127.0.0.5")));
     // Three wrong answers are the end of it.
     int tries = 0;
     const SshConfigImportPlan wrong = home.plan([&](const QString&, const QString&) {
@@ -330,8 +330,8 @@ TEST_F(SshConfigImportStoreTest, ImportingAgainUpdatesTheSameHostsKeysAndTunnels
     Home home;
     ASSERT_TRUE(keygen(home.path(QStringLiteral(".ssh/id_ed25519")), QString()));
     home.write(QStringLiteral(".ssh/config"),
-               "Host app\n  HostName 10.0.0.7\n  ProxyJump jump\n  LocalForward 8080 localhost:80\n"
-               "Host jump\n  HostName 10.0.0.1\nHost *\n  IdentityFile ~/.ssh/id_ed25519\n");
+               "Host app\n  HostName 127.0.0.7\n  ProxyJump jump\n  LocalForward 8080 localhost:80\n"
+               "Host jump\n  HostName 127.0.0.1\nHost *\n  IdentityFile ~/.ssh/id_ed25519\n");
     const core::SshConfigImportReport first = SshConfigImport::apply(home.plan());
     ASSERT_TRUE(first.ok()) << first.error.toStdString();
     EXPECT_EQ(first.keysAdded, 1);  // one key for both hosts
@@ -364,8 +364,8 @@ TEST_F(SshConfigImportStoreTest, ImportingAgainUpdatesTheSameHostsKeysAndTunnels
     app.password = QStringLiteral("pw");
     ASSERT_TRUE(hosts.updateHost(app));
     home.write(QStringLiteral(".ssh/config"),
-               "Host app\n  HostName 10.0.0.70\n  Port 2200\n  ProxyJump jump\n  LocalForward 8080 localhost:80\n"
-               "  LocalForward 8081 localhost:81\nHost jump\n  HostName 10.0.0.1\nHost *\n  IdentityFile ~/.ssh/id_ed25519\n");
+               "Host app\n  HostName 127.0.0.70\n  Port 2200\n  ProxyJump jump\n  LocalForward 8080 localhost:80\n"
+               "  LocalForward 8081 localhost:81\nHost jump\n  HostName 127.0.0.1\nHost *\n  IdentityFile ~/.ssh/id_ed25519\n");
     const core::SshConfigImportReport second = SshConfigImport::apply(home.plan());
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.keysAdded, 0);
@@ -374,7 +374,7 @@ TEST_F(SshConfigImportStoreTest, ImportingAgainUpdatesTheSameHostsKeysAndTunnels
     EXPECT_EQ(keys.state().certificates.size(), 1);
     const core::HostModel again = byName(QStringLiteral("app"));
     EXPECT_EQ(again.id, app.id);
-    EXPECT_EQ(again.ipAddress, QStringLiteral("10.0.0.70"));
+    EXPECT_EQ(again.ipAddress, QStringLiteral("127.0.0.70"));
     EXPECT_EQ(again.port, 2200);
     EXPECT_EQ(again.groupId, QStringLiteral("g1"));
     EXPECT_EQ(again.password, QStringLiteral("pw"));
@@ -382,7 +382,7 @@ TEST_F(SshConfigImportStoreTest, ImportingAgainUpdatesTheSameHostsKeysAndTunnels
     EXPECT_EQ(forwards.getForwardsByHostUUID(app.id).size(), 2);  // one added, none doubled
     for (const auto& h : second.hosts)
         EXPECT_FALSE(h.created) << h.name.toStdString();
-    EXPECT_TRUE(second.toText().contains(QStringLiteral("updated app  me@10.0.0.70:2200  via jump  key ~/.ssh/id_ed25519  +1 tunnels")))
+    EXPECT_TRUE(second.toText().contains(QStringLiteral("updated app  me@127.0.0.70:2200  via jump  key ~/.ssh/id_ed25519  +1 tunnels")))
         << second.toText().toStdString();
 }
 
