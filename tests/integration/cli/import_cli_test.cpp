@@ -57,7 +57,7 @@ TEST(ImportCli, TheUsersSshConfigIsImportedWithItsReport)
     write(home.filePath(QStringLiteral(".ssh/config")),
           "Include hosts.d/*\nHost *\n  IdentityFile ~/.ssh/id_ed25519\n  Compression yes\n");
     write(home.filePath(QStringLiteral(".ssh/hosts.d/prod")),
-          "Host db\n  HostName 10.2.0.9\n  User postgres\n  ProxyJump bastion\nHost bastion\n  HostName 203.0.113.7\n"
+          "Host db\n  HostName 127.2.0.9\n  User postgres\n  ProxyJump bastion\nHost bastion\n  HostName 127.0.113.7\n"
           "  Port 2222\n  User admin\nMatch user root\n  Port 23\n");
     const QString store = home.filePath(QStringLiteral("store"));
 
@@ -70,8 +70,8 @@ TEST(ImportCli, TheUsersSshConfigIsImportedWithItsReport)
     const QString prod = home.filePath(QStringLiteral(".ssh/hosts.d/prod"));
     const QStringList expected{
         QStringLiteral("imported 2 hosts from %1 (2 new, 0 updated); keys: 1 new, 0 already stored").arg(config),
-        QStringLiteral("  new     bastion  admin@203.0.113.7:2222  key ~/.ssh/id_ed25519"),
-        QStringLiteral("  new     db  postgres@10.2.0.9:22  via bastion  key ~/.ssh/id_ed25519"),
+        QStringLiteral("  new     bastion  admin@127.0.113.7:2222  key ~/.ssh/id_ed25519"),
+        QStringLiteral("  new     db  postgres@127.2.0.9:22  via bastion  key ~/.ssh/id_ed25519"),
         QStringLiteral("not carried over (2):"),
         QStringLiteral("  %1:9: Match user root — Match blocks are not evaluated; the lines under it are not applied").arg(prod),
         QStringLiteral("  %1:4: Compression yes — not carried over").arg(config),

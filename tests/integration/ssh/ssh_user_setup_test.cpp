@@ -213,7 +213,7 @@ TEST(SshKnownHosts, KeysTheUserTrustsInOpenSshAreTrustedWithoutAQuestion)
     };
     const Case cases[] = {
         {"plain [host]:port", pattern + ' ' + type + ' ' + blob + '\n', true, nullptr},
-        {"among other names, with a comment", "# mine\nexample.org,10.0.0.1," + pattern + ' ' + type + ' ' + blob + " me@desk\n", true, nullptr},
+        {"among other names, with a comment", "# mine\ndesk.invalid,127.0.0.91," + pattern + ' ' + type + ' ' + blob + " me@desk\n", true, nullptr},
         {"hashed", hashed + ' ' + type + ' ' + blob + '\n', true, nullptr},
         {"another key for the host", pattern + " ssh-ed25519 " + otherBlob + '\n', false, "has changed"},
         {"revoked", pattern + ' ' + type + ' ' + blob + "\n@revoked * " + type + ' ' + blob + '\n', false, "revoked"},

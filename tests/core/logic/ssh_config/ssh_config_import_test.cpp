@@ -39,7 +39,7 @@ struct Home {
         p.home = dir.path();
         p.sshDir = dir.filePath(QStringLiteral(".ssh"));
         p.localUser = QStringLiteral("me");
-        p.localHost = QStringLiteral("desk.example.org");
+        p.localHost = QStringLiteral("desk.example.invalid");
         return p;
     }
     QString path(const QString& relative) const { return dir.filePath(relative); }
@@ -163,8 +163,8 @@ TEST(SshConfigImport, RealWorldConfigurationsResolveAsSshResolvesThem)
          {{"web", "early@web.lan:2200"}},
          {}},
         {"several aliases on a line, negation and %h in HostName",
-         {{".ssh/config", "Host a b\n  HostName %h.example.org\nHost * !b\n  Port 2022\n"}},
-         {{"a", "me@a.example.org:2022"}, {"b", "me@b.example.org:22"}},
+         {{".ssh/config", "Host a b\n  HostName %h.example.invalid\nHost * !b\n  Port 2022\n"}},
+         {{"a", "me@a.example.invalid:2022"}, {"b", "me@b.example.invalid:22"}},
          {}},
         {"keyword=value forms and quoted values",
          {{".ssh/config", "Host=quoted\nHostName = \"127.1.1.1\"\nUser=\"ops team\"\n"}},
@@ -184,12 +184,12 @@ TEST(SshConfigImport, RealWorldConfigurationsResolveAsSshResolvesThem)
          {}},
         {"multi-hop ProxyJump: the first hop's own chain first; hops that are no alias become hosts",
          {{".ssh/config", "Host target\n  HostName 127.9.9.9\n  ProxyJump bastion,ops@127.0.0.9:2200\n"
-                          "Host bastion\n  HostName bastion.example.org\n  ProxyJump gateway\n"
-                          "Host gateway\n  HostName gw.example.org\n  User gate\n"
+                          "Host bastion\n  HostName bastion.example.invalid\n  ProxyJump gateway\n"
+                          "Host gateway\n  HostName gw.example.invalid\n  User gate\n"
                           "Host direct\n  ProxyJump none\nHost *\n  ProxyJump gateway\n"}},
          {{"target", "me@127.9.9.9:22 via gateway,bastion,ops@127.0.0.9:2200"},
-          {"bastion", "me@bastion.example.org:22 via gateway"},
-          {"gateway", "gate@gw.example.org:22"},
+          {"bastion", "me@bastion.example.invalid:22 via gateway"},
+          {"gateway", "gate@gw.example.invalid:22"},
           {"direct", "me@direct:22"},
           // The created hop is resolved through the configuration too.
           {"ops@127.0.0.9:2200", "ops@127.0.0.9:2200 via gateway"}},

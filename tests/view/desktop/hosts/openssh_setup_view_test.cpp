@@ -154,7 +154,7 @@ TEST_F(OpenSshSetupViewTest, TheImportDialogAsksForPassPhrasesAndShowsItsReport)
     places.localUser = QStringLiteral("me");
     ASSERT_TRUE(keygen(home.filePath(QStringLiteral(".ssh/id_ed25519")), QStringLiteral("words"), {"-t", "ed25519"}));
     write(home.filePath(QStringLiteral(".ssh/config")),
-          "Host web\n  HostName 10.0.0.5\n  ProxyJump ops@10.0.0.1\n  IdentityFile ~/.ssh/id_ed25519\n"
+          "Host web\n  HostName 127.0.0.5\n  ProxyJump ops@127.0.0.1\n  IdentityFile ~/.ssh/id_ed25519\n"
           "  LocalForward 8080 localhost:80\n  ProxyCommand nc %h %p\n");
 
     view::SshConfigImportDialog dialog(places);
@@ -177,10 +177,10 @@ TEST_F(OpenSshSetupViewTest, TheImportDialogAsksForPassPhrasesAndShowsItsReport)
     ASSERT_GE(report->topLevelItemCount(), 2);
     QTreeWidgetItem* hosts = report->topLevelItem(0);
     ASSERT_EQ(hosts->childCount(), 2);  // the created hop, then the host
-    EXPECT_EQ(hosts->child(0)->text(0), QStringLiteral("ops@10.0.0.1"));
+    EXPECT_EQ(hosts->child(0)->text(0), QStringLiteral("ops@127.0.0.1"));
     EXPECT_EQ(hosts->child(1)->text(0), QStringLiteral("web"));
-    EXPECT_EQ(hosts->child(1)->text(1), QStringLiteral("me@10.0.0.5:22"));
-    EXPECT_TRUE(hosts->child(1)->text(2).contains(QStringLiteral("ops@10.0.0.1")));
+    EXPECT_EQ(hosts->child(1)->text(1), QStringLiteral("me@127.0.0.5:22"));
+    EXPECT_TRUE(hosts->child(1)->text(2).contains(QStringLiteral("ops@127.0.0.1")));
     EXPECT_TRUE(hosts->child(1)->text(2).contains(QStringLiteral("~/.ssh/id_ed25519")));
     QTreeWidgetItem* skipped = report->topLevelItem(1);
     ASSERT_EQ(skipped->childCount(), 1);
