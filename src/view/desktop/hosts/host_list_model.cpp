@@ -29,14 +29,12 @@ HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent)
             &HostListModel::reloadGroups);
     connect(&state.hideAddresses, &platform::ObservableBase::changed, this,
             [this] { changedColumn(AddressColumn, {Qt::DisplayRole, Qt::ToolTipRole}); });
-    connect(&state.selectedHosts, &platform::ObservableBase::changed, this, [this, &state] {
-        const QStringList& ticked = state.selectedHosts.value();
-        m_ticked = QSet<QString>(ticked.begin(), ticked.end());
+    connect(&state.selectedHosts, &platform::ObservableBase::changed, this, [this] {
+        readTicks();
         changedColumn(NameColumn, {Qt::CheckStateRole});
     });
     connect(&HostsLogic::instance(), &HostsLogic::pingsArrived, this, &HostListModel::pingsArrived);
-    const QStringList& ticked = state.selectedHosts.value();
-    m_ticked = QSet<QString>(ticked.begin(), ticked.end());
+    readTicks();
     reloadGroups();
     reload();
 }
@@ -72,6 +70,12 @@ void HostListModel::indexAddresses()
     m_rowsByAddress.clear();
     for (int r = 0; r < m_order.size(); ++r)
         m_rowsByAddress[host(r).ipAddress] << r;
+}
+
+void HostListModel::readTicks()
+{
+    const QStringList& ticked = HostsLogic::instance().state.selectedHosts.value();
+    m_ticked = QSet<QString>(ticked.begin(), ticked.end());
 }
 
 void HostListModel::reloadGroups()

@@ -39,6 +39,7 @@ public:
 private:
     void reload();
     void indexAddresses();
+    void readTicks();
     void reloadGroups();
     void changedColumn(int column, const QList<int>& roles);
     void pingsArrived(const QStringList& addresses);
