@@ -167,6 +167,10 @@ int main(int argc, char** argv)
     });
     auto open = [&sessions]() -> core::TermModel* {
         view::HostsLogic::instance().newConnectTerm(QStringLiteral("bench"));
+        // The views the new tab replaces (the previous tab's side panel) are
+        // deleted later; called from here, outside any event, a nested
+        // processEvents never would, and they would count as the tab's memory.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return sessions.current(core::Pane::Main);
     };
     auto closeAll = [&sessions] {
