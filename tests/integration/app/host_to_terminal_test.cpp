@@ -123,10 +123,10 @@ TEST_F(HostToTerminal, AHostChainedInTheChooserOpensFromTheListThroughItsJumpHos
             form.changeTab(5);
             auto* chooser = qobject_cast<view::JumpHostChooser*>(editor.currentTab());
             ASSERT_NE(chooser, nullptr);
-            QListWidget* candidates = chooser->candidateList();
-            ASSERT_EQ(candidates->count(), 1);
+            QListView* candidates = chooser->candidateList();
+            ASSERT_EQ(candidates->model()->rowCount(), 1);
             candidates->show();
-            emit candidates->itemClicked(candidates->item(0));
+            emit candidates->clicked(candidates->model()->index(0, 0));
             form.changeTab(0);
         }
         auto* basic = qobject_cast<view::BasicTab*>(editor.currentTab());

@@ -9,8 +9,7 @@
 
 namespace orvane::view {
 
-HostKeyDialog::HostKeyDialog(const QString& host, quint16 port, const QString& keyType, const QString& fingerprint,
-                             QWidget* parent)
+HostKeyDialog::HostKeyDialog(const QString& subject, const platform::SshHostKeyInfo& info, QWidget* parent)
     : QDialog(parent)
 {
     const QString title = QStringLiteral("新的主机密钥");
@@ -19,11 +18,21 @@ HostKeyDialog::HostKeyDialog(const QString& host, quint16 port, const QString& k
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dialogTitle(title, this));
-    auto* address = new QLabel(QStringLiteral("首次连接 %1:%2").arg(host).arg(port), this);
+    if (!subject.isEmpty()) {
+        auto* who = new QLabel(subject, this);
+        who->setObjectName(QStringLiteral("subject"));
+        who->setTextFormat(Qt::PlainText);
+        who->setWordWrap(true);
+        QFont bold = who->font();
+        bold.setBold(true);
+        who->setFont(bold);
+        layout->addWidget(who);
+    }
+    auto* address = new QLabel(QStringLiteral("首次连接 %1:%2").arg(info.host).arg(info.port), this);
     address->setWordWrap(true);
     layout->addWidget(address);
-    layout->addWidget(new QLabel(QStringLiteral("密钥类型: %1").arg(keyType), this));
-    m_fingerprint = new QLabel(fingerprint, this);
+    layout->addWidget(new QLabel(QStringLiteral("密钥类型: %1").arg(info.keyType), this));
+    m_fingerprint = new QLabel(info.fingerprint, this);
     m_fingerprint->setObjectName(QStringLiteral("fingerprint"));
     m_fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_fingerprint->setTextFormat(Qt::PlainText);
@@ -37,10 +46,9 @@ HostKeyDialog::HostKeyDialog(const QString& host, quint16 port, const QString& k
     layout->addWidget(dialogButtons(this, QStringLiteral("信任并继续")));
 }
 
-bool askHostKey(const QString& host, quint16 port, const QString& keyType, const QString& fingerprint,
-                QWidget* parent)
+bool askHostKey(const QString& subject, const platform::SshHostKeyInfo& info, QWidget* parent)
 {
-    HostKeyDialog dialog(host, port, keyType, fingerprint, parent);
+    HostKeyDialog dialog(subject, info, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

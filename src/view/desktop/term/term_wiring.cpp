@@ -2,6 +2,7 @@
 
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/logic/highlight/highlight_state.h"
+#include "core/logic/hosts/host_service_logic.h"
 #include "core/session/session_tunnels.h"
 #include "core/logic/theme/term_theme.h"
 #include "view/common/widget/host_key_dialog.h"
@@ -49,13 +50,14 @@ void answerQuestions(core::TermModel* session)
                 guard->answer(answers);
         });
     });
-    QObject::connect(session, &core::TermModel::hostKeyQuestion, session, [](platform::SshHostKeyQuestion* question) {
+    QObject::connect(session, &core::TermModel::hostKeyQuestion, session, [session](platform::SshHostKeyQuestion* question) {
         QPointer<platform::SshHostKeyQuestion> guard = question;
         const platform::SshHostKeyInfo info = question->info();
-        QTimer::singleShot(0, question, [guard, info] {
+        const QString subject = hostKeySubject(session->host(), info.hop);
+        QTimer::singleShot(0, question, [guard, info, subject] {
             if (!guard || guard->isAnswered())
                 return;
-            const bool trust = askHostKey(info.host, info.port, info.keyType, info.fingerprint, toastHost());
+            const bool trust = askHostKey(subject, info, toastHost());
             if (!guard)
                 return;
             trust ? guard->accept() : guard->reject();
@@ -95,6 +97,16 @@ void showRecordingMenu(core::TermModel* session, QWidget* bar)
 }
 
 } // namespace
+
+QString hostKeySubject(const core::HostModel& host, int hop)
+{
+    if (hop <= 0)
+        return host.name;
+    const QStringList chain = host.jumpHostIds.value_or(QStringList());
+    const std::optional<core::HostModel> jump =
+        hop <= chain.size() ? core::HostServiceLogic::instance().getHostById(chain.at(hop - 1)) : std::nullopt;
+    return QStringLiteral("跳板机 %1/%2: %3").arg(hop).arg(chain.size()).arg(jump ? jump->name : QString()).trimmed();
+}
 
 void wireTerminals()
 {

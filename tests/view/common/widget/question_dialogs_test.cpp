@@ -57,7 +57,13 @@ TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithI
 {
     const QString fingerprint = QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
     for (const auto& [text, accepted] : {std::pair{"信任并继续", true}, std::pair{"取消", false}}) {
-        HostKeyDialog dialog(QStringLiteral("127.0.0.5"), 2222, QStringLiteral("ssh-ed25519"), fingerprint);
+        orvane::platform::SshHostKeyInfo info;
+        info.hop = 1;
+        info.host = QStringLiteral("127.0.0.5");
+        info.port = 2222;
+        info.keyType = QStringLiteral("ssh-ed25519");
+        info.fingerprint = fingerprint;
+        HostKeyDialog dialog(QStringLiteral("跳板机 1/2: bastion"), info);
         QLabel* label = dialog.fingerprintLabel();
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), fingerprint);
@@ -68,6 +74,9 @@ TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithI
         for (const QLabel* l : dialog.findChildren<QLabel*>())
             namesAddress |= l->text().contains(QStringLiteral("127.0.0.5:2222"));
         EXPECT_TRUE(namesAddress);
+        const QLabel* subject = dialog.findChild<QLabel*>(QStringLiteral("subject"));
+        ASSERT_TRUE(subject);
+        EXPECT_EQ(subject->text(), QStringLiteral("跳板机 1/2: bastion")) << "says which host of the chain asks";
         QPushButton* b = button(dialog, QString::fromUtf8(text));
         ASSERT_TRUE(b) << text;
         dialog.show();

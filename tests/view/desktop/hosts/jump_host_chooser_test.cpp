@@ -6,6 +6,7 @@
 #include "view/desktop/hosts/add/jump/jump_chain_list.h"
 #include "view/desktop/hosts/add/jump/jump_hop_delegate.h"
 #include "view/desktop/hosts/ping_bands.h"
+#include "view/desktop/term/term_wiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +40,9 @@ protected:
 
     static int candidateRow(const view::JumpHostChooser& chooser, const QString& name)
     {
-        for (int i = 0; i < chooser.candidateList()->count(); ++i) {
-            if (chooser.candidateList()->item(i)->text() == name)
+        const QAbstractItemModel* model = chooser.candidateList()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->index(i, 0).data().toString() == name)
                 return i;
         }
         return -1;
@@ -48,10 +50,10 @@ protected:
 
     static void tap(view::JumpHostChooser& chooser, const QString& name)
     {
-        QListWidget* list = chooser.candidateList();
+        QListView* list = chooser.candidateList();
         const int row = candidateRow(chooser, name);
         ASSERT_GE(row, 0) << name.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     }
 };
 
@@ -111,7 +113,7 @@ TEST_F(JumpChooserTest, TappingCandidatesBuildsTheChainAndSearchFiltersThem)
     EXPECT_EQ(chainNames(chooser), (QStringList{QStringLiteral("inner"), QStringLiteral("bastion")}));
     EXPECT_EQ(chain().size(), 2);
     const int inner = candidateRow(chooser, QStringLiteral("inner"));
-    EXPECT_TRUE(chooser.candidateList()->item(inner)->data(Qt::UserRole + 2).toBool()); // drawn as chosen
+    EXPECT_TRUE(chooser.candidateList()->model()->index(inner, 0).data(Qt::UserRole + 2).toBool()); // drawn as chosen
 
     struct Case {
         const char* text;
@@ -219,4 +221,16 @@ TEST_F(JumpChooserTest, ADropGapFollowsThePointerAgainstTheRowMiddles)
     EXPECT_EQ(list->dropGap(second.center() - QPoint(0, 5)), 1);
     EXPECT_EQ(list->dropGap(second.center() + QPoint(0, 5)), 2);
     EXPECT_EQ(list->dropGap(QPoint(10, list->viewport()->height() - 2)), 3); // below the last row
+}
+
+TEST_F(JumpChooserTest, AHostKeyQuestionNamesTheJumpHostItComesFrom)
+{
+    const core::HostModel bastion = addHost(QStringLiteral("bastion"), QStringLiteral("127.0.0.2"));
+    const core::HostModel inner = addHost(QStringLiteral("inner"), QStringLiteral("127.0.0.3"));
+    core::HostModel target = addHost(QStringLiteral("app"), QStringLiteral("127.0.0.4"));
+    target.jumpHostIds = QStringList{bastion.id, inner.id, QStringLiteral("deleted")};
+    EXPECT_EQ(view::hostKeySubject(target, 0), QStringLiteral("app"));
+    EXPECT_EQ(view::hostKeySubject(target, 1), QStringLiteral("跳板机 1/3: bastion"));
+    EXPECT_EQ(view::hostKeySubject(target, 2), QStringLiteral("跳板机 2/3: inner"));
+    EXPECT_EQ(view::hostKeySubject(target, 3), QStringLiteral("跳板机 3/3:"));
 }

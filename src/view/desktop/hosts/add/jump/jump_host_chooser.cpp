@@ -8,6 +8,7 @@
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/jump/jump_candidate_delegate.h"
+#include "view/desktop/hosts/add/jump/jump_candidate_model.h"
 #include "view/desktop/hosts/add/jump/jump_chain_list.h"
 #include "view/desktop/hosts/add/jump/jump_hop_delegate.h"
 #include "view/desktop/hosts/ping_bands.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -22,15 +24,16 @@ namespace orvane::view {
 
 namespace {
 
-QListWidget* plainList(QWidget* parent)
+template <typename List>
+List* plainList(QWidget* parent)
 {
-    auto* list = new QListWidget(parent);
+    auto* list = new List(parent);
     list->setFrameShape(QFrame::NoFrame);
     list->setMouseTracking(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"));
+    list->setStyleSheet(QStringLiteral("QAbstractItemView { background: transparent; border: none; outline: none; }"));
     return list;
 }
 
@@ -45,11 +48,12 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     : QWidget(parent),
       m_logic(logic),
       m_search(new QLineEdit(this)),
-      m_candidates(plainList(this)),
+      m_candidates(plainList<QListView>(this)),
+      m_candidateModel(new JumpCandidateModel(this)),
       m_none(new QLabel(QStringLiteral("无可用主机"), this)),
       m_chain(new JumpChainList(this)),
       m_count(new QLabel(this)),
-      m_end(plainList(this))
+      m_end(plainList<QListWidget>(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +75,8 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     m_none->setStyleSheet(QStringLiteral("color: grey; padding: 24px;"));
     leftLayout->addWidget(m_none);
     m_candidates->setParent(left);
+    m_candidates->setModel(m_candidateModel);
+    m_candidates->setUniformItemSizes(true);
     m_candidates->setItemDelegate(new JumpCandidateDelegate(m_candidates));
     m_candidates->setCursor(Qt::PointingHandCursor);
     leftLayout->addWidget(m_candidates, 1);
@@ -99,9 +105,12 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     layout->addWidget(right, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &JumpHostChooser::rebuildCandidates);
-    connect(m_candidates, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        addHop(item->data(JumpCandidateDelegate::HostIdRole).toString());
-    });
+    // A click, or Enter on the current row; adding a host twice changes nothing.
+    for (auto signal : {&QListView::clicked, &QListView::activated}) {
+        connect(m_candidates, signal, this, [this](const QModelIndex& index) {
+            addHop(index.data(JumpCandidateDelegate::HostIdRole).toString());
+        });
+    }
     connect(m_chain, &JumpChainList::entryMoved, this, [this](int from, int to) {
         m_logic.state.jumpHostIds.set(moveShownHop(m_logic.state.jumpHostIds.value(), m_shown, from, to));
     });
@@ -115,11 +124,16 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
         rebuildChain();
     });
     connect(&m_logic.state.jumpHostIds, &platform::ObservableBase::changed, this, [this] {
-        rebuildCandidates();
+        m_candidateModel->setChain(m_logic.state.jumpHostIds.value());
         rebuildChain();
     });
     rebuildCandidates();
     rebuildChain();
+}
+
+const QList<core::HostModel>& JumpHostChooser::candidates() const
+{
+    return m_candidateModel->hosts();
 }
 
 void JumpHostChooser::addHop(const QString& hostId)
@@ -142,18 +156,12 @@ void JumpHostChooser::removeHop(int chainIndex)
 
 void JumpHostChooser::rebuildCandidates()
 {
-    const QStringList& chain = m_logic.state.jumpHostIds.value();
-    m_candidateHosts = filterCandidates(core::HostServiceLogic::instance().state().hosts.items(), m_search->text());
-    m_candidates->clear();
-    for (const core::HostModel& h : m_candidateHosts) {
-        auto* item = new QListWidgetItem(h.name, m_candidates);
-        item->setData(JumpCandidateDelegate::AddressRole, h.ipAddress);
-        item->setData(JumpCandidateDelegate::InChainRole, chain.contains(h.id));
-        item->setData(JumpCandidateDelegate::HostIdRole, h.id);
-        item->setToolTip(QStringLiteral("%1\n%2").arg(h.name, h.ipAddress));
-    }
-    m_none->setVisible(m_candidateHosts.isEmpty());
-    m_candidates->setVisible(!m_candidateHosts.isEmpty());
+    m_candidateModel->setHosts(
+        filterCandidates(core::HostServiceLogic::instance().state().hosts.items(), m_search->text()),
+        m_logic.state.jumpHostIds.value());
+    const bool none = m_candidateModel->rowCount() == 0;
+    m_none->setVisible(none);
+    m_candidates->setVisible(!none);
 }
 
 void JumpHostChooser::rebuildChain()

@@ -9,12 +9,14 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QListWidgetItem;
 
 namespace orvane::view {
 
 class AddLogic;
+class JumpCandidateModel;
 class JumpChainList;
 
 /// The editor's "跳板机" tab. Left: every host, filtered by the search
@@ -31,13 +33,13 @@ public:
     explicit JumpHostChooser(AddLogic& logic, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
-    QListWidget* candidateList() const { return m_candidates; }
+    QListView* candidateList() const { return m_candidates; }
     JumpChainList* chainList() const { return m_chain; }
     QListWidget* endList() const { return m_end; }
     QLabel* countLabel() const { return m_count; }
     QLabel* noCandidatesLabel() const { return m_none; }
     /// The hosts listed on the left.
-    const QList<core::HostModel>& candidates() const { return m_candidateHosts; }
+    const QList<core::HostModel>& candidates() const;
     /// Measured latencies by host id (-1: failed or no reply).
     const QHash<QString, int>& latencies() const { return m_latencies; }
     /// How many pings this tab has started.
@@ -56,12 +58,12 @@ private:
 
     AddLogic& m_logic;
     QLineEdit* m_search;
-    QListWidget* m_candidates;
+    QListView* m_candidates;
+    JumpCandidateModel* m_candidateModel;
     QLabel* m_none;
     JumpChainList* m_chain;
     QLabel* m_count;
     QListWidget* m_end;
-    QList<core::HostModel> m_candidateHosts;
     QList<ShownHop> m_shown;
     QHash<QString, int> m_latencies;
     QSet<QString> m_pinging;
