@@ -12,6 +12,7 @@
 #include "core/storage/secret_codec.h"
 #include "core/storage/store.h"
 #include "platform/protect/secret_protector.h"
+#include "platform/ssh/ssh_user_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,11 @@ bool parseJump(const QString& text, SshEndpoint* endpoint, QString* error)
     return true;
 }
 
+QString agentSocket(bool useAgent)
+{
+    return useAgent ? platform::SshUserFiles::agentSocket() : QString();
+}
+
 } // namespace
 
 const char* CliConnectArguments::help()
@@ -99,7 +105,9 @@ const char* CliConnectArguments::help()
            "  --passphrase-env VAR      the key's pass phrase is in VAR\n"
            "  --jump USER@HOST:PORT     a jump host (repeat in hop order); after it:\n"
            "      --jump-password-env VAR, --jump-key FILE, --jump-passphrase-env VAR\n"
-           "  --known-hosts FILE        host key file (default: known_hosts in the store folder)\n"
+           "  --known-hosts FILE        host key file (default: known_hosts in the store folder);\n"
+           "                            the keys of ~/.ssh/known_hosts are trusted too, never written\n"
+           "  --no-agent                do not log in with the keys of ssh-agent (SSH_AUTH_SOCK)\n"
            "  --connect-timeout SECONDS time limit of each connecting step on every hop\n"
            "                            (TCP, handshake, login; default 20, 0 for none)\n"
            "  --store DIR --host-id ID  a host of a store folder, with its saved credentials and jump hosts\n";
@@ -115,7 +123,8 @@ bool CliConnectArguments::wantsHelp(const QStringList& args)
 namespace {
 
 // A host of a store folder with its saved credentials and jump chain.
-void loadFromStore(const QString& dir, const QString& hostId, platform::SshConnectOptions* options, QString* error)
+void loadFromStore(const QString& dir, const QString& hostId, const QString& agentSocket,
+                   platform::SshConnectOptions* options, QString* error)
 {
     if (!QFileInfo(dir).isDir()) {
         *error = QStringLiteral("%1 is not a folder").arg(dir);
@@ -151,9 +160,9 @@ void loadFromStore(const QString& dir, const QString& hostId, platform::SshConne
             options->jumpHosts.append(missing);
             break;
         }
-        options->jumpHosts.append(core::hostEndpoint(*hop, findCertificate));
+        options->jumpHosts.append(core::hostEndpoint(*hop, findCertificate, agentSocket));
     }
-    options->target = core::hostEndpoint(*target, findCertificate);
+    options->target = core::hostEndpoint(*target, findCertificate, agentSocket);
 }
 
 } // namespace
@@ -167,6 +176,7 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
     QString* error = &result.error;
     QString storeDir;
     QString hostId;
+    bool useAgent = true;
     for (qsizetype i = 0; i < args.size() && error->isEmpty(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--")) {
@@ -175,6 +185,10 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
         }
         if (!arg.startsWith(QLatin1String("--"))) {
             result.positional.append(arg);
+            continue;
+        }
+        if (arg == QLatin1String("--no-agent")) {
+            useAgent = false;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -233,7 +247,7 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
         else if (!options.target.host.isEmpty() || !options.jumpHosts.isEmpty())
             *error = QStringLiteral("--store/--host-id replace --host and --jump");
         else
-            loadFromStore(storeDir, hostId, &options, error);
+            loadFromStore(storeDir, hostId, agentSocket(useAgent), &options, error);
         if (result.ok() && options.knownHostsPath.isEmpty())
             options.knownHostsPath = QDir(storeDir).filePath(QStringLiteral("known_hosts"));
     }
@@ -243,6 +257,15 @@ CliConnectArguments CliConnectArguments::parse(const QStringList& args)
         options.knownHostsPath = QDir(core::resolveStoreFolder(platform::StandardDirs::workingDir(),
                                                                platform::StandardDirs::documentsDir()))
                                      .filePath(QStringLiteral("known_hosts"));
+    }
+    // The user's own OpenSSH set-up, as in the terminal: a key their
+    // known_hosts records is trusted (a different one refuses), and their
+    // agent's keys are tried first. A stored host keeps its own agent option.
+    options.trustedKnownHostsPaths = QStringList{platform::SshUserFiles::knownHostsPath()};
+    if (hostId.isEmpty()) {
+        options.target.credentials.agentSocket = agentSocket(useAgent);
+        for (SshEndpoint& hop : options.jumpHosts)
+            hop.credentials.agentSocket = agentSocket(useAgent);
     }
     // With a password, keyboard-interactive (PAM) gets it too.
     options.target.credentials.keyboardInteractive = !options.target.credentials.password.isEmpty();

@@ -18,9 +18,12 @@ namespace orvane::cli {
 ///         --jump-passphrase-env VAR, which apply to that hop
 ///     --known-hosts FILE               default: known_hosts in the store folder
 ///     --connect-timeout SECONDS        limit of each connecting step, 0 for none
+///     --no-agent                       the keys of ssh-agent are not tried
 ///
 /// Passwords never come from the command line itself (other users can read
-/// it); host keys seen for the first time are recorded silently.
+/// it); host keys seen for the first time are recorded silently. As in the
+/// terminal, the user's ~/.ssh/known_hosts is trusted (never written) and
+/// their ssh-agent (SSH_AUTH_SOCK) logs in first.
 struct CliConnectArguments {
     platform::SshConnectOptions options;
     /// Arguments that are not options, and everything after "--".

@@ -29,11 +29,12 @@ struct CliRun {
     QByteArray err;
 };
 
-CliRun runCli(const QStringList& args, const QString& password = {})
+CliRun runCli(const QStringList& args, const QString& password = {}, const QProcessEnvironment& extra = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_TEST_SECRET"), password.isEmpty() ? SshTestUser::get().password : password);
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.start(cliPath(), args);
     CliRun run;
@@ -321,4 +322,50 @@ TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
         EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral(".part")));
     }
     runCli(QStringList{"exec"} + direct + QStringList{"--", "rm", "-rf", remote});
+}
+
+// As in the terminal, the user's own OpenSSH set-up counts: a key only their
+// ssh-agent holds logs in (not with --no-agent), and a different host key
+// recorded in their ~/.ssh/known_hosts refuses the connection.
+TEST(OrvaneCli, ExecLogsInWithTheUsersAgentAndHonoursTheirKnownHosts)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    SshAgentProcess agent;
+    ORVANE_START_AGENT(agent);
+    ASSERT_TRUE(agent.add(SshTestUser::get().keyEd25519));
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("SSH_AUTH_SOCK"), agent.socket());
+    env.insert(QStringLiteral("HOME"), home.path());
+    const QStringList login{QStringLiteral("exec"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                            QStringLiteral("--port"), QString::number(peer.port()), QStringLiteral("--user"),
+                            SshTestUser::get().name, QStringLiteral("--known-hosts"), home.filePath("orvane_known_hosts")};
+
+    CliRun run = runCli(login + QStringList{"--", "whoami"}, {}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, SshTestUser::get().name.toUtf8() + "\n");
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted publickey")));
+
+    run = runCli(login + QStringList{"--no-agent", "--", "whoami"}, {}, env);
+    EXPECT_NE(run.exitCode, 0) << "no password, no key and no agent: nothing can log in";
+    EXPECT_TRUE(run.out.isEmpty());
+
+    // The user's known_hosts records another key for this address and port.
+    QTemporaryDir otherKey;
+    QProcess keygen;
+    keygen.start(QStringLiteral("ssh-keygen"), {"-q", "-N", "", "-t", "ed25519", "-f", otherKey.filePath("k")});
+    ASSERT_TRUE(keygen.waitForFinished(30000) && keygen.exitCode() == 0);
+    const QByteArray userFile = "[127.0.0.1]:" + QByteArray::number(peer.port()) + " ssh-ed25519 "
+        + readFile(otherKey.filePath("k.pub")).simplified().split(' ').value(1) + '\n';
+    ASSERT_TRUE(QDir().mkpath(home.filePath(".ssh")));
+    QFile known(home.filePath(".ssh/known_hosts"));
+    ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+    known.write(userFile);
+    known.close();
+    QFile::remove(home.filePath("orvane_known_hosts"));
+    run = runCli(login + QStringList{"--", "whoami"}, {}, env);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("changed")) << run.err.toStdString();
+    EXPECT_EQ(readFile(home.filePath(".ssh/known_hosts")), userFile) << "the user's file is never written";
 }

@@ -85,4 +85,30 @@ SshExecResult execAndWait(SshClient& client, const QByteArray& command)
     return result;
 }
 
+SshAgentProcess::~SshAgentProcess()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+}
+
+bool SshAgentProcess::start()
+{
+    m_socket = m_dir.filePath(QStringLiteral("agent.sock"));
+    m_process.start(QStringLiteral("ssh-agent"), {QStringLiteral("-D"), QStringLiteral("-a"), m_socket});
+    if (!m_process.waitForStarted(10000))
+        return false;
+    return waitUntil([&] { return QFile::exists(m_socket); }, 10000);
+}
+
+bool SshAgentProcess::add(const QString& keyFile)
+{
+    QProcess add;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SSH_AUTH_SOCK"), m_socket);
+    add.setProcessEnvironment(env);
+    add.start(QStringLiteral("ssh-add"), {QStringLiteral("-q"), keyFile});
+    return add.waitForFinished(20000) && add.exitCode() == 0;
+}
+
 } // namespace orvane::test

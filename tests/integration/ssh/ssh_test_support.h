@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -37,5 +38,30 @@ bool connectAndWait(platform::SshClient& client, const platform::SshConnectOptio
 
 /// Runs a command and waits for its result.
 platform::SshExecResult execAndWait(platform::SshClient& client, const QByteArray& command);
+
+/// An ssh-agent of the test's own on a socket in a temporary folder,
+/// stopped when destroyed.
+class SshAgentProcess {
+public:
+    ~SshAgentProcess();
+    bool start();
+    /// Adds a private key file with ssh-add.
+    bool add(const QString& keyFile);
+    QString socket() const { return m_socket; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_socket;
+};
+
+#define ORVANE_START_AGENT(agent)                                              \
+    do {                                                                       \
+        if (!(agent).start()) {                                                \
+            if (::orvane::test::inCi())                                        \
+                FAIL() << "ssh-agent could not start";                         \
+            GTEST_SKIP() << "ssh-agent could not start";                       \
+        }                                                                      \
+    } while (0)
 
 } // namespace orvane::test

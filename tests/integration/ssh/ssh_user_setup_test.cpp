@@ -22,49 +22,6 @@ using namespace orvane::test;
 
 namespace {
 
-/// An ssh-agent of the test's own on a socket in a temporary folder.
-class Agent {
-public:
-    bool start()
-    {
-        m_socket = m_dir.filePath(QStringLiteral("agent.sock"));
-        m_process.start(QStringLiteral("ssh-agent"), {QStringLiteral("-D"), QStringLiteral("-a"), m_socket});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        return waitUntil([&] { return QFile::exists(m_socket); }, 10000);
-    }
-    ~Agent()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    bool add(const QString& keyFile)
-    {
-        QProcess add;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SSH_AUTH_SOCK"), m_socket);
-        add.setProcessEnvironment(env);
-        add.start(QStringLiteral("ssh-add"), {QStringLiteral("-q"), keyFile});
-        return add.waitForFinished(20000) && add.exitCode() == 0;
-    }
-    QString socket() const { return m_socket; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QString m_socket;
-};
-
-#define START_AGENT(agent)                                                     \
-    do {                                                                       \
-        if (!(agent).start()) {                                                \
-            if (::orvane::test::inCi())                                        \
-                FAIL() << "ssh-agent could not start";                         \
-            GTEST_SKIP() << "ssh-agent could not start";                       \
-        }                                                                      \
-    } while (0)
-
 // The test user on `peer` with no key and no password of the client's own.
 SshConnectOptions agentOptions(const SshPeer& peer, const QTemporaryDir& dir, const QString& agentSocket)
 {
@@ -104,8 +61,8 @@ TEST(SshAgent, AKeyOnlyTheAgentHoldsLogsInBeforeAnyPrompt)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    Agent agent;
-    START_AGENT(agent);
+    SshAgentProcess agent;
+    ORVANE_START_AGENT(agent);
     ASSERT_TRUE(agent.add(SshTestUser::get().keyEd25519));
     QTemporaryDir dir;
 
@@ -134,8 +91,8 @@ TEST(SshAgent, AnAgentWithoutTheKeyOrNoAgentAtAllFallsThroughToTheOtherMethods)
     QProcess keygen;
     keygen.start(QStringLiteral("ssh-keygen"), {"-q", "-N", "", "-t", "ed25519", "-f", stranger});
     ASSERT_TRUE(keygen.waitForFinished(30000) && keygen.exitCode() == 0);
-    Agent strangerAgent;
-    START_AGENT(strangerAgent);
+    SshAgentProcess strangerAgent;
+    ORVANE_START_AGENT(strangerAgent);
     ASSERT_TRUE(strangerAgent.add(stranger));
 
     for (const QString& socket : {strangerAgent.socket(), keys.filePath(QStringLiteral("no-agent-here.sock"))}) {
@@ -157,8 +114,8 @@ TEST(SshAgent, TheAgentIsForwardedToTheShellOnlyWhenAsked)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    Agent agent;
-    START_AGENT(agent);
+    SshAgentProcess agent;
+    ORVANE_START_AGENT(agent);
     const QString key = SshTestUser::get().keyEd25519;
     ASSERT_TRUE(agent.add(key));
     const QString fingerprint = fingerprintOf(key + QStringLiteral(".pub"));
