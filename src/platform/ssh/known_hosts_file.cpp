@@ -11,6 +11,28 @@ namespace orvane::platform {
 
 namespace {
 
+// `text` against a pattern where '*' stands for any run of characters and
+// '?' for one, as OpenSSH matches host names (case aside: both come lower).
+bool globMatches(const char* pattern, const char* text)
+{
+    for (; *pattern; ++pattern, ++text) {
+        if (*pattern == '*') {
+            while (pattern[1] == '*')
+                ++pattern;
+            if (!pattern[1])
+                return true;
+            for (; *text; ++text) {
+                if (globMatches(pattern + 1, text))
+                    return true;
+            }
+            return false;
+        }
+        if (!*text || (*pattern != '?' && *pattern != *text))
+            return false;
+    }
+    return !*text;
+}
+
 // One pattern of a line's comma-separated list against the wanted host text.
 bool patternMatches(const QByteArray& pattern, const QByteArray& wanted)
 {
@@ -22,18 +44,23 @@ bool patternMatches(const QByteArray& pattern, const QByteArray& wanted)
         const QByteArray mac = QMessageAuthenticationCode::hash(wanted, salt, QCryptographicHash::Sha1);
         return mac == QByteArray::fromBase64(parts.at(1));
     }
-    return pattern.compare(wanted, Qt::CaseInsensitive) == 0;
+    return globMatches(pattern.toLower().constData(), wanted.toLower().constData());
 }
 
+// A line's host list names the wanted host when one of its patterns matches
+// and no negated one ("!pattern") does.
 bool hostMatches(const QByteArray& patterns, const QByteArray& wanted)
 {
+    bool matched = false;
     for (const QByteArray& pattern : patterns.split(',')) {
-        if (pattern.startsWith('!') || pattern.contains('*') || pattern.contains('?'))
-            continue;
-        if (patternMatches(pattern, wanted))
-            return true;
+        if (pattern.startsWith('!')) {
+            if (patternMatches(pattern.mid(1), wanted))
+                return false;
+        } else if (!matched) {
+            matched = patternMatches(pattern, wanted);
+        }
     }
-    return false;
+    return matched;
 }
 
 } // namespace

@@ -88,30 +88,35 @@ TEST_F(KnownHostsFileTest, LookupsTellKnownUnknownAndChangedKeys)
         quint16 port;
         M match;
     } cases[] = {
-        {"empty file", "", "10.0.0.1", 2222, M::Unknown},
-        {"recorded with its port", line("[10.0.0.1]:2222", s_ed25519), "10.0.0.1", 2222, M::Known},
-        {"port 22 has no brackets", line("server.example", s_ed25519), "server.example", 22, M::Known},
-        {"another port is another host", line("[10.0.0.1]:2222", s_ed25519), "10.0.0.1", 2223, M::Unknown},
-        {"bare name does not cover other ports", line("10.0.0.1", s_ed25519), "10.0.0.1", 2222, M::Unknown},
-        {"names compare without case", line("Server.Example", s_ed25519), "server.example", 22, M::Known},
-        {"one of a comma list", line("a.example,[10.0.0.1]:2222", s_ed25519), "10.0.0.1", 2222, M::Known},
-        {"another key of the same type", line("[10.0.0.1]:2222", s_other), "10.0.0.1", 2222, M::Changed},
-        {"a key of another type", line("[10.0.0.1]:2222", s_ecdsa), "10.0.0.1", 2222, M::Changed},
-        {"known among several", line("[10.0.0.1]:2222", s_ecdsa) + line("[10.0.0.1]:2222", s_ed25519), "10.0.0.1",
+        {"empty file", "", "127.0.0.1", 2222, M::Unknown},
+        {"recorded with its port", line("[127.0.0.1]:2222", s_ed25519), "127.0.0.1", 2222, M::Known},
+        {"port 22 has no brackets", line("server.invalid", s_ed25519), "server.invalid", 22, M::Known},
+        {"another port is another host", line("[127.0.0.1]:2222", s_ed25519), "127.0.0.1", 2223, M::Unknown},
+        {"bare name does not cover other ports", line("127.0.0.1", s_ed25519), "127.0.0.1", 2222, M::Unknown},
+        {"names compare without case", line("Server.Invalid", s_ed25519), "server.invalid", 22, M::Known},
+        {"one of a comma list", line("a.invalid,[127.0.0.1]:2222", s_ed25519), "127.0.0.1", 2222, M::Known},
+        {"another key of the same type", line("[127.0.0.1]:2222", s_other), "127.0.0.1", 2222, M::Changed},
+        {"a key of another type", line("[127.0.0.1]:2222", s_ecdsa), "127.0.0.1", 2222, M::Changed},
+        {"known among several", line("[127.0.0.1]:2222", s_ecdsa) + line("[127.0.0.1]:2222", s_ed25519), "127.0.0.1",
          2222, M::Known},
         {"comments, blanks and markers are skipped",
-         "# [10.0.0.1]:2222 ssh-ed25519 AAAA\n\n@revoked " + line("[10.0.0.1]:2222", s_other), "10.0.0.1", 2222,
+         "# [127.0.0.1]:2222 ssh-ed25519 AAAA\n\n@revoked " + line("[127.0.0.1]:2222", s_other), "127.0.0.1", 2222,
          M::Unknown},
-        {"wildcards and negations are not ours", line("10.0.0.*", s_other) + line("!10.0.0.1", s_other), "10.0.0.1",
-         22, M::Unknown},
-        {"a line without a key is skipped", "[10.0.0.1]:2222 ssh-ed25519\n", "10.0.0.1", 2222, M::Unknown},
+        {"a star", line("127.0.0.*", s_ed25519), "127.0.0.1", 22, M::Known},
+        {"a question mark inside the brackets", line("[127.0.0.?]:2222", s_ed25519), "127.0.0.1", 2222, M::Known},
+        {"a star does not reach past the brackets", line("127.0.0.*", s_ed25519), "127.0.0.1", 2222, M::Unknown},
+        {"another key under a wildcard", line("*.invalid", s_other), "db.invalid", 22, M::Changed},
+        {"a negation excludes the host", line("127.0.0.*,!127.0.0.1", s_other), "127.0.0.1", 22, M::Unknown},
+        {"... and only that host", line("127.0.0.*,!127.0.0.1", s_other), "127.0.0.2", 22, M::Changed},
+        {"a negation alone names no host", line("!127.0.0.1", s_other), "127.0.0.2", 22, M::Unknown},
+        {"a line without a key is skipped", "[127.0.0.1]:2222 ssh-ed25519\n", "127.0.0.1", 2222, M::Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KnownHostsFile::lookupIn(c.file, c.host, c.port, s_ed25519.blob).match, c.match);
     }
     const KnownHostsFile::Lookup changed = KnownHostsFile::lookupIn(
-        line("[10.0.0.1]:2222", s_other) + line("[10.0.0.1]:2222", s_ecdsa), "10.0.0.1", 2222, s_ed25519.blob);
+        line("[127.0.0.1]:2222", s_other) + line("[127.0.0.1]:2222", s_ecdsa), "127.0.0.1", 2222, s_ed25519.blob);
     EXPECT_EQ(changed.recordedFingerprints, QStringList({s_other.fingerprint, s_ecdsa.fingerprint}));
 }
 
@@ -120,23 +125,23 @@ TEST_F(KnownHostsFileTest, HashedNamesWrittenByOpenSshAreFound)
     const QString path = s_dir->filePath("hashed_known_hosts");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(line("[10.0.0.1]:2222", s_ed25519) + line("server.example", s_other));
+    file.write(line("[127.0.0.1]:2222", s_ed25519) + line("server.invalid", s_other));
     file.close();
     ASSERT_EQ(runKeygen({"-q", "-H", "-f", path}), 0);
     const KnownHostsFile hashed(path);
-    ASSERT_FALSE(readAll(path).contains("10.0.0.1"));
-    EXPECT_EQ(hashed.lookup("10.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Known);
-    EXPECT_EQ(hashed.lookup("server.example", 22, s_ed25519.blob).match, KnownHostsFile::Match::Changed);
-    EXPECT_EQ(hashed.lookup("10.0.0.2", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Unknown);
+    ASSERT_FALSE(readAll(path).contains("127.0.0.1"));
+    EXPECT_EQ(hashed.lookup("127.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Known);
+    EXPECT_EQ(hashed.lookup("server.invalid", 22, s_ed25519.blob).match, KnownHostsFile::Match::Changed);
+    EXPECT_EQ(hashed.lookup("127.0.0.2", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Unknown);
 }
 
 TEST_F(KnownHostsFileTest, RecordingCreatesAPrivateFileAndAppendsOneLinePerKey)
 {
     const QString path = s_dir->filePath("store/sub/known_hosts");
     const KnownHostsFile file(path);
-    EXPECT_EQ(file.lookup("10.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Unknown);
+    EXPECT_EQ(file.lookup("127.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Unknown);
     QString error;
-    ASSERT_TRUE(file.record("10.0.0.1", 2222, s_ed25519.blob, &error)) << error.toStdString();
+    ASSERT_TRUE(file.record("127.0.0.1", 2222, s_ed25519.blob, &error)) << error.toStdString();
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     // A hand edit left no final line feed: the next key still gets its own line.
@@ -144,15 +149,15 @@ TEST_F(KnownHostsFileTest, RecordingCreatesAPrivateFileAndAppendsOneLinePerKey)
     ASSERT_TRUE(raw.open(QIODevice::Append));
     raw.write("# edited");
     raw.close();
-    ASSERT_TRUE(file.record("server.example", 22, s_other.blob, &error));
-    EXPECT_EQ(file.lookup("10.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Known);
-    EXPECT_EQ(file.lookup("server.example", 22, s_other.blob).match, KnownHostsFile::Match::Known);
+    ASSERT_TRUE(file.record("server.invalid", 22, s_other.blob, &error));
+    EXPECT_EQ(file.lookup("127.0.0.1", 2222, s_ed25519.blob).match, KnownHostsFile::Match::Known);
+    EXPECT_EQ(file.lookup("server.invalid", 22, s_other.blob).match, KnownHostsFile::Match::Known);
     const QList<QByteArray> lines = readAll(path).split('\n');
     ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last line feed
-    EXPECT_EQ(lines.at(0), line("[10.0.0.1]:2222", s_ed25519).chopped(1));
+    EXPECT_EQ(lines.at(0), line("[127.0.0.1]:2222", s_ed25519).chopped(1));
     EXPECT_EQ(lines.at(1), "# edited");
 
     const KnownHostsFile unwritable(QStringLiteral("/proc/no/such/known_hosts"));
-    EXPECT_FALSE(unwritable.record("10.0.0.1", 22, s_ed25519.blob, &error));
+    EXPECT_FALSE(unwritable.record("127.0.0.1", 22, s_ed25519.blob, &error));
     EXPECT_FALSE(error.isEmpty());
 }
