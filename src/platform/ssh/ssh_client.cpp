@@ -15,7 +15,11 @@
 
 #include <QHostInfo>
 #include <QMetaMethod>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
+
+#include <cstdlib>
 
 #include <libssh/libssh.h>
 #include <openssl/crypto.h>
@@ -24,15 +28,44 @@ namespace orvane::platform {
 
 namespace {
 
+// The clients alive in the process. When the process exits without
+// destroying them (exit() after the desktop connection broke, or clients
+// held by objects that are destroyed only after the exit handlers), their
+// I/O threads would go on using OpenSSL after its own exit handler tore it
+// down; `endLiveClients` ends them first.
+// Never destroyed: clients held by objects that outlive the exit handlers
+// still take themselves off the set.
+QMutex& liveMutex()
+{
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+QSet<SshClient*>& liveClients()
+{
+    static auto* clients = new QSet<SshClient*>;
+    return *clients;
+}
+
+void endLiveClients()
+{
+    QMutexLocker lock(&liveMutex());
+    for (SshClient* client : std::as_const(liveClients()))
+        client->endBeforeExit();
+}
+
 // OpenSSL keeps per-thread state from its first initialisation: done on an
 // I/O thread, that state would be lost (and reported as a leak) when the
 // thread ends. Initialised once on the thread that makes clients, it lives
-// as long as that thread.
+// as long as that thread. Exit handlers run in the reverse order of their
+// registration, so `endLiveClients`, registered after OpenSSL's and
+// libssh's, runs before them.
 void initialiseCryptoOnce()
 {
     static const bool done = [] {
         OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
         ssh_init();
+        std::atexit(endLiveClients);
         return true;
     }();
     Q_UNUSED(done);
@@ -51,15 +84,33 @@ SshClient::SshClient(QObject* parent) : QObject(parent)
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     wireWorker();
     m_thread->start();
+    QMutexLocker lock(&liveMutex());
+    liveClients().insert(this);
 }
 
 SshClient::~SshClient()
+{
+    {
+        QMutexLocker lock(&liveMutex());
+        liveClients().remove(this);
+    }
+    if (!m_worker) {
+        m_thread->wait();
+        return;
+    }
+    SshConnectionWorker* worker = std::exchange(m_worker, nullptr);
+    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
+    m_thread->wait();
+}
+
+void SshClient::endBeforeExit()
 {
     if (!m_worker)
         return;
     SshConnectionWorker* worker = std::exchange(m_worker, nullptr);
     QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
-    m_thread->wait();
+    // Bounded: an exit must not hang on a connection that does not answer.
+    m_thread->wait(QDeadlineTimer(5000));
 }
 
 void SshClient::post(std::function<void(SshConnectionWorker*)> call)

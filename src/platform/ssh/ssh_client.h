@@ -57,6 +57,11 @@ public:
     explicit SshClient(QObject* parent = nullptr);
     ~SshClient() override;
 
+    /// Ends the connection and its I/O thread (waiting at most five
+    /// seconds); the client is then inert. Run by the process's exit handler
+    /// for clients still alive, before OpenSSL's own handler.
+    void endBeforeExit();
+
     /// Starts the attempt: the first hop over TCP, every later hop and the
     /// target through the hop before, each with its own credentials.
     void connectToHost(const SshConnectOptions& options);

@@ -136,3 +136,29 @@ TEST(SshConnection, AKilledServerClosesTheConnectionWithinAboutASecond)
         EXPECT_TRUE(shellClosed);
     }
 }
+
+// A process that exits with a connection open, without destroying its client
+// (the desktop connection broke, or the client is held by an object that is
+// destroyed only after the exit handlers): the connection ends before
+// OpenSSL's exit handler, so nothing uses OpenSSL after it has gone. The
+// child is a fork of this test; its client is destroyed by a static that
+// outlives OpenSSL's exit handler.
+TEST(SshConnection, ExitingWithAConnectionOpenEndsItBeforeTheCryptoLibraryGoes)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<SshClient> kept;
+            kept = std::make_unique<SshClient>();
+            SshError error;
+            if (!connectAndWait(*kept, passwordOptions(peer, dir.filePath(QStringLiteral("known_hosts"))), &error))
+                std::_Exit(3);
+            if (execAndWait(*kept, "echo alive").output != "alive\n")
+                std::_Exit(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
