@@ -120,7 +120,8 @@ int main(int argc, char** argv)
         timer.start();
         model.terminal().sendText(QStringLiteral("cd %1 && %2\r").arg(core::TermModel::shellQuote(remoteDir), command));
         if (!spin([&] { return outcome.has_value(); }, 600000) || *outcome != platform::ZmodemOutcome::Completed) {
-            std::fprintf(stderr, "zmodem_bench: transfer failed\n");
+            std::fprintf(stderr, "zmodem_bench: %s failed; the screen shows:\n%s\n", qPrintable(command),
+                         qPrintable(model.terminal().bufferText().right(2000)));
             std::exit(1);
         }
         return timer.nsecsElapsed() / 1e9;

@@ -116,9 +116,25 @@ void Sender::startData(qint64 position)
 
 void Sender::stream()
 {
-    while (m_state == State::Sending && !m_waitingAck && m_link->backlog() < kMaxBacklog) {
+    // Subpackets go to the connection in batches: one hand-over per
+    // kBatch bytes instead of one per kilobyte keeps the connection's
+    // thread busy with data rather than with messages.
+    // Room for a batch and the subpacket that passes it, escaped.
+    constexpr qsizetype room = kBatch + 2 * kBlock + 64;
+    QByteArray out;
+    out.reserve(room);
+    auto handOver = [&] {
+        if (out.isEmpty())
+            return;
+        m_link->send(std::exchange(out, QByteArray()));
+        out.reserve(room);
+        m_link->progressed();
+        m_link->fileProgress(m_files.at(m_current).info, m_position);
+    };
+    while (m_state == State::Sending && !m_waitingAck && m_link->backlog() + out.size() < kMaxBacklog) {
         const qint64 got = m_source->read(m_buffer.data(), kBlock);
         if (got < 0) {
+            handOver();
             m_link->send(cancelSequence());
             fail(ZmodemOutcome::Failed, m_source->errorString());
             return;
@@ -131,7 +147,6 @@ void Sender::stream()
             end = FrameEnd::CrcE;
         else if (m_window > 0 && m_unacknowledged + kBlock > m_window)
             end = FrameEnd::CrcW;
-        QByteArray out;
         m_encoder.appendSubpacket(out, QByteArrayView(m_buffer.constData(), got), end, m_crc32);
         if (atEnd) {
             m_encoder.appendBinaryHeader(out, Header::withPosition(FrameType::Eof, m_position), m_crc32);
@@ -140,10 +155,10 @@ void Sender::stream()
         } else if (end == FrameEnd::CrcW) {
             m_waitingAck = true;
         }
-        m_link->send(out);
-        m_link->progressed();
-        m_link->fileProgress(m_files.at(m_current).info, m_position);
+        if (out.size() >= kBatch)
+            handOver();
     }
+    handOver();
 }
 
 void Sender::drained()

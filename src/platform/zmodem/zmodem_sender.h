@@ -39,6 +39,8 @@ public:
     /// after an error what was queued (garbage to the receiver, which gives
     /// up after a limited amount of it) passes quickly.
     static constexpr qint64 kMaxBacklog = 256 * 1024;
+    /// Encoded bytes handed to the connection at once while streaming.
+    static constexpr qsizetype kBatch = 32 * 1024;
     /// A repeated ZRPOS for the position just restarted from, within this
     /// time, is the receiver still reading our old stream: not acted on.
     static constexpr int kRepeatMs = 1000;
