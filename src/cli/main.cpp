@@ -1,5 +1,6 @@
 // orvane-cli: the headless front of Orvane for scripts, exports and benchmarks.
 #include "cli/cli_command.h"
+#include "core/i18n/messages.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,10 @@ int usage(FILE* out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The CLI speaks English whatever the locale: its output is read by
+    // scripts, and the product's texts it passes on (import reports) come
+    // through the translator.
+    orvane::core::Messages::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage(stderr);

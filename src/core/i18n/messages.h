@@ -3,34 +3,50 @@
 #include "platform/registry/observable.h"
 
 #include <QLocale>
-#include <QMap>
 #include <QString>
+
+#include <memory>
+
+class QTranslator;
 
 namespace orvane::core {
 
-/// The interface's translation table: Chinese interface texts are the keys,
-/// with an English text for each. The interface language follows the
-/// system's (a language without a table of its own gets the English texts);
-/// views observe `locale` and rebuild when it changes.
+/// The interface language. Every shown text is written in Chinese in the
+/// sources and goes through Qt's translation functions (`tr`,
+/// `QCoreApplication::translate`, `QT_TRANSLATE_NOOP` for tables); the English
+/// texts come from `translations/orvane_en.ts`, compiled by lrelease into the
+/// program's resources. Chinese needs no translator: the source texts are
+/// the Chinese interface.
+///
+/// `setLocale` swaps the installed translator; Qt then sends
+/// `QEvent::LanguageChange` to every widget, and views rebuild their texts
+/// from it. `locale` tells non-widget readers which language is shown.
 class Messages {
 public:
-    /// "en_US" and "zh_CN" tables, key -> text.
-    static const QMap<QString, QMap<QString, QString>>& keys();
+    Messages();
+    ~Messages();
+    Messages(const Messages&) = delete;
+    Messages& operator=(const Messages&) = delete;
 
-    /// The text for `text` in `locale`: the table of the full locale name,
-    /// else a table of the same language, else English, else `text` itself.
-    static QString translate(const QString& text, const QLocale& locale);
-
-    /// The current interface locale (Chinese until the system says otherwise).
+    /// The interface locale being shown (Chinese until told otherwise).
     platform::Observable<QLocale> locale{QLocale(QLocale::Chinese, QLocale::China)};
 
-    QString tr(const QString& text) const;
+    /// Shows the interface in `locale`'s language: Chinese for any Chinese
+    /// locale, English for every other. Does nothing when the language does
+    /// not change.
+    void setLocale(const QLocale& locale);
+
+    /// True when `locale` is shown with the Chinese source texts.
+    static bool isChinese(const QLocale& locale);
+
+    /// The compiled English translation built into the program.
+    static QString englishCatalogue();
 
     /// The registered instance.
     static Messages& instance();
-};
 
-/// `Messages::instance().tr(text)`.
-QString trText(const QString& text);
+private:
+    std::unique_ptr<QTranslator> m_translator;
+};
 
 } // namespace orvane::core

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <QCoreApplication>
 
 namespace orvane::platform {
 
@@ -22,9 +23,9 @@ QString DesktopLauncher::openWebAddress(const QString& url)
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || parsed.host().isEmpty())
-        return QStringLiteral("无法打开 URL: ") + url;
+        return QCoreApplication::translate("DesktopLauncher", "无法打开 URL: ") + url;
     if (!QDesktopServices::openUrl(parsed))
-        return QStringLiteral("无法打开 URL: ") + url;
+        return QCoreApplication::translate("DesktopLauncher", "无法打开 URL: ") + url;
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -18,7 +19,7 @@ QList<ShortcutCommandPtr> TermHints::filterCommands(const QString& text, const Q
     QList<ShortcutCommandPtr> result;
     auto ai = std::make_shared<ShortcutCommand>();
     ai->command = QStringLiteral("AI");
-    ai->description = QStringLiteral("使用AI查询");
+    ai->description = QCoreApplication::translate("TermHints", "使用AI查询");
     ai->type = CommandType::ai;
     result.append(ai);
 
@@ -30,7 +31,7 @@ QList<ShortcutCommandPtr> TermHints::filterCommands(const QString& text, const Q
         fromHistory.insert(line);
         auto entry = std::make_shared<ShortcutCommand>();
         entry->command = line;
-        entry->description = QStringLiteral("历史命令");
+        entry->description = QCoreApplication::translate("TermHints", "历史命令");
         entry->type = CommandType::history;
         entry->usageCount = 999999;
         entry->lastUsedTime = now;

@@ -9,9 +9,12 @@ namespace orvane::core {
 
 namespace {
 
-const QString miscellaneous = QStringLiteral("杂项");
-const QString terminal = QStringLiteral("终端");
-const QString general = QStringLiteral("通用");
+// Group names, descriptions and option labels are stored with each setting
+// in Chinese and shown through the translator (context "ConfigCatalogue").
+
+const QString miscellaneous = QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "杂项"));
+const QString terminal = QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端"));
+const QString general = QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "通用"));
 
 template <class T>
 ConfigItem item(const Setting<T>& setting, const QString& group, const QString& tips, const char* type,
@@ -66,29 +69,32 @@ std::optional<QList<ConfigItem>> ConfigCatalogue::build(QString* error)
         return std::nullopt;
     using S = Settings;
     return QList<ConfigItem>{
-        item(S::shortcuts, miscellaneous, QStringLiteral("快捷键映射配置"), "text"),
-        item(S::isFirstRun, miscellaneous, QStringLiteral("是否初次启动"), "switch"),
-        item(S::isImportOldData, miscellaneous, QStringLiteral("是否已经导入旧数据"), "switch"),
-        item(S::synPwd, miscellaneous, QStringLiteral("云同步密码"), "text"),
-        optionItem(S::rightClickFunc, terminal, QStringLiteral("终端右键点击事件"),
-                   {QStringLiteral("粘贴"), QStringLiteral("打开右键菜单")}),
-        optionItem(S::syncTime, terminal, QStringLiteral("云同步自动同步时机"),
-                   {QStringLiteral("软件关闭前"), QStringLiteral("发生修改时"), QStringLiteral("不自动同步")}),
-        item(S::termFontSize, terminal, QStringLiteral("终端默认字体大小(px)"), "number"),
-        item(S::selectCopy, terminal, QStringLiteral("终端选中文本自动复制"), "switch"),
-        item(S::sftpAutoFollow, terminal, QStringLiteral("SFTP自动跟随终端CD跳转目录"), "switch"),
-        item(S::termCommandTips, terminal, QStringLiteral("快捷命令输入提示"), "switch"),
-        item(S::openSync, miscellaneous, QStringLiteral("是否开启云同步"), "switch"),
-        item(S::backgroundImage, miscellaneous, QStringLiteral("背景图片"), "text"),
-        item(S::backgroundOpa, miscellaneous, QStringLiteral("背景透明度"), "number"),
-        item(S::termTheme, miscellaneous, QStringLiteral("终端主题"), "text"),
-        item(S::termAutoCloseMenu, terminal, QStringLiteral("打开终端时自动关闭左侧菜单"), "switch"),
-        item(S::termAutoOpenPanel, terminal, QStringLiteral("打开终端时自动打开右侧监控面板"), "switch"),
-        item(S::termAutoStartLog, terminal, QStringLiteral("打开终端时自动启动会话录制"), "switch"),
-        item(S::fontFamilyTerm, terminal, QStringLiteral("终端字体"), "text"),
-        item(S::fontFamily, general, QStringLiteral("系统字体"), "text"),
-        item(S::sftpDownloadPath, general, QStringLiteral("Sftp文件默认下载路径"), "text", downloads),
-        item(S::connectTimeout, terminal, QStringLiteral("连接超时时间(秒)"), "number"),
+        item(S::shortcuts, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "快捷键映射配置")), "text"),
+        item(S::isFirstRun, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "是否初次启动")), "switch"),
+        item(S::isImportOldData, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "是否已经导入旧数据")), "switch"),
+        item(S::synPwd, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "云同步密码")), "text"),
+        optionItem(S::rightClickFunc, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端右键点击事件")),
+                   {QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "粘贴")), QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "打开右键菜单"))}),
+        optionItem(S::syncTime, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "云同步自动同步时机")),
+                   {QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "软件关闭前")), QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "发生修改时")), QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "不自动同步"))}),
+        item(S::termFontSize, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端默认字体大小(px)")), "number"),
+        item(S::selectCopy, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端选中文本自动复制")), "switch"),
+        item(S::sftpAutoFollow, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "SFTP自动跟随终端CD跳转目录")), "switch"),
+        item(S::termCommandTips, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "快捷命令输入提示")), "switch"),
+        item(S::openSync, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "是否开启云同步")), "switch"),
+        item(S::backgroundImage, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "背景图片")), "text"),
+        item(S::backgroundOpa, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "背景透明度")), "number"),
+        item(S::termTheme, miscellaneous, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端主题")), "text"),
+        item(S::termAutoCloseMenu, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "打开终端时自动关闭左侧菜单")), "switch"),
+        item(S::termAutoOpenPanel, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "打开终端时自动打开右侧监控面板")), "switch"),
+        item(S::termAutoStartLog, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "打开终端时自动启动会话录制")), "switch"),
+        item(S::fontFamilyTerm, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "终端字体")), "text"),
+        item(S::fontFamily, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "系统字体")), "text"),
+        item(S::sftpDownloadPath, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "Sftp文件默认下载路径")), "text", downloads),
+        item(S::connectTimeout, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "连接超时时间(秒)")), "number"),
+        // Each language is named in its own language.
+        optionItem(S::language, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "界面语言")),
+                   {QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "跟随系统")), QStringLiteral("中文"), QStringLiteral("English")}),
     };
 }
 

@@ -16,6 +16,9 @@ namespace orvane::core {
 enum class RightClickAction : qint64 { Paste = 1, Menu = 2 };
 /// `sync_time`: when the cloud backup is uploaded by itself.
 enum class SyncTime : qint64 { BeforeClose = 1, OnChange = 2, Never = 3 };
+/// `language`: the interface language; `System` follows the system's locale
+/// (Chinese for a Chinese locale, English for any other).
+enum class InterfaceLanguage : qint64 { System = 1, Chinese = 2, English = 3 };
 
 /// One setting of the catalogue: its name in the box, the type of its value
 /// and the value it has while nothing is stored. Choices are enums stored as
@@ -61,6 +64,7 @@ struct Settings {
     /// Seconds each step of connecting may take (TCP, greeting and key
     /// exchange, authentication) on every hop; 0 for no limit.
     static constexpr Setting<qint64> connectTimeout{"connect_timeout", 20};
+    static constexpr Setting<InterfaceLanguage> language{"language", InterfaceLanguage::System};
 
     /// Read at start-up but not part of the catalogue (so never stored by
     /// the program); nothing when absent.

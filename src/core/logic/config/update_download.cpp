@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -13,7 +14,7 @@ UpdateDownload::UpdateDownload(const QUrl& url, const QString& destination, QObj
     : QObject(parent), m_destination(destination)
 {
     if (url.scheme() != QLatin1String("https")) {
-        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("下载地址不是 https 地址")); });
+        QTimer::singleShot(0, this, [this] { fail(QCoreApplication::translate("UpdateDownload", "下载地址不是 https 地址")); });
         return;
     }
     QDir().mkpath(QFileInfo(destination).absolutePath());
@@ -42,7 +43,7 @@ UpdateDownload::UpdateDownload(const QUrl& url, const QString& destination, QObj
             return;
         }
         if (m_reply->url().scheme() != QLatin1String("https")) {
-            fail(QStringLiteral("下载地址不是 https 地址"));
+            fail(QCoreApplication::translate("UpdateDownload", "下载地址不是 https 地址"));
             return;
         }
         const QByteArray rest = m_reply->readAll();
@@ -63,7 +64,7 @@ UpdateDownload::~UpdateDownload()
 
 void UpdateDownload::cancel()
 {
-    fail(QStringLiteral("已取消"));
+    fail(QCoreApplication::translate("UpdateDownload", "已取消"));
 }
 
 void UpdateDownload::fail(const QString& error)

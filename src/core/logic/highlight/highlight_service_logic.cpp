@@ -23,7 +23,8 @@ HighlightModel HighlightServiceLogic::builtInRule()
 {
     HighlightModel rule;
     rule.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    rule.name = QStringLiteral("ip地址");
+    // Stored in Chinese like every built-in name; shown translated.
+    rule.name = QStringLiteral(QT_TRANSLATE_NOOP("HighlightServiceLogic", "ip地址"));
     rule.regex = QStringLiteral(R"((\d+\.){3}\d+(:\d+)?)");
     rule.color = QStringLiteral("#55A9D3");
     rule.createdAt = DateTime::now();

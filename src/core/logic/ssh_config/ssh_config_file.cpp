@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -111,7 +112,7 @@ bool SshConfigFile::load(const QString& path, const SshConfigPlaces& places, QSt
     m_places = places;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("SshConfigFile", "无法读取 %1：%2").arg(path, file.errorString());
         return false;
     }
     readText(file.readAll(), path, {}, false, 0);
@@ -128,7 +129,7 @@ void SshConfigFile::readFile(const QString& path, const QList<QStringList>& oute
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        m_notes.append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        m_notes.append(QCoreApplication::translate("SshConfigFile", "%1 无法读取：%2").arg(path, file.errorString()));
         return;
     }
     readText(file.readAll(), path, outer, outerMatch, depth);
@@ -151,7 +152,7 @@ void SshConfigFile::readText(const QByteArray& text, const QString& name, QList<
         const QRegularExpressionMatch m = head.match(line);
         QStringList arguments;
         if (!m.hasMatch() || !splitArguments(m.captured(2), &arguments)) {
-            m_problems.append({name, i + 1, line, QStringLiteral("the line cannot be read")});
+            m_problems.append({name, i + 1, line, QCoreApplication::translate("SshConfigFile", "无法解析这一行")});
             continue;
         }
         SshConfigLine entry;
@@ -181,13 +182,13 @@ void SshConfigFile::readText(const QByteArray& text, const QString& name, QList<
         if (entry.keyword != QLatin1String("include"))
             continue;
         if (depth + 1 > kMaxIncludeDepth) {
-            m_problems.append({name, i + 1, line, QStringLiteral("includes are nested too deeply")});
+            m_problems.append({name, i + 1, line, QCoreApplication::translate("SshConfigFile", "Include 嵌套层数过多")});
             continue;
         }
         for (const QString& pattern : arguments) {
             const QStringList files = expandInclude(pattern);
             if (files.isEmpty())
-                m_notes.append(QStringLiteral("%1:%2: Include %3 matched no file").arg(name).arg(i + 1).arg(pattern));
+                m_notes.append(QCoreApplication::translate("SshConfigFile", "%1:%2：Include %3 没有匹配到文件").arg(name).arg(i + 1).arg(pattern));
             for (const QString& file : files)
                 readFile(file, block, underMatch, depth + 1);
         }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -197,24 +198,24 @@ std::optional<SshConfigHost::Forward> SshConfigHost::parseForward(bool remote, c
     Forward forward;
     forward.remote = remote;
     if (arguments.size() == 1 && remote) {
-        *why = QStringLiteral("a dynamic (SOCKS) remote forward is not supported");
+        *why = QCoreApplication::translate("SshConfigHost", "不支持动态（SOCKS）远程转发");
         return std::nullopt;
     }
     if (arguments.size() != 2) {
-        *why = QStringLiteral("expected a listening address and a target");
+        *why = QCoreApplication::translate("SshConfigHost", "应为监听地址和目标地址");
         return std::nullopt;
     }
     if (arguments.at(0).startsWith(u'/')) {
-        *why = QStringLiteral("forwards of Unix sockets are not supported");
+        *why = QCoreApplication::translate("SshConfigHost", "不支持 Unix 套接字转发");
         return std::nullopt;
     }
     if (arguments.at(1).startsWith(u'/')) {
-        *why = QStringLiteral("forwards of Unix sockets are not supported");
+        *why = QCoreApplication::translate("SshConfigHost", "不支持 Unix 套接字转发");
         return std::nullopt;
     }
     if (!splitListen(arguments.at(0), &forward.bindAddress, &forward.bindPort)
         || !splitHostPort(arguments.at(1), &forward.targetHost, &forward.targetPort)) {
-        *why = QStringLiteral("the addresses cannot be read");
+        *why = QCoreApplication::translate("SshConfigHost", "无法解析地址");
         return std::nullopt;
     }
     return forward;
@@ -240,7 +241,7 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
         if (quietKeywords().contains(k))
             continue;
         if (line.arguments.isEmpty()) {
-            skip(line, QStringLiteral("no value"));
+            skip(line, QCoreApplication::translate("SshConfigHost", "缺少值"));
             continue;
         }
         if (k == QLatin1String("hostname")) {
@@ -252,7 +253,7 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
             bool ok = false;
             const uint value = first.toUInt(&ok);
             if (!ok || value == 0 || value > 65535)
-                skip(line, QStringLiteral("not a port number"));
+                skip(line, QCoreApplication::translate("SshConfigHost", "不是端口号"));
             else
                 port = quint16(value);
         } else if (k == QLatin1String("user")) {
@@ -272,7 +273,7 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
                 if (yes(first) || first.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                     host.forwardAgent = yes(first);
                 else
-                    skip(line, QStringLiteral("forwarding to another agent socket is not supported"));
+                    skip(line, QCoreApplication::translate("SshConfigHost", "不支持转发到其他 agent 套接字"));
             }
         } else if (k == QLatin1String("identityagent")) {
             if (!identityAgent)
@@ -282,11 +283,11 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
                 identitiesOnly = yes(first);
         } else if (k == QLatin1String("proxycommand")) {
             if (first.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
-                skip(line, QStringLiteral("proxy commands are not run; use ProxyJump"));
+                skip(line, QCoreApplication::translate("SshConfigHost", "不会运行代理命令；请改用 ProxyJump"));
         } else if (k == QLatin1String("dynamicforward")) {
-            skip(line, QStringLiteral("dynamic (SOCKS) forwards are not supported"));
+            skip(line, QCoreApplication::translate("SshConfigHost", "不支持动态（SOCKS）转发"));
         } else {
-            skip(line, QStringLiteral("not carried over"));
+            skip(line, QCoreApplication::translate("SshConfigHost", "未导入"));
         }
     }
 
@@ -315,7 +316,7 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
         && identityAgent->compare(QLatin1String("none"), Qt::CaseInsensitive) != 0) {
         for (const SshConfigLine& line : config.lines()) {
             if (line.keyword == QLatin1String("identityagent") && line.appliesTo(alias)) {
-                skip(line, QStringLiteral("only the agent of SSH_AUTH_SOCK is used"));
+                skip(line, QCoreApplication::translate("SshConfigHost", "只使用 SSH_AUTH_SOCK 指向的 agent"));
                 break;
             }
         }
@@ -358,7 +359,7 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
         if (ok)
             host.jumps = hops;
         else
-            skip(*proxyJumpLine, QStringLiteral("the jump hosts cannot be read"));
+            skip(*proxyJumpLine, QCoreApplication::translate("SshConfigHost", "无法解析跳板机"));
     }
 
     for (const SshConfigLine* line : forwardLines) {

@@ -18,6 +18,7 @@
 
 #include <pwd.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -185,7 +186,7 @@ private:
         }
         if (loop) {
             if (m_chainState.value(index) == 1 && m_pending.at(index).jumpLine)
-                skip(*m_pending.at(index).jumpLine, QStringLiteral("the jump hosts lead back to %1").arg(host.name));
+                skip(*m_pending.at(index).jumpLine, QCoreApplication::translate("SshConfigImport", "跳板机链又回到了 %1").arg(host.name));
             chain.clear();
         }
         if (m_chainState.value(index) == 1 || hops.isEmpty()) {
@@ -218,7 +219,7 @@ private:
         int chosen = -1;
         for (const SshConfigHost::Identity& identity : host.identityFiles) {
             if (chosen >= 0) {
-                skip(*identity.line, QStringLiteral("a host keeps one key; %1 is used").arg(
+                skip(*identity.line, QCoreApplication::translate("SshConfigImport", "一台主机只保存一个密钥；使用 %1").arg(
                                          m_plan.keys.at(chosen).name));
                 continue;
             }
@@ -238,7 +239,7 @@ private:
         QFile file(identity.path);
         if (!file.exists()) {
             // OpenSSH passes over identity files that are not there.
-            m_plan.notes.append(QStringLiteral("%1: %2 does not exist").arg(where(*identity.line), name));
+            m_plan.notes.append(QCoreApplication::translate("SshConfigImport", "%1：%2 不存在").arg(where(*identity.line), name));
             return -1;
         }
         if (!file.open(QIODevice::ReadOnly)) {
@@ -264,7 +265,7 @@ private:
                 }
                 passphrase = m_ask(name, problem);
                 if (!passphrase) {
-                    skip(*identity.line, QStringLiteral("no pass phrase was given for %1").arg(name));
+                    skip(*identity.line, QCoreApplication::translate("SshConfigImport", "没有提供 %1 的私钥密码").arg(name));
                     return -1;
                 }
                 if (!platform::SshPrivateKey::parse(text, passphrase->toUtf8(), &error).isNull())
@@ -332,7 +333,7 @@ SshConfigImportPlan SshConfigImport::plan(const QString& path, const SshConfigPl
         if (line.keyword != QLatin1String("match"))
             continue;
         plan.skipped.append({where(line), line.text,
-                             QStringLiteral("Match blocks are not evaluated; the lines under it are not applied")});
+                             QCoreApplication::translate("SshConfigImport", "不会判断 Match 块；其下的行不生效")});
     }
     Planner(config, places, askPassphrase, plan).run();
     // In the order ssh reads the lines (an included file where its Include stands).
@@ -351,7 +352,7 @@ SshConfigImportPlan SshConfigImport::plan(const QString& path, const SshConfigPl
     std::stable_sort(plan.skipped.begin(), plan.skipped.end(),
                      [&](const auto& a, const auto& b) { return place(a) < place(b); });
     if (plan.hosts.isEmpty())
-        plan.notes.append(QStringLiteral("%1 names no host (Host lines with wildcards only describe others)").arg(path));
+        plan.notes.append(QCoreApplication::translate("SshConfigImport", "%1 没有指明任何主机（带通配符的 Host 行只描述其他主机）").arg(path));
     return plan;
 }
 
@@ -393,7 +394,7 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
         record.privateKeyPassword = key.passphrase;
         const StoreStatus status = keys.addCertificate(record);
         if (!status) {
-            report.notes.append(QStringLiteral("the key %1 could not be stored: %2").arg(key.name, status.error()));
+            report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存密钥 %1：%2").arg(key.name, status.error()));
             keyIds.append(QString());
             continue;
         }
@@ -445,7 +446,7 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
             host.forwardAgent = *planned.forwardAgent;
         const StoreStatus status = old ? hosts.updateHost(host) : hosts.addHost(host);
         if (!status) {
-            report.notes.append(QStringLiteral("the host %1 could not be stored: %2").arg(planned.name, status.error()));
+            report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存主机 %1：%2").arg(planned.name, status.error()));
             continue;
         }
 
@@ -478,7 +479,7 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
             if (added)
                 ++line.tunnelsAdded;
             else
-                report.notes.append(QStringLiteral("a tunnel of %1 could not be stored: %2").arg(planned.name, added.error()));
+                report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存 %1 的隧道：%2").arg(planned.name, added.error()));
         }
         report.hosts.append(line);
     }

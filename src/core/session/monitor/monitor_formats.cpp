@@ -1,6 +1,7 @@
 #include "core/session/monitor/monitor_formats.h"
 
 #include <QHash>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -20,12 +21,12 @@ QString MonitorFormats::runTime(qint64 seconds)
     const qint64 days = seconds / 86400;
     const qint64 hours = (seconds % 86400) / 3600;
     if (days == 0 && hours == 0)
-        return QStringLiteral("不满一个小时");
+        return QCoreApplication::translate("MonitorFormats", "不满一个小时");
     if (days == 0)
-        return QStringLiteral("%1 小时").arg(hours);
+        return QCoreApplication::translate("MonitorFormats", "%1 小时").arg(hours);
     if (hours == 0)
-        return QStringLiteral("%1 天").arg(days);
-    return QStringLiteral("%1 天 %2 小时").arg(days).arg(hours);
+        return QCoreApplication::translate("MonitorFormats", "%1 天").arg(days);
+    return QCoreApplication::translate("MonitorFormats", "%1 天 %2 小时").arg(days).arg(hours);
 }
 
 QString MonitorFormats::percentNumber(double value)
@@ -48,29 +49,29 @@ QString MonitorFormats::percentNumber(double value)
 
 QString MonitorFormats::stateMeaning(const QString& state)
 {
-    static const QHash<QString, QString> meanings = {
-        {QStringLiteral("running"), QStringLiteral("运行中")},
-        {QStringLiteral("r"), QStringLiteral("运行中")},
-        {QStringLiteral("sleeping"), QStringLiteral("睡眠中")},
-        {QStringLiteral("s"), QStringLiteral("睡眠中")},
-        {QStringLiteral("disk sleep"), QStringLiteral("磁盘睡眠")},
-        {QStringLiteral("d"), QStringLiteral("磁盘睡眠")},
-        {QStringLiteral("stopped"), QStringLiteral("已停止")},
-        {QStringLiteral("t"), QStringLiteral("已停止")},
-        {QStringLiteral("zombie"), QStringLiteral("僵尸进程")},
-        {QStringLiteral("z"), QStringLiteral("僵尸进程")},
-        {QStringLiteral("tracing stop"), QStringLiteral("被跟踪/停止")},
-        {QStringLiteral("x"), QStringLiteral("被跟踪/停止")},
-        {QStringLiteral("dead"), QStringLiteral("已终止")},
-        {QStringLiteral("x (dead)"), QStringLiteral("已终止")},
-        {QStringLiteral("wakekill"), QStringLiteral("唤醒后终止")},
-        {QStringLiteral("k"), QStringLiteral("唤醒后终止")},
-        {QStringLiteral("waking"), QStringLiteral("正在唤醒")},
-        {QStringLiteral("w"), QStringLiteral("正在唤醒")},
-        {QStringLiteral("parked"), QStringLiteral("已挂起")},
-        {QStringLiteral("p"), QStringLiteral("已挂起")},
+    static const QHash<QString, const char*> meanings = {
+        {QStringLiteral("running"), QT_TRANSLATE_NOOP("MonitorFormats", "运行中")},
+        {QStringLiteral("r"), QT_TRANSLATE_NOOP("MonitorFormats", "运行中")},
+        {QStringLiteral("sleeping"), QT_TRANSLATE_NOOP("MonitorFormats", "睡眠中")},
+        {QStringLiteral("s"), QT_TRANSLATE_NOOP("MonitorFormats", "睡眠中")},
+        {QStringLiteral("disk sleep"), QT_TRANSLATE_NOOP("MonitorFormats", "磁盘睡眠")},
+        {QStringLiteral("d"), QT_TRANSLATE_NOOP("MonitorFormats", "磁盘睡眠")},
+        {QStringLiteral("stopped"), QT_TRANSLATE_NOOP("MonitorFormats", "已停止")},
+        {QStringLiteral("t"), QT_TRANSLATE_NOOP("MonitorFormats", "已停止")},
+        {QStringLiteral("zombie"), QT_TRANSLATE_NOOP("MonitorFormats", "僵尸进程")},
+        {QStringLiteral("z"), QT_TRANSLATE_NOOP("MonitorFormats", "僵尸进程")},
+        {QStringLiteral("tracing stop"), QT_TRANSLATE_NOOP("MonitorFormats", "被跟踪/停止")},
+        {QStringLiteral("x"), QT_TRANSLATE_NOOP("MonitorFormats", "被跟踪/停止")},
+        {QStringLiteral("dead"), QT_TRANSLATE_NOOP("MonitorFormats", "已终止")},
+        {QStringLiteral("x (dead)"), QT_TRANSLATE_NOOP("MonitorFormats", "已终止")},
+        {QStringLiteral("wakekill"), QT_TRANSLATE_NOOP("MonitorFormats", "唤醒后终止")},
+        {QStringLiteral("k"), QT_TRANSLATE_NOOP("MonitorFormats", "唤醒后终止")},
+        {QStringLiteral("waking"), QT_TRANSLATE_NOOP("MonitorFormats", "正在唤醒")},
+        {QStringLiteral("w"), QT_TRANSLATE_NOOP("MonitorFormats", "正在唤醒")},
+        {QStringLiteral("parked"), QT_TRANSLATE_NOOP("MonitorFormats", "已挂起")},
+        {QStringLiteral("p"), QT_TRANSLATE_NOOP("MonitorFormats", "已挂起")},
     };
-    return meanings.value(state.toLower(), QStringLiteral("未知状态"));
+    return QCoreApplication::translate("MonitorFormats", meanings.value(state.toLower(), QT_TRANSLATE_NOOP("MonitorFormats", "未知状态")));
 }
 
 } // namespace orvane::core

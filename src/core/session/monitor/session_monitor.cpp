@@ -6,6 +6,7 @@
 #include "core/session/term_model.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -178,7 +179,7 @@ void SessionMonitor::getTopCpuUserProcess()
 void SessionMonitor::killProcess(const TopProcess& process, KillDone done)
 {
     if (!process.startTime) {
-        done(false, QStringLiteral("进程 %1 的启动时间未知，无法确认它仍是同一个进程").arg(process.pid));
+        done(false, QCoreApplication::translate("SessionMonitor", "进程 %1 的启动时间未知，无法确认它仍是同一个进程").arg(process.pid));
         return;
     }
     const qint64 pid = process.pid;
@@ -189,11 +190,11 @@ void SessionMonitor::killProcess(const TopProcess& process, KillDone done)
                      if (!result.ok())
                          done(false, result.error);
                      else if (result.exitStatus == MonitorScripts::killGone)
-                         done(false, QStringLiteral("进程 %1 已不存在").arg(pid));
+                         done(false, QCoreApplication::translate("SessionMonitor", "进程 %1 已不存在").arg(pid));
                      else if (result.exitStatus == MonitorScripts::killReused)
-                         done(false, QStringLiteral("PID %1 现在属于另一个进程，未终止").arg(pid));
+                         done(false, QCoreApplication::translate("SessionMonitor", "PID %1 现在属于另一个进程，未终止").arg(pid));
                      else if (result.exitStatus != 0)
-                         done(false, output.isEmpty() ? QStringLiteral("kill 退出状态 %1").arg(result.exitStatus) : output);
+                         done(false, output.isEmpty() ? QCoreApplication::translate("SessionMonitor", "kill 退出状态 %1").arg(result.exitStatus) : output);
                      else
                          done(true, output);
                  });

@@ -3,6 +3,7 @@
 #include "core/session/monitor/probe_json.h"
 
 #include <QStringDecoder>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
@@ -11,11 +12,11 @@ QString TopProcess::decodedCmd() const
     const auto bytes = QByteArray::fromBase64Encoding(cmdB64.value_or(QString()).toLatin1(),
                                                       QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
-        return QStringLiteral("[解析失败]");
+        return QCoreApplication::translate("TopProcesses", "[解析失败]");
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(*bytes);
     if (decoder.hasError())
-        return QStringLiteral("[解析失败]");
+        return QCoreApplication::translate("TopProcesses", "[解析失败]");
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -21,7 +22,7 @@ QLabel* dialogTitle(const QString& text, QWidget* parent)
 QDialogButtonBox* dialogButtons(QDialog* dialog, const QString& acceptText)
 {
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QCoreApplication::translate("DialogParts", "取消"), QDialogButtonBox::RejectRole);
     QPushButton* ok = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     cancel->setProperty("text-button", true);
     ok->setDefault(true);

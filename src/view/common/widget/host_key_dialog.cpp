@@ -6,13 +6,14 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 HostKeyDialog::HostKeyDialog(const QString& subject, const platform::SshHostKeyInfo& info, QWidget* parent)
     : QDialog(parent)
 {
-    const QString title = QStringLiteral("新的主机密钥");
+    const QString title = QCoreApplication::translate("HostKeyDialog", "新的主机密钥");
     setWindowTitle(title);
     setModal(true);
     setMinimumWidth(420);
@@ -28,22 +29,22 @@ HostKeyDialog::HostKeyDialog(const QString& subject, const platform::SshHostKeyI
         who->setFont(bold);
         layout->addWidget(who);
     }
-    auto* address = new QLabel(QStringLiteral("首次连接 %1:%2").arg(info.host).arg(info.port), this);
+    auto* address = new QLabel(QCoreApplication::translate("HostKeyDialog", "首次连接 %1:%2").arg(info.host).arg(info.port), this);
     address->setWordWrap(true);
     layout->addWidget(address);
-    layout->addWidget(new QLabel(QStringLiteral("密钥类型: %1").arg(info.keyType), this));
+    layout->addWidget(new QLabel(QCoreApplication::translate("HostKeyDialog", "密钥类型: %1").arg(info.keyType), this));
     m_fingerprint = new QLabel(info.fingerprint, this);
     m_fingerprint->setObjectName(QStringLiteral("fingerprint"));
     m_fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_fingerprint->setTextFormat(Qt::PlainText);
     m_fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_fingerprint->setWordWrap(true);
-    m_fingerprint->setAccessibleName(QStringLiteral("指纹"));
+    m_fingerprint->setAccessibleName(QCoreApplication::translate("HostKeyDialog", "指纹"));
     layout->addWidget(m_fingerprint);
-    auto* advice = new QLabel(QStringLiteral("确认这是该主机的密钥后再继续。"), this);
+    auto* advice = new QLabel(QCoreApplication::translate("HostKeyDialog", "确认这是该主机的密钥后再继续。"), this);
     advice->setWordWrap(true);
     layout->addWidget(advice);
-    layout->addWidget(dialogButtons(this, QStringLiteral("信任并继续")));
+    layout->addWidget(dialogButtons(this, QCoreApplication::translate("HostKeyDialog", "信任并继续")));
 }
 
 bool askHostKey(const QString& subject, const platform::SshHostKeyInfo& info, QWidget* parent)

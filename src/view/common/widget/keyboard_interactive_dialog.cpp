@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -30,7 +31,7 @@ KeyboardInteractiveDialog::KeyboardInteractiveDialog(const QString& prompt, QWid
     });
     showVisibility();
     layout->addWidget(m_field);
-    layout->addWidget(dialogButtons(this, QStringLiteral("确定")));
+    layout->addWidget(dialogButtons(this, QCoreApplication::translate("KeyboardInteractiveDialog", "确定")));
 }
 
 void KeyboardInteractiveDialog::showVisibility()
@@ -39,7 +40,7 @@ void KeyboardInteractiveDialog::showVisibility()
     const bool hidden = m_field->echoMode() == QLineEdit::Password;
     m_visibility->setIcon(Icons::icon(hidden ? QStringLiteral("eye") : QStringLiteral("eye_off"),
                                       palette().color(QPalette::PlaceholderText)));
-    m_visibility->setToolTip(hidden ? QStringLiteral("显示") : QStringLiteral("隐藏"));
+    m_visibility->setToolTip(hidden ? QCoreApplication::translate("KeyboardInteractiveDialog", "显示") : QCoreApplication::translate("KeyboardInteractiveDialog", "隐藏"));
 }
 
 QString KeyboardInteractiveDialog::answer() const

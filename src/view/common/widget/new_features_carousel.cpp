@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -97,7 +98,7 @@ NewFeaturesDialog::NewFeaturesDialog(const QList<FeatureItem>& features, QWidget
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
 
-    auto* heading = new QLabel(QStringLiteral("🎉 新功能上线"), m_card);
+    auto* heading = new QLabel(QCoreApplication::translate("NewFeaturesCarousel", "🎉 新功能上线"), m_card);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
     headingFont.setPixelSize(22);
@@ -130,13 +131,13 @@ NewFeaturesDialog::NewFeaturesDialog(const QList<FeatureItem>& features, QWidget
     layout->addWidget(m_indicator, 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout;
-    m_dontShow = new QCheckBox(QStringLiteral("不再显示此版本功能"), m_card);
-    m_previous = new QPushButton(QStringLiteral("上一步"), m_card);
+    m_dontShow = new QCheckBox(QCoreApplication::translate("NewFeaturesCarousel", "不再显示此版本功能"), m_card);
+    m_previous = new QPushButton(QCoreApplication::translate("NewFeaturesCarousel", "上一步"), m_card);
     m_forward = new QPushButton(m_card);
     m_forward->setDefault(true);
     // The forward button keeps its place while hidden, so nothing jumps.
-    m_forward->setMinimumWidth(std::max(m_forward->fontMetrics().horizontalAdvance(QStringLiteral("下一步")),
-                                        m_forward->fontMetrics().horizontalAdvance(QStringLiteral("已阅")))
+    m_forward->setMinimumWidth(std::max(m_forward->fontMetrics().horizontalAdvance(QCoreApplication::translate("NewFeaturesCarousel", "下一步")),
+                                        m_forward->fontMetrics().horizontalAdvance(QCoreApplication::translate("NewFeaturesCarousel", "已阅")))
                                + 48);
     m_forwardOpacity = new QGraphicsOpacityEffect(m_forward);
     m_forwardOpacity->setOpacity(0);
@@ -179,7 +180,7 @@ void NewFeaturesDialog::goTo(int target)
     m_pages->setCurrentIndex(target);
     m_indicator->setCurrent(target);
     m_previous->setEnabled(target > 0);
-    m_forward->setText(target == pageCount() - 1 ? QStringLiteral("已阅") : QStringLiteral("下一步"));
+    m_forward->setText(target == pageCount() - 1 ? QCoreApplication::translate("NewFeaturesCarousel", "已阅") : QCoreApplication::translate("NewFeaturesCarousel", "下一步"));
     if (target > 0) {
         m_forwardTimer->stop();
         setForwardShown(true);
@@ -202,7 +203,7 @@ void NewFeaturesDialog::forward()
         if (!stored) {
             // The dialog still closes; it simply comes back next time.
             core::logErrorToFile(QStringLiteral("Could not record the what's-new release as seen: ") + stored.error());
-            showToastFlat(QStringLiteral("错误"), stored.error(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("NewFeaturesCarousel", "错误"), stored.error(), ToastKind::Error);
         }
     }
     accept();
@@ -315,11 +316,11 @@ NewFeaturesDialog* NewFeaturesCarousel::show(const QList<FeatureItem>& features)
 QList<FeatureItem> NewFeaturesCarousel::terminalFeatures()
 {
     return {
-        {QStringLiteral("终端AI翻译"), QStringLiteral("AI加持，快人一倍。(需在设置中开启快捷提示)"),
+        {QCoreApplication::translate("NewFeaturesCarousel", "终端AI翻译"), QCoreApplication::translate("NewFeaturesCarousel", "AI加持，快人一倍。(需在设置中开启快捷提示)"),
          QStringLiteral(":/static/img/new_features/auto_term.gif")},
-        {QStringLiteral("监控优化"), QStringLiteral("支持查看进程详细信息"),
+        {QCoreApplication::translate("NewFeaturesCarousel", "监控优化"), QCoreApplication::translate("NewFeaturesCarousel", "支持查看进程详细信息"),
          QStringLiteral(":/static/img/new_features/sc.png")},
-        {QStringLiteral("SFTP文件夹上传"), QStringLiteral("支持文件夹上传"),
+        {QCoreApplication::translate("NewFeaturesCarousel", "SFTP文件夹上传"), QCoreApplication::translate("NewFeaturesCarousel", "支持文件夹上传"),
          QStringLiteral(":/static/img/new_features/upload_folder.png")},
     };
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -69,7 +70,7 @@ TabbedDialog::TabbedDialog(const QString& title, QWidget* parent)
     auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("TabbedDialogClose"));
     close->setIcon(Icons::icon(QStringLiteral("close"), iconColor(), 18));
-    close->setToolTip(QStringLiteral("关闭"));
+    close->setToolTip(QCoreApplication::translate("TabbedDialog", "关闭"));
     close->setFixedSize(30, 30);
     close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 15px; padding: 0; }"
                                         "QPushButton:hover { background: rgba(128,128,128,0.2); }"));

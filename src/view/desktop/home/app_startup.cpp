@@ -11,6 +11,7 @@
 #include "core/logic/command_hints/shortcut_search_service.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
+#include "core/logic/config/interface_language.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/hosts/host_service_logic.h"
@@ -25,6 +26,8 @@
 #include "view/desktop/note/notes_wiring.h"
 #include "view/desktop/setting/settings_wiring.h"
 #include "view/desktop/term/term_wiring.h"
+
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -47,6 +50,7 @@ void startServices()
 
     AppObservables::instance();
     AppSettingsLoader::loadAll();
+    followLanguageSetting(QCoreApplication::instance());
     ShortcutSearchService::instance().init(ShortcutCommands::defaultShortcutCommands());
 
     wireTerminals();

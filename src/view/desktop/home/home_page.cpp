@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -226,15 +227,15 @@ void HomePage::requestQuit()
     QDialog dialog(window());
     dialog.setWindowTitle(QStringLiteral("Orvane"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* question = new QLabel(QStringLiteral("确定要退出Orvane吗？"), &dialog);
+    auto* question = new QLabel(QCoreApplication::translate("HomePage", "确定要退出Orvane吗？"), &dialog);
     QFont f = question->font();
     f.setPixelSize(16);
     f.setBold(true);
     question->setFont(f);
     layout->addWidget(question);
     auto* buttons = new QDialogButtonBox(&dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(QCoreApplication::translate("HomePage", "取消"), QDialogButtonBox::RejectRole);
+    auto* ok = buttons->addButton(QCoreApplication::translate("HomePage", "确定"), QDialogButtonBox::AcceptRole);
     cancel->setProperty("text-button", true);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

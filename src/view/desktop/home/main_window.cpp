@@ -1,6 +1,6 @@
 #include "view/desktop/home/main_window.h"
 
-#include "core/i18n/messages.h"
+#include "core/logic/config/interface_language.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -62,10 +62,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The interface follows the system's language while it runs; a language
-    // without a table of its own shows the English texts.
+    // With the language setting on "follow the system", the interface
+    // follows the system's language while it runs.
     if (event->type() == QEvent::LocaleChange)
-        core::Messages::instance().locale.set(QLocale::system());
+        core::applyLanguageSetting();
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -96,7 +97,7 @@ void EmptyHostsView::paintEvent(QPaintEvent*)
     QColor caption = text;
     caption.setAlphaF(0.6f);
     p.setPen(caption);
-    p.drawText(QRectF(0, art.bottom() + 4, width(), 30), Qt::AlignCenter, QStringLiteral("暂无主机"));
+    p.drawText(QRectF(0, art.bottom() + 4, width(), 30), Qt::AlignCenter, QCoreApplication::translate("EmptyHostsView", "暂无主机"));
 }
 
 } // namespace orvane::view

@@ -11,12 +11,13 @@
 #include "view/desktop/hosts/ping_bands.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 namespace {
 
-constexpr const char* defaultGroupName = "默认";
+constexpr const char* defaultGroupName = QT_TRANSLATE_NOOP("HostListModel", "默认");
 
 } // namespace
 
@@ -167,7 +168,7 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const
                    : QStringLiteral("-");
     case GroupColumn: {
         const auto group = m_groups.constFind(h.groupId);
-        return group != m_groups.constEnd() ? group->name : QString::fromUtf8(defaultGroupName);
+        return group != m_groups.constEnd() ? group->name : QCoreApplication::translate("HostListModel", defaultGroupName);
     }
     case ActionsColumn:
         return role == Qt::ToolTipRole ? QVariant() : QVariant(QString());
@@ -187,8 +188,11 @@ QVariant HostListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[ColumnCount] = {"名称", "IP", "备注", "最后连接时间", "Ping", "所属分组", "操作"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QString();
+    static const char* const titles[ColumnCount] = {
+        QT_TRANSLATE_NOOP("HostListModel", "名称"),         "IP", QT_TRANSLATE_NOOP("HostListModel", "备注"),
+        QT_TRANSLATE_NOOP("HostListModel", "最后连接时间"), "Ping", QT_TRANSLATE_NOOP("HostListModel", "所属分组"),
+        QT_TRANSLATE_NOOP("HostListModel", "操作")};
+    return section >= 0 && section < ColumnCount ? QCoreApplication::translate("HostListModel", titles[section]) : QString();
 }
 
 Qt::ItemFlags HostListModel::flags(const QModelIndex& index) const

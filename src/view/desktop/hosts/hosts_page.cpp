@@ -2,7 +2,6 @@
 
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
-#include "core/i18n/messages.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
@@ -31,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -49,7 +49,7 @@ QColor primaryColor()
 QPushButton* toolbarButton(const QString& icon, const QString& text, bool primary, QWidget* parent)
 {
     auto* b = new QPushButton(Icons::icon(icon, primary ? QColor(Qt::white) : primaryColor(), 18),
-                              core::trText(text), parent);
+                              text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(40);
     if (!primary) {
@@ -74,7 +74,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 22, 28, 18);
     layout->setSpacing(6);
-    auto* title = new QLabel(core::trText(QStringLiteral("主机列表")), this);
+    auto* title = new QLabel(QCoreApplication::translate("HostsPage", "主机列表"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(24);
     titleFont.setBold(true);
@@ -96,30 +96,31 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     m_groups = new QComboBox(searchBar);
     m_groups->setMinimumWidth(170);
     m_groups->setIconSize(QSize(12, 12));
-    m_groups->setAccessibleName(QStringLiteral("全部分组"));
-    m_groups->setToolTip(QStringLiteral("按分组筛选"));
+    m_groups->setAccessibleName(QCoreApplication::translate("HostsPage", "全部分组"));
+    m_groups->setToolTip(QCoreApplication::translate("HostsPage", "按分组筛选"));
     searchLayout->addWidget(m_groups);
     auto* divider = new QFrame(searchBar);
     divider->setFixedSize(1, 22);
     divider->setObjectName(QStringLiteral("HostsSearchDivider"));
     searchLayout->addWidget(divider);
     m_search = new QLineEdit(searchBar);
-    m_search->setPlaceholderText(QStringLiteral("可通过任意关键字/IP/备注模糊搜索主机"));
+    m_search->setPlaceholderText(QCoreApplication::translate("HostsPage", "可通过任意关键字/IP/备注模糊搜索主机"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     searchLayout->addWidget(m_search, 1);
     toolbar->addWidget(searchBar, 1);
-    auto* add = toolbarButton(QStringLiteral("plus"), QStringLiteral("添加主机"), true, this);
+    auto* add = toolbarButton(QStringLiteral("plus"), QCoreApplication::translate("HostsPage", "添加主机"), true, this);
     toolbar->addWidget(add);
-    auto* import = toolbarButton(QStringLiteral("more"), QStringLiteral("导入"), false, this);
+    auto* import = toolbarButton(QStringLiteral("more"), QCoreApplication::translate("HostsPage", "导入"), false, this);
     attachHostsImportMenu(import);
     toolbar->addWidget(import);
     // The cloud client is not part of this build yet: say so instead of pretending.
-    for (const auto& [icon, label] : {std::pair{"download", "云端下载"}, std::pair{"upload", "同步"}}) {
-        auto* b = toolbarButton(QString::fromLatin1(icon), QString::fromUtf8(label), false, this);
-        const QString text = QString::fromUtf8(label);
+    for (const auto& [icon, label] : {std::pair{"download", QT_TRANSLATE_NOOP("HostsPage", "云端下载")},
+                                     std::pair{"upload", QT_TRANSLATE_NOOP("HostsPage", "同步")}}) {
+        const QString text = QCoreApplication::translate("HostsPage", label);
+        auto* b = toolbarButton(QString::fromLatin1(icon), text, false, this);
         connect(b, &QPushButton::clicked, this, [text] {
-            showToastFlat(text, QStringLiteral("云同步尚未开放，请先在本地管理主机"), ToastKind::Information);
+            showToastFlat(text, QCoreApplication::translate("HostsPage", "云同步尚未开放，请先在本地管理主机"), ToastKind::Information);
         });
         toolbar->addWidget(b);
     }
@@ -171,7 +172,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     // The floating batch-connect button.
     m_batch = new QPushButton(this);
     m_batch->setObjectName(QStringLiteral("HostsBatchButton"));
-    m_batch->setToolTip(QStringLiteral("批量连接"));
+    m_batch->setToolTip(QCoreApplication::translate("HostsPage", "批量连接"));
     m_batch->setIcon(Icons::icon(QStringLiteral("link"), Qt::white, 24));
     m_batch->setIconSize(QSize(24, 24));
     m_batch->setFixedSize(56, 56);
@@ -228,8 +229,8 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
         if (!state.openSync.value() || m_syncToasts >= 2)
             return;
         ++m_syncToasts;
-        showToastFlat(QStringLiteral("自动同步已开启"),
-                      QStringLiteral("主机、笔记、命令等相关信息将会根据设置中的配置自动加密同步"), ToastKind::Success);
+        showToastFlat(QCoreApplication::translate("HostsPage", "自动同步已开启"),
+                      QCoreApplication::translate("HostsPage", "主机、笔记、命令等相关信息将会根据设置中的配置自动加密同步"), ToastKind::Success);
     });
     state.openSync.set(core::Settings::get(core::Settings::openSync));
 
@@ -260,7 +261,7 @@ bool HostsPage::showsEmptyState() const
 void HostsPage::rebuildGroups()
 {
     m_groups->clear();
-    m_groups->addItem(Icons::icon(QStringLiteral("filter"), Qt::gray, 14), QStringLiteral("全部分组"),
+    m_groups->addItem(Icons::icon(QStringLiteral("filter"), Qt::gray, 14), QCoreApplication::translate("HostsPage", "全部分组"),
                       QStringLiteral("all"));
     for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups)
         m_groups->addItem(QIcon(colorDot(groupColorOpaque(g.color), 12)), g.name, g.id);
@@ -290,14 +291,14 @@ void HostsPage::refresh()
 {
     HostsState& state = HostsLogic::instance().state;
     const auto& hosts = core::HostServiceLogic::instance().state().hosts;
-    m_count->setText(QStringLiteral("当前共 %1 台主机").arg(hosts.size()));
+    m_count->setText(QCoreApplication::translate("HostsPage", "当前共 %1 台主机").arg(hosts.size()));
     m_header->setSectionIcon(HostListModel::AddressColumn,
                              Icons::icon(state.hideAddresses.value() ? QStringLiteral("eye_off") : QStringLiteral("eye"),
                                          palette().color(QPalette::WindowText), 16),
-                             state.hideAddresses.value() ? QStringLiteral("显示IP") : QStringLiteral("隐藏IP"));
+                             state.hideAddresses.value() ? QCoreApplication::translate("HostsPage", "显示IP") : QCoreApplication::translate("HostsPage", "隐藏IP"));
     m_header->setSectionIcon(HostListModel::PingColumn,
                              Icons::icon(QStringLiteral("refresh"), palette().color(QPalette::WindowText), 16),
-                             QStringLiteral("重新检测"));
+                             QCoreApplication::translate("HostsPage", "重新检测"));
     m_body->setCurrentIndex(hosts.isEmpty() ? 1 : 0);
 }
 
@@ -322,7 +323,7 @@ void HostsPage::updateSelection()
 {
     const QStringList& selected = HostsLogic::instance().state.selectedHosts.value();
     m_batch->setVisible(!selected.isEmpty());
-    m_batch->setToolTip(QStringLiteral("批量连接 (%1)").arg(selected.size()));
+    m_batch->setToolTip(QCoreApplication::translate("HostsPage", "批量连接 (%1)").arg(selected.size()));
     placeBatchButton();
 }
 
@@ -353,20 +354,20 @@ void HostsPage::deleteHost(const QString& id)
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(8, 4, 8, 4);
-    auto* title = new QLabel(QStringLiteral("删除主机"), content);
+    auto* title = new QLabel(QCoreApplication::translate("HostsPage", "删除主机"), content);
     QFont f = title->font();
     f.setPixelSize(18);
     f.setBold(true);
     title->setFont(f);
     layout->addWidget(title);
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("是否确定删除主机 ?"), content));
+    layout->addWidget(new QLabel(QCoreApplication::translate("HostsPage", "是否确定删除主机 ?"), content));
     layout->addSpacing(16);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto* cancel = new QPushButton(QCoreApplication::translate("HostsPage", "取消"), content);
     cancel->setProperty("text-button", true);
-    auto* ok = new QPushButton(QStringLiteral("确定"), content);
+    auto* ok = new QPushButton(QCoreApplication::translate("HostsPage", "确定"), content);
     ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(AppColors::css(AppColors::danger)));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
@@ -378,7 +379,7 @@ void HostsPage::deleteHost(const QString& id)
         return;
     const core::StoreStatus status = core::HostServiceLogic::instance().deleteHost(id);
     if (!status.ok())
-        showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("HostsPage", "删除失败"), status.error(), ToastKind::Error);
 }
 
 } // namespace orvane::view

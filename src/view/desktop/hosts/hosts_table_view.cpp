@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -147,7 +148,7 @@ bool HostsTableView::viewportEvent(QEvent* event)
         QModelIndex index;
         const Part part = partAt(help->pos(), &index);
         if (part == Part::Edit || part == Part::Delete) {
-            QToolTip::showText(help->globalPos(), part == Part::Edit ? QStringLiteral("编辑") : QStringLiteral("删除"),
+            QToolTip::showText(help->globalPos(), part == Part::Edit ? QCoreApplication::translate("HostsTableView", "编辑") : QCoreApplication::translate("HostsTableView", "删除"),
                                viewport(), HostsRowDelegate::partRect(visualRect(index), part));
             return true;
         }

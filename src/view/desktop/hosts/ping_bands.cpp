@@ -1,4 +1,5 @@
 #include "view/desktop/hosts/ping_bands.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -27,8 +28,8 @@ PingLook hostsPingLook(int milliseconds)
 PingLook jumpLatencyLook(int milliseconds)
 {
     if (milliseconds == -1)
-        return {QStringLiteral("延迟: 超时"), red};
-    return {QStringLiteral("延迟: %1 ms").arg(milliseconds), band(milliseconds, 61, 150)};
+        return {QCoreApplication::translate("PingBands", "延迟: 超时"), red};
+    return {QCoreApplication::translate("PingBands", "延迟: %1 ms").arg(milliseconds), band(milliseconds, 61, 150)};
 }
 
 } // namespace orvane::view

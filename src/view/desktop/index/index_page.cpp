@@ -61,6 +61,28 @@ void IndexPage::show(const QString& name)
     }
 }
 
+void IndexPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuildCurrentPage();
+}
+
+void IndexPage::rebuildCurrentPage()
+{
+    QWidget* previous = m_pages->currentWidget();
+    if (!previous || previous->property("orvaneKeptPage").toBool())
+        return;
+    IndexLogic& logic = IndexLogic::instance();
+    QWidget* page = logic.pageFor(logic.resolve(logic.state.currentRoute.value()));
+    if (!page)
+        return;
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    m_pages->removeWidget(previous);
+    previous->deleteLater();
+}
+
 void IndexPage::animateMenu()
 {
     const int target = int(IndexLogic::instance().state.menuWidth.value());

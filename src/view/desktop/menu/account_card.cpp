@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -46,8 +47,8 @@ void AccountCard::showAccount()
     m_signedIn = user.has_value();
     if (!m_signedIn) {
         m_badge->setText(QStringLiteral("SSH"));
-        m_name->setText(QStringLiteral("访客用户"));
-        m_status->setText(QStringLiteral("目前为注销状态"));
+        m_name->setText(QCoreApplication::translate("AccountCard", "访客用户"));
+        m_status->setText(QCoreApplication::translate("AccountCard", "目前为注销状态"));
         return;
     }
     // An account without a name still shows as signed in, by its e-mail.
@@ -55,7 +56,14 @@ void AccountCard::showAccount()
     m_badge->setText(shown.isEmpty() ? QStringLiteral("?") : shown.left(1).toUpper());
     m_name->setText(m_name->fontMetrics().elidedText(shown, Qt::ElideRight, 150));
     m_name->setToolTip(shown);
-    m_status->setText(QStringLiteral("已登录"));
+    m_status->setText(QCoreApplication::translate("AccountCard", "已登录"));
+}
+
+void AccountCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        showAccount();
 }
 
 void AccountCard::mouseReleaseEvent(QMouseEvent* event)

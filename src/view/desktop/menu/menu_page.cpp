@@ -1,7 +1,6 @@
 #include "view/desktop/menu/menu_page.h"
 
 #include "core/common/theme/theme_color_controller.h"
-#include "core/i18n/messages.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/index/index_logic.h"
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -38,13 +38,13 @@ QColor textColor(const QWidget* w)
 const QList<MenuPage::Entry>& MenuPage::entries()
 {
     static const QList<Entry> list{
-        {QStringLiteral("hosts"), QStringLiteral("主机列表"), QStringLiteral("dashboard"), QStringLiteral("/hosts")},
-        {QStringLiteral("term"), QStringLiteral("终端"), QStringLiteral("terminal"), QStringLiteral("/term")},
-        {QStringLiteral("ai"), QStringLiteral("AI助手"), QStringLiteral("ai"), QString()},
-        {QStringLiteral("note"), QStringLiteral("笔记"), QStringLiteral("note"), QStringLiteral("/note"), true},
-        {QStringLiteral("command_market"), QStringLiteral("命令市场"), QStringLiteral("bulb"),
+        {QStringLiteral("hosts"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "主机列表")), QStringLiteral("dashboard"), QStringLiteral("/hosts")},
+        {QStringLiteral("term"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "终端")), QStringLiteral("terminal"), QStringLiteral("/term")},
+        {QStringLiteral("ai"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "AI助手")), QStringLiteral("ai"), QString()},
+        {QStringLiteral("note"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "笔记")), QStringLiteral("note"), QStringLiteral("/note"), true},
+        {QStringLiteral("command_market"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "命令市场")), QStringLiteral("bulb"),
          QStringLiteral("/command_market")},
-        {QStringLiteral("setting"), QStringLiteral("设置"), QStringLiteral("gear"), QStringLiteral("/setting")},
+        {QStringLiteral("setting"), QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "设置")), QStringLiteral("gear"), QStringLiteral("/setting")},
     };
     return list;
 }
@@ -54,7 +54,7 @@ MenuEntryButton::MenuEntryButton(const MenuPage::Entry& entry, QWidget* parent) 
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(core::trText(entry.label));
+    setAccessibleName(QCoreApplication::translate("MenuPage", entry.label.toUtf8().constData()));
 }
 
 bool MenuEntryButton::selected() const
@@ -83,7 +83,7 @@ void MenuEntryButton::paintEvent(QPaintEvent*)
     f.setBold(isSelected);
     p.setFont(f);
     p.setPen(color);
-    const QString label = core::trText(m_entry.label);
+    const QString label = QCoreApplication::translate("MenuPage", m_entry.label.toUtf8().constData());
     const QRect textRect(56, 0, width() - 64, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, label);
     if (m_entry.beta) {
@@ -148,7 +148,7 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     layout->addLayout(header);
 
     m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(core::trText(QStringLiteral("搜索")));
+    m_search->setPlaceholderText(QCoreApplication::translate("MenuPage", "搜索"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 10);
@@ -184,7 +184,6 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     for (platform::ObservableBase* source :
          std::initializer_list<platform::ObservableBase*>{&state.selectedMenu, &state.hoverMenu, &state.hasTerminals})
         connect(source, &platform::ObservableBase::changed, this, &MenuPage::rebuild);
-    connect(&core::Messages::instance().locale, &platform::ObservableBase::changed, this, &MenuPage::rebuild);
     connect(&core::ThemeColorController::instance().isDarkMode, &platform::ObservableBase::changed, this,
             &MenuPage::rebuild);
     rebuild();
@@ -228,11 +227,11 @@ void MenuPage::rebuild()
     }
     logo.setDevicePixelRatio(2.0);
     m_logo->setPixmap(logo);
-    m_search->setPlaceholderText(core::trText(QStringLiteral("搜索")));
+    m_search->setPlaceholderText(QCoreApplication::translate("MenuPage", "搜索"));
     const bool showTerm = MenuLogic::instance().state.hasTerminals.value();
     for (MenuEntryButton* b : m_buttons) {
         b->setVisible(b->entry().key != QLatin1String("term") || showTerm);
-        b->setAccessibleName(core::trText(b->entry().label));
+        b->setAccessibleName(QCoreApplication::translate("MenuPage", b->entry().label.toUtf8().constData()));
         b->update();
     }
 }
@@ -246,7 +245,7 @@ void MenuPage::paintEvent(QPaintEvent*)
 void MenuPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange)
         rebuild();
 }
 

@@ -19,7 +19,7 @@ class NoticeCard;
 class MenuPage : public QWidget {
     Q_OBJECT
 public:
-    /// One menu entry: key, label (looked up in the message table), icon, route.
+    /// One menu entry: key, label (its untranslated text, shown translated), icon, route.
     struct Entry {
         QString key;
         QString label;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -59,7 +60,6 @@ NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent)
     m_title->setWordWrap(true);
     m_close = new QToolButton(this);
     m_close->setAutoRaise(true);
-    m_close->setToolTip(QStringLiteral("关闭"));
     m_close->setCursor(Qt::PointingHandCursor);
     top->addWidget(m_title, 1);
     top->addWidget(m_close, 0, Qt::AlignTop);
@@ -67,16 +67,17 @@ NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent)
     m_content = new QLabel(this);
     m_content->setWordWrap(true);
     layout->addWidget(m_content);
-    m_view = new QPushButton(QStringLiteral("查看"), this);
+    m_view = new QPushButton(this);
     m_view->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_view, 0, Qt::AlignLeft);
 
+    retranslate();
     connect(m_close, &QToolButton::clicked, this, &NoticeCard::dismiss);
     connect(m_view, &QPushButton::clicked, this, [] {
         const QString url = MenuLogic::instance().state.notice.value().value(QStringLiteral("url")).toString();
         const QString error = platform::DesktopLauncher::openWebAddress(url);
         if (!error.isEmpty())
-            showToastFlat(QStringLiteral("错误"), error, ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("NoticeCard", "错误"), error, ToastKind::Error);
     });
     connect(&MenuLogic::instance().state.notice, &platform::ObservableBase::changed, this, &NoticeCard::rebuild);
     connect(&readStatus().status, &platform::ObservableBase::changed, this,
@@ -140,7 +141,7 @@ void NoticeCard::dismiss()
     m_closedId = id;
     const core::StoreStatus stored = core::ActiveStatusServiceLogic::instance().noticeRead(id);
     if (!stored)
-        showToastFlat(QStringLiteral("错误"), stored.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("NoticeCard", "错误"), stored.error(), ToastKind::Error);
     rebuild();
 }
 
@@ -153,6 +154,19 @@ void NoticeCard::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter.fillPath(path, fill);
+}
+
+void NoticeCard::retranslate()
+{
+    m_close->setToolTip(QCoreApplication::translate("NoticeCard", "关闭"));
+    m_view->setText(QCoreApplication::translate("NoticeCard", "查看"));
+}
+
+void NoticeCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 } // namespace orvane::view

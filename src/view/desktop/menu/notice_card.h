@@ -28,9 +28,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
+    /// The button's text and tool tip in the interface's language.
+    void retranslate();
     QString noticeId() const;
 
     QLabel* m_title = nullptr;

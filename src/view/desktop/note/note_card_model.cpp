@@ -3,6 +3,7 @@
 #include "core/logic/note/notes_service_logic.h"
 #include "core/logic/note/notes_state.h"
 #include "view/desktop/note/notes_logic.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -53,7 +54,7 @@ QVariant NoteCardModel::data(const QModelIndex& index, int role) const
         return index.row() == 0;
     const auto note = noteAt(index.row());
     if (!note)
-        return role == Qt::AccessibleTextRole ? QVariant(QStringLiteral("新建笔记")) : QVariant();
+        return role == Qt::AccessibleTextRole ? QVariant(QCoreApplication::translate("NoteCardModel", "新建笔记")) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

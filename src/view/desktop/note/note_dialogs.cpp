@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view::NoteDialogs {
 
@@ -88,14 +89,14 @@ NewDialog* bottomSheet(const QList<SheetEntry>& entries, QWidget*)
 NewDialog* newGroup(QWidget*)
 {
     QVBoxLayout* layout = nullptr;
-    QWidget* widget = content(QStringLiteral("新建分组"), &layout);
+    QWidget* widget = content(QCoreApplication::translate("NoteDialogs", "新建分组"), &layout);
     auto* name = new QLineEdit(widget);
     name->setObjectName(QStringLiteral("NoteGroupNameField"));
-    name->setPlaceholderText(QStringLiteral("分组名称"));
-    layout->addWidget(labeledField(QStringLiteral("分组名称"), name, widget));
+    name->setPlaceholderText(QCoreApplication::translate("NoteDialogs", "分组名称"));
+    layout->addWidget(labeledField(QCoreApplication::translate("NoteDialogs", "分组名称"), name, widget));
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确认"), widget);
+    auto* ok = new QPushButton(QCoreApplication::translate("NoteDialogs", "确认"), widget);
     ok->setObjectName(QStringLiteral("NoteGroupConfirm"));
     ok->setDefault(true);
     row->addWidget(ok);
@@ -114,7 +115,7 @@ NewDialog* newGroup(QWidget*)
 NewDialog* manageGroups(QWidget*)
 {
     QVBoxLayout* layout = nullptr;
-    QWidget* widget = content(QStringLiteral("分组管理"), &layout);
+    QWidget* widget = content(QCoreApplication::translate("NoteDialogs", "分组管理"), &layout);
     auto* list = new QListWidget(widget);
     list->setObjectName(QStringLiteral("NoteGroupList"));
     list->setFixedSize(300, 500);
@@ -133,7 +134,7 @@ NewDialog* manageGroups(QWidget*)
             auto* name = new QLineEdit(group.name, row);
             name->setObjectName(QStringLiteral("NoteGroupRowName"));
             auto* remove = iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger),
-                                      QStringLiteral("删除"), row);
+                                      QCoreApplication::translate("NoteDialogs", "删除"), row);
             remove->setObjectName(QStringLiteral("NoteGroupRowDelete"));
             h->addWidget(name, 1);
             h->addWidget(remove);
@@ -144,7 +145,7 @@ NewDialog* manageGroups(QWidget*)
                              [id, name] { NotesLogic::instance().renameGroup(id, name->text()); });
             QObject::connect(remove, &QPushButton::clicked, remove, [id] {
                 if (NotesLogic::instance().deleteGroup(id) == NotesLogic::GroupDeletion::HoldsNotes)
-                    showSnackBar(QStringLiteral("错误：分组中还有笔记，无法删除"), nullptr, 3000,
+                    showSnackBar(QCoreApplication::translate("NoteDialogs", "错误：分组中还有笔记，无法删除"), nullptr, 3000,
                                  AppColors::color(AppColors::danger));
             });
             auto* item = new QListWidgetItem(list);
@@ -168,10 +169,10 @@ NewDialog* manageGroups(QWidget*)
 NewDialog* changeGroup(const core::NoteModel& note, QWidget*)
 {
     QVBoxLayout* layout = nullptr;
-    QWidget* widget = content(QStringLiteral("更改分组"), &layout);
+    QWidget* widget = content(QCoreApplication::translate("NoteDialogs", "更改分组"), &layout);
     auto* box = new QComboBox(widget);
     box->setObjectName(QStringLiteral("NoteChangeGroupBox"));
-    fillGroups(box, QStringLiteral("无分组"));
+    fillGroups(box, QCoreApplication::translate("NoteDialogs", "无分组"));
     const int current = box->findData(note.groupId.isEmpty() ? QStringLiteral("all") : note.groupId);
     box->setCurrentIndex(std::max(current, 0));
     layout->addWidget(box);
@@ -187,13 +188,13 @@ NewDialog* changeGroup(const core::NoteModel& note, QWidget*)
 NewDialog* confirmDelete(const core::NoteModel& note, QWidget*)
 {
     QVBoxLayout* layout = nullptr;
-    QWidget* widget = content(QStringLiteral("删除笔记"), &layout);
-    layout->addWidget(new QLabel(QStringLiteral("是否确定删除该笔记?"), widget));
+    QWidget* widget = content(QCoreApplication::translate("NoteDialogs", "删除笔记"), &layout);
+    layout->addWidget(new QLabel(QCoreApplication::translate("NoteDialogs", "是否确定删除该笔记?"), widget));
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), widget);
+    auto* cancel = new QPushButton(QCoreApplication::translate("NoteDialogs", "取消"), widget);
     cancel->setProperty("text-button", true);
-    auto* ok = new QPushButton(QStringLiteral("确定"), widget);
+    auto* ok = new QPushButton(QCoreApplication::translate("NoteDialogs", "确定"), widget);
     ok->setObjectName(QStringLiteral("NoteDeleteConfirm"));
     ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(AppColors::css(AppColors::danger)));
     row->addWidget(cancel);

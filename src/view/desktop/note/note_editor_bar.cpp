@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -49,12 +50,12 @@ QWidget* noteEditorBar(NoteDraft* draft, std::function<void()> back, QWidget* pa
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 44, 16, 6); // below the caption buttons
     auto* arrow = iconButton(QStringLiteral("arrow_back"), parent->palette().color(QPalette::Text),
-                             QStringLiteral("返回"), bar);
+                             QCoreApplication::translate("NoteEditorBar", "返回"), bar);
     arrow->setObjectName(QStringLiteral("NoteEditorBack"));
     layout->addWidget(arrow);
     auto* title = new QLineEdit(draft->note().title, bar);
     title->setObjectName(QStringLiteral("NoteTitleField"));
-    title->setPlaceholderText(QStringLiteral("输入标题"));
+    title->setPlaceholderText(QCoreApplication::translate("NoteEditorBar", "输入标题"));
     title->setFrame(false);
     QFont font = title->font();
     font.setPixelSize(20);

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -67,8 +68,8 @@ NoteEditorPage::NoteEditorPage(const core::NoteModel& note, QWidget* parent) : Q
     m_editor->document()->setDocumentMargin(24);
     const auto result = platform::DeltaReader::read(note.content, m_editor->document(), linkColor());
     if (!result.ok)
-        showToastFlat(QStringLiteral("无法读取格式"),
-                      QStringLiteral("笔记内容不是富文本格式（%1），已按纯文本打开，原文未丢失").arg(result.error),
+        showToastFlat(QCoreApplication::translate("NoteEditorPage", "无法读取格式"),
+                      QCoreApplication::translate("NoteEditorPage", "笔记内容不是富文本格式（%1），已按纯文本打开，原文未丢失").arg(result.error),
                       ToastKind::Warning, 5000);
 
     layout->addWidget(buildToolbar());
@@ -136,40 +137,40 @@ QWidget* NoteEditorPage::buildToolbar()
     };
     m_heading = new QComboBox(bar);
     m_heading->setObjectName(QStringLiteral("RichTextHeading"));
-    m_heading->addItem(QStringLiteral("正文"), 0);
+    m_heading->addItem(QCoreApplication::translate("NoteEditorPage", "正文"), 0);
     for (int level = 1; level <= 3; ++level)
-        m_heading->addItem(QStringLiteral("标题 %1").arg(level), level);
-    m_heading->setToolTip(QStringLiteral("段落样式"));
+        m_heading->addItem(QCoreApplication::translate("NoteEditorPage", "标题 %1").arg(level), level);
+    m_heading->setToolTip(QCoreApplication::translate("NoteEditorPage", "段落样式"));
     layout->addWidget(m_heading);
     connect(m_heading, &QComboBox::activated, this, [this](int index) {
         QTextCursor c = m_editor->textCursor();
         platform::DeltaFormats::setHeading(c, m_heading->itemData(index).toInt());
         m_editor->setFocus();
     });
-    styled(addButton(bar, QStringLiteral("B"), QStringLiteral("粗体"), QKeySequence::Bold,
+    styled(addButton(bar, QStringLiteral("B"), QCoreApplication::translate("NoteEditorPage", "粗体"), QKeySequence::Bold,
                      merge([](QTextCharFormat& f, const QTextCharFormat& now) {
                          f.setFontWeight(now.fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
                      })),
            [](QFont& f) { f.setBold(true); });
-    styled(addButton(bar, QStringLiteral("I"), QStringLiteral("斜体"), QKeySequence::Italic,
+    styled(addButton(bar, QStringLiteral("I"), QCoreApplication::translate("NoteEditorPage", "斜体"), QKeySequence::Italic,
                      merge([](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontItalic(!now.fontItalic()); })),
            [](QFont& f) { f.setItalic(true); });
-    styled(addButton(bar, QStringLiteral("U"), QStringLiteral("下划线"), QKeySequence::Underline,
+    styled(addButton(bar, QStringLiteral("U"), QCoreApplication::translate("NoteEditorPage", "下划线"), QKeySequence::Underline,
                      merge([](QTextCharFormat& f, const QTextCharFormat& now) {
                          f.setFontUnderline(!now.fontUnderline() || now.boolProperty(platform::DeltaFormats::LinkDecoration));
                      })),
            [](QFont& f) { f.setUnderline(true); });
-    styled(addButton(bar, QStringLiteral("S"), QStringLiteral("删除线"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+    styled(addButton(bar, QStringLiteral("S"), QCoreApplication::translate("NoteEditorPage", "删除线"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
                      merge([](QTextCharFormat& f, const QTextCharFormat& now) { f.setFontStrikeOut(!now.fontStrikeOut()); })),
            [](QFont& f) { f.setStrikeOut(true); });
-    addButton(bar, QStringLiteral("</>"), QStringLiteral("行内代码"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+    addButton(bar, QStringLiteral("</>"), QCoreApplication::translate("NoteEditorPage", "行内代码"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
         QTextCursor c = m_editor->textCursor();
         platform::DeltaFormats::setInlineCode(c, !m_editor->currentCharFormat().fontFixedPitch());
         m_editor->setTextCursor(c);
     });
-    addButton(bar, QString(), QStringLiteral("链接"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { askLink(); }, false)
+    addButton(bar, QString(), QCoreApplication::translate("NoteEditorPage", "链接"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { askLink(); }, false)
         ->setIcon(Icons::icon(QStringLiteral("link"), palette().color(QPalette::ButtonText), 16));
-    addButton(bar, QStringLiteral("A"), QStringLiteral("文字颜色"), {}, [this] { pickColor(); }, false);
+    addButton(bar, QStringLiteral("A"), QCoreApplication::translate("NoteEditorPage", "文字颜色"), {}, [this] { pickColor(); }, false);
     layout->addSpacing(8);
     auto list = [this](ListKind kind) {
         return [this, kind] {
@@ -178,28 +179,28 @@ QWidget* NoteEditorPage::buildToolbar()
             platform::DeltaFormats::setList(c, same ? ListKind::None : kind);
         };
     };
-    addButton(bar, QStringLiteral("1."), QStringLiteral("有序列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_7), list(ListKind::Ordered));
-    addButton(bar, QStringLiteral("•"), QStringLiteral("无序列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_8), list(ListKind::Bullet));
-    addButton(bar, QStringLiteral("☑"), QStringLiteral("任务列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_9), list(ListKind::Check));
-    addButton(bar, QStringLiteral("❝"), QStringLiteral("引用"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period), [this] {
+    addButton(bar, QStringLiteral("1."), QCoreApplication::translate("NoteEditorPage", "有序列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_7), list(ListKind::Ordered));
+    addButton(bar, QStringLiteral("•"), QCoreApplication::translate("NoteEditorPage", "无序列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_8), list(ListKind::Bullet));
+    addButton(bar, QStringLiteral("☑"), QCoreApplication::translate("NoteEditorPage", "任务列表"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_9), list(ListKind::Check));
+    addButton(bar, QStringLiteral("❝"), QCoreApplication::translate("NoteEditorPage", "引用"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period), [this] {
         QTextCursor c = m_editor->textCursor();
         platform::DeltaFormats::setBlockQuote(c, !platform::DeltaFormats::isBlockQuote(c.block()));
     });
-    addButton(bar, QStringLiteral("{ }"), QStringLiteral("代码块"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] {
+    addButton(bar, QStringLiteral("{ }"), QCoreApplication::translate("NoteEditorPage", "代码块"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] {
         QTextCursor c = m_editor->textCursor();
         platform::DeltaFormats::setCodeBlock(c, !platform::DeltaFormats::isCodeBlock(c.block()));
     });
     layout->addSpacing(8);
-    const std::pair<QString, Qt::Alignment> aligns[] = {{QStringLiteral("左对齐"), Qt::AlignLeft},
-                                                         {QStringLiteral("居中"), Qt::AlignHCenter},
-                                                         {QStringLiteral("右对齐"), Qt::AlignRight},
-                                                         {QStringLiteral("两端对齐"), Qt::AlignJustify}};
+    const std::pair<QString, Qt::Alignment> aligns[] = {{QCoreApplication::translate("NoteEditorPage", "左对齐"), Qt::AlignLeft},
+                                                         {QCoreApplication::translate("NoteEditorPage", "居中"), Qt::AlignHCenter},
+                                                         {QCoreApplication::translate("NoteEditorPage", "右对齐"), Qt::AlignRight},
+                                                         {QCoreApplication::translate("NoteEditorPage", "两端对齐"), Qt::AlignJustify}};
     const QString alignMarks[] = {QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥"), QStringLiteral("☰")};
     for (int i = 0; i < 4; ++i) {
         const Qt::Alignment align = aligns[i].second;
         addButton(bar, alignMarks[i], aligns[i].first, {}, [this, align] { m_editor->setAlignment(align); });
     }
-    addButton(bar, QStringLiteral("⌫"), QStringLiteral("清除格式"), QKeySequence(Qt::CTRL | Qt::Key_Backslash), [this] {
+    addButton(bar, QStringLiteral("⌫"), QCoreApplication::translate("NoteEditorPage", "清除格式"), QKeySequence(Qt::CTRL | Qt::Key_Backslash), [this] {
         QTextCursor c = m_editor->textCursor();
         c.setCharFormat(QTextCharFormat());
         m_editor->setCurrentCharFormat(QTextCharFormat());
@@ -216,21 +217,21 @@ void NoteEditorPage::updateToolbar()
         if (QToolButton* b = m_buttons.value(name))
             b->setChecked(on);
     };
-    check(QStringLiteral("粗体"), format.fontWeight() >= QFont::DemiBold);
-    check(QStringLiteral("斜体"), format.fontItalic());
-    check(QStringLiteral("下划线"), format.fontUnderline() && !format.boolProperty(platform::DeltaFormats::LinkDecoration));
-    check(QStringLiteral("删除线"), format.fontStrikeOut());
-    check(QStringLiteral("行内代码"), format.fontFixedPitch() && !platform::DeltaFormats::isCodeBlock(block));
-    check(QStringLiteral("有序列表"), platform::DeltaFormats::listKind(block) == ListKind::Ordered);
-    check(QStringLiteral("无序列表"), platform::DeltaFormats::listKind(block) == ListKind::Bullet);
-    check(QStringLiteral("任务列表"), platform::DeltaFormats::listKind(block) == ListKind::Check);
-    check(QStringLiteral("引用"), platform::DeltaFormats::isBlockQuote(block));
-    check(QStringLiteral("代码块"), platform::DeltaFormats::isCodeBlock(block));
+    check(QCoreApplication::translate("NoteEditorPage", "粗体"), format.fontWeight() >= QFont::DemiBold);
+    check(QCoreApplication::translate("NoteEditorPage", "斜体"), format.fontItalic());
+    check(QCoreApplication::translate("NoteEditorPage", "下划线"), format.fontUnderline() && !format.boolProperty(platform::DeltaFormats::LinkDecoration));
+    check(QCoreApplication::translate("NoteEditorPage", "删除线"), format.fontStrikeOut());
+    check(QCoreApplication::translate("NoteEditorPage", "行内代码"), format.fontFixedPitch() && !platform::DeltaFormats::isCodeBlock(block));
+    check(QCoreApplication::translate("NoteEditorPage", "有序列表"), platform::DeltaFormats::listKind(block) == ListKind::Ordered);
+    check(QCoreApplication::translate("NoteEditorPage", "无序列表"), platform::DeltaFormats::listKind(block) == ListKind::Bullet);
+    check(QCoreApplication::translate("NoteEditorPage", "任务列表"), platform::DeltaFormats::listKind(block) == ListKind::Check);
+    check(QCoreApplication::translate("NoteEditorPage", "引用"), platform::DeltaFormats::isBlockQuote(block));
+    check(QCoreApplication::translate("NoteEditorPage", "代码块"), platform::DeltaFormats::isCodeBlock(block));
     const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    check(QStringLiteral("左对齐"), !(align & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
-    check(QStringLiteral("居中"), align & Qt::AlignHCenter);
-    check(QStringLiteral("右对齐"), align & Qt::AlignRight);
-    check(QStringLiteral("两端对齐"), align & Qt::AlignJustify);
+    check(QCoreApplication::translate("NoteEditorPage", "左对齐"), !(align & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
+    check(QCoreApplication::translate("NoteEditorPage", "居中"), align & Qt::AlignHCenter);
+    check(QCoreApplication::translate("NoteEditorPage", "右对齐"), align & Qt::AlignRight);
+    check(QCoreApplication::translate("NoteEditorPage", "两端对齐"), align & Qt::AlignJustify);
     const int level = block.blockFormat().headingLevel();
     m_heading->setCurrentIndex(std::max(0, m_heading->findData(level)));
 }
@@ -243,7 +244,7 @@ void NoteEditorPage::askLink()
     if (!c.hasSelection())
         return;
     bool ok = false;
-    const QString href = QInputDialog::getText(this, QStringLiteral("链接"), QStringLiteral("链接地址（留空则移除链接）"),
+    const QString href = QInputDialog::getText(this, QCoreApplication::translate("NoteEditorPage", "链接"), QCoreApplication::translate("NoteEditorPage", "链接地址（留空则移除链接）"),
                                                QLineEdit::Normal, c.charFormat().anchorHref(), &ok).trimmed();
     if (!ok)
         return;
@@ -252,7 +253,7 @@ void NoteEditorPage::askLink()
 
 void NoteEditorPage::pickColor()
 {
-    const QColor color = QColorDialog::getColor(m_editor->textColor(), this, QStringLiteral("文字颜色"));
+    const QColor color = QColorDialog::getColor(m_editor->textColor(), this, QCoreApplication::translate("NoteEditorPage", "文字颜色"));
     if (!color.isValid())
         return;
     QTextCharFormat format;
@@ -285,7 +286,7 @@ bool NoteEditorPage::eventFilter(QObject* watched, QEvent* event)
             if (!href.isEmpty()) {
                 const QString error = platform::DesktopLauncher::openWebAddress(href);
                 if (!error.isEmpty())
-                    showToastFlat(QStringLiteral("无法打开链接"), error, ToastKind::Warning);
+                    showToastFlat(QCoreApplication::translate("NoteEditorPage", "无法打开链接"), error, ToastKind::Warning);
                 return true;
             }
         }

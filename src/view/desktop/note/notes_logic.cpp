@@ -10,6 +10,7 @@
 #include "view/desktop/note/note_dialogs.h"
 
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -18,7 +19,7 @@ namespace {
 bool storedOrToast(const core::StoreStatus& status)
 {
     if (!status.ok())
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("NotesLogic", "保存失败"), status.error(), ToastKind::Error);
     return status.ok();
 }
 
@@ -48,7 +49,7 @@ core::NoteModel NotesLogic::createNewNote(core::NoteModel::Type type) const
 {
     core::NoteModel note;
     note.id = newId();
-    note.title = QStringLiteral("新建笔记");
+    note.title = QCoreApplication::translate("NotesLogic", "新建笔记");
     note.createdAt = core::DateTime::now();
     note.updatedAt = note.createdAt;
     note.groupId = state.groupFilter.value();

@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -67,7 +68,7 @@ QWidget* NotesPage::buildList()
     auto* bar = new QHBoxLayout;
     m_search = new QLineEdit(logic.state.keyword.value(), page);
     m_search->setObjectName(QStringLiteral("NoteSearchField"));
-    m_search->setPlaceholderText(QStringLiteral("搜索框"));
+    m_search->setPlaceholderText(QCoreApplication::translate("NotesPage", "搜索框"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("search"), palette().color(QPalette::PlaceholderText), 16),
                         QLineEdit::LeadingPosition);
@@ -77,9 +78,9 @@ QWidget* NotesPage::buildList()
     m_groupFilter->setMinimumWidth(160);
     bar->addWidget(m_groupFilter);
     const QColor iconColor = palette().color(QPalette::Text);
-    auto* add = iconButton(QStringLiteral("plus"), iconColor, QStringLiteral("新建分组"), page);
+    auto* add = iconButton(QStringLiteral("plus"), iconColor, QCoreApplication::translate("NotesPage", "新建分组"), page);
     add->setObjectName(QStringLiteral("NoteAddGroupButton"));
-    auto* edit = iconButton(QStringLiteral("edit"), iconColor, QStringLiteral("分组管理"), page);
+    auto* edit = iconButton(QStringLiteral("edit"), iconColor, QCoreApplication::translate("NotesPage", "分组管理"), page);
     edit->setObjectName(QStringLiteral("NoteManageGroupsButton"));
     bar->addWidget(add);
     bar->addWidget(edit);
@@ -129,7 +130,7 @@ void NotesPage::fillGroupFilter()
 {
     const QString chosen = NotesLogic::instance().state.groupFilter.value();
     m_groupFilter->clear();
-    m_groupFilter->addItem(QStringLiteral("全部分组"), QStringLiteral("all"));
+    m_groupFilter->addItem(QCoreApplication::translate("NotesPage", "全部分组"), QStringLiteral("all"));
     for (const core::NoteGroupModel& group : core::NoteGroupsServiceLogic::instance().state().noteGroups)
         m_groupFilter->addItem(group.name, group.id);
     const int index = m_groupFilter->findData(chosen.isEmpty() ? QStringLiteral("all") : chosen);
@@ -167,7 +168,7 @@ void NotesPage::activateCard(int row, bool more)
             NotesLogic& l = NotesLogic::instance();
             l.openEditor(l.createNewNote(type));
         };
-        NoteDialogs::bottomSheet({{QStringLiteral("富文本"), [create] { create(core::NoteModel::Type::richText); },
+        NoteDialogs::bottomSheet({{QCoreApplication::translate("NotesPage", "富文本"), [create] { create(core::NoteModel::Type::richText); },
                                    QStringLiteral("NoteNewRichText")},
                                   {QStringLiteral("MarkDown"), [create] { create(core::NoteModel::Type::markdown); },
                                    QStringLiteral("NoteNewMarkdown")}},
@@ -184,12 +185,12 @@ void NotesPage::activateCard(int row, bool more)
     const core::NoteModel chosen = *note;
     QPointer<NotesPage> self(this);
     NoteDialogs::bottomSheet(
-        {{QStringLiteral("更改分组"), [self, chosen] { NoteDialogs::changeGroup(chosen, self); },
+        {{QCoreApplication::translate("NotesPage", "更改分组"), [self, chosen] { NoteDialogs::changeGroup(chosen, self); },
           QStringLiteral("NoteChangeGroup")},
-         {QStringLiteral("锁定"),
-          [] { showToastFlat(QStringLiteral("该功能内部测试中"), QStringLiteral("提示"), ToastKind::Warning); },
+         {QCoreApplication::translate("NotesPage", "锁定"),
+          [] { showToastFlat(QCoreApplication::translate("NotesPage", "该功能内部测试中"), QCoreApplication::translate("NotesPage", "提示"), ToastKind::Warning); },
           QStringLiteral("NoteLock")},
-         {QStringLiteral("删除"), [self, chosen] { NoteDialogs::confirmDelete(chosen, self); },
+         {QCoreApplication::translate("NotesPage", "删除"), [self, chosen] { NoteDialogs::confirmDelete(chosen, self); },
           QStringLiteral("NoteDelete")}},
         this);
 }

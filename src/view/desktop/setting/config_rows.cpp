@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view::ConfigRows {
 
@@ -55,7 +56,7 @@ bool store(const QString& name, const core::ConfigValue& value)
 {
     const core::StoreStatus status = core::ConfigServiceLogic::instance().updateConfig(name, value);
     if (!status.ok()) {
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("ConfigRows", "保存失败"), status.error(), ToastKind::Error);
         return false;
     }
     // What reads these settings once is told here; the rest follow the store.
@@ -75,9 +76,11 @@ QLabel* fontPreview(const QString& family, QWidget* parent)
     label->setObjectName(QStringLiteral("ConfigFontPreview"));
     label->setTextFormat(Qt::RichText);
     const QString shown = family == QString::fromUtf8(Settings::defaultFont) ? QString() : family;
-    label->setText(QStringLiteral("<span style=\"font-family:'%1'\">预览:%2:<b>BOLD/加粗, </b><i>ITALIC/斜体, </i>"
+    label->setText(QCoreApplication::translate("ConfigRows", "<span style=\"font-family:'%1'\">预览:%2:<b>BOLD/加粗, </b><i>ITALIC/斜体, </i>"
                                   "<span style=\"color:%3\">AND COLOR</span></span>")
-                       .arg(shown.toHtmlEscaped(), family.toHtmlEscaped(), AppColors::css(AppColors::primary)));
+                       .arg(shown.toHtmlEscaped(),
+                            (shown.isEmpty() ? QCoreApplication::translate("ConfigRows", "默认") : family).toHtmlEscaped(),
+                            AppColors::css(AppColors::primary)));
     return label;
 }
 
@@ -89,12 +92,12 @@ void editDialog(const core::ConfigItem& item, bool number, std::function<QString
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(dialogTitle(QStringLiteral("修改 ") + item.tips, content));
+    layout->addWidget(dialogTitle(QCoreApplication::translate("ConfigRows", "修改 ") + catalogueText(item.tips), content));
     auto* field = new QLineEdit(valueText(item.value), content);
     field->setObjectName(QStringLiteral("ConfigEditField"));
     if (number)
         field->setInputMethodHints(Qt::ImhDigitsOnly);
-    layout->addWidget(labeledField(QStringLiteral("请输入新值"), field, content));
+    layout->addWidget(labeledField(QCoreApplication::translate("ConfigRows", "请输入新值"), field, content));
     auto* error = new QLabel(content);
     error->setObjectName(QStringLiteral("ConfigEditError"));
     error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
@@ -103,9 +106,9 @@ void editDialog(const core::ConfigItem& item, bool number, std::function<QString
     layout->addWidget(error);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto* cancel = new QPushButton(QCoreApplication::translate("ConfigRows", "取消"), content);
     cancel->setProperty("text-button", true);
-    auto* ok = new QPushButton(QStringLiteral("确定"), content);
+    auto* ok = new QPushButton(QCoreApplication::translate("ConfigRows", "确定"), content);
     ok->setObjectName(QStringLiteral("ConfigEditOk"));
     ok->setDefault(true);
     row->addWidget(cancel);
@@ -130,7 +133,7 @@ void editDialog(const core::ConfigItem& item, bool number, std::function<QString
 
 QPushButton* editButton(QWidget* parent)
 {
-    auto* button = iconButton(QStringLiteral("edit"), parent->palette().color(QPalette::Text), QStringLiteral("修改"), parent);
+    auto* button = iconButton(QStringLiteral("edit"), parent->palette().color(QPalette::Text), QCoreApplication::translate("ConfigRows", "修改"), parent);
     button->setObjectName(QStringLiteral("ConfigEditButton"));
     return button;
 }
@@ -142,7 +145,7 @@ NumberInput checkNumber(const QString& name, const QString& text)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        return {std::nullopt, QStringLiteral("请输入整数")};
+        return {std::nullopt, QCoreApplication::translate("ConfigRows", "请输入整数")};
     struct Range {
         const char* name;
         qint64 low, high;
@@ -152,26 +155,26 @@ NumberInput checkNumber(const QString& name, const QString& text)
                                    {Settings::backgroundOpa.name, 0, 100}};
     for (const Range& r : ranges) {
         if (name == QLatin1String(r.name) && (value < r.low || value > r.high))
-            return {std::nullopt, QStringLiteral("请输入 %1 到 %2 之间的整数").arg(r.low).arg(r.high)};
+            return {std::nullopt, QCoreApplication::translate("ConfigRows", "请输入 %1 到 %2 之间的整数").arg(r.low).arg(r.high)};
     }
     if (value < 0)
-        return {std::nullopt, QStringLiteral("请输入不小于 0 的整数")};
+        return {std::nullopt, QCoreApplication::translate("ConfigRows", "请输入不小于 0 的整数")};
     return {value, QString()};
 }
 
 QString checkFolder(const QString& path)
 {
     if (path.trimmed().isEmpty())
-        return QStringLiteral("请输入文件夹路径");
+        return QCoreApplication::translate("ConfigRows", "请输入文件夹路径");
     if (!QDir::isAbsolutePath(path))
-        return QStringLiteral("请输入完整的文件夹路径");
+        return QCoreApplication::translate("ConfigRows", "请输入完整的文件夹路径");
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
-        return QStringLiteral("该路径是一个文件，不是文件夹");
+        return QCoreApplication::translate("ConfigRows", "该路径是一个文件，不是文件夹");
     if (!QDir().mkpath(path))
-        return QStringLiteral("无法创建该文件夹");
+        return QCoreApplication::translate("ConfigRows", "无法创建该文件夹");
     if (!QFileInfo(path).isWritable())
-        return QStringLiteral("没有写入该文件夹的权限");
+        return QCoreApplication::translate("ConfigRows", "没有写入该文件夹的权限");
     return {};
 }
 
@@ -188,6 +191,11 @@ QStringList fontChoices(const QString& name)
     return fonts;
 }
 
+QString catalogueText(const QString& stored)
+{
+    return QCoreApplication::translate("ConfigCatalogue", stored.toUtf8().constData());
+}
+
 QWidget* row(const core::ConfigItem& item, QWidget* parent)
 {
     auto* widget = new QWidget(parent);
@@ -196,7 +204,7 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
     layout->setContentsMargins(4, 6, 4, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(item.tips, widget);
+    auto* title = new QLabel(catalogueText(item.tips), widget);
     QFont f = title->font();
     f.setPixelSize(14);
     title->setFont(f);
@@ -217,14 +225,21 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
         auto* box = new QComboBox(widget);
         box->setObjectName(QStringLiteral("ConfigFontBox"));
         box->setMinimumWidth(220);
-        box->addItems(fontChoices(name));
-        box->setCurrentText(valueText(item.value));
-        if (box->currentText() != valueText(item.value)) {
-            box->addItem(valueText(item.value)); // a stored font no longer installed stays visible
-            box->setCurrentText(valueText(item.value));
+        // Each entry holds the stored family; the built-in one is named in the
+        // interface's language.
+        for (const QString& family : fontChoices(name))
+            box->addItem(family == QString::fromUtf8(Settings::defaultFont) ? QCoreApplication::translate("ConfigRows", "默认")
+                                                                             : family,
+                         family);
+        const QString current = valueText(item.value);
+        box->setCurrentIndex(box->findData(current));
+        if (box->currentIndex() < 0) {
+            box->addItem(current, current); // a stored font no longer installed stays visible
+            box->setCurrentIndex(box->count() - 1);
         }
         layout->addWidget(box);
-        QObject::connect(box, &QComboBox::textActivated, widget, [name, texts, widget](const QString& family) {
+        QObject::connect(box, &QComboBox::activated, widget, [name, texts, widget, box](int index) {
+            const QString family = box->itemData(index).toString();
             if (!store(name, family))
                 return;
             if (auto* old = widget->findChild<QLabel*>(QStringLiteral("ConfigFontPreview")))
@@ -239,8 +254,8 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
         box->setObjectName(QStringLiteral("ConfigSwitch"));
         const bool on = std::holds_alternative<bool>(item.value) && std::get<bool>(item.value);
         box->setChecked(on);
-        box->setAccessibleName(item.tips);
-        subtitle->setText(on ? QStringLiteral("开启") : QStringLiteral("关闭"));
+        box->setAccessibleName(catalogueText(item.tips));
+        subtitle->setText(on ? QCoreApplication::translate("ConfigRows", "开启") : QCoreApplication::translate("ConfigRows", "关闭"));
         layout->addWidget(box);
         QObject::connect(box, &QCheckBox::toggled, widget, [name, subtitle, box](bool checked) {
             if (!store(name, checked)) {
@@ -248,10 +263,10 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
                 box->setChecked(!checked);
                 return;
             }
-            subtitle->setText(checked ? QStringLiteral("开启") : QStringLiteral("关闭"));
+            subtitle->setText(checked ? QCoreApplication::translate("ConfigRows", "开启") : QCoreApplication::translate("ConfigRows", "关闭"));
         });
     } else if (item.type == QLatin1String("number")) {
-        subtitle->setText(QStringLiteral("当前值: ") + valueText(item.value));
+        subtitle->setText(QCoreApplication::translate("ConfigRows", "当前值: ") + valueText(item.value));
         QPushButton* edit = editButton(widget);
         layout->addWidget(edit);
         QObject::connect(edit, &QPushButton::clicked, widget, [item, subtitle] {
@@ -260,8 +275,8 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
                 if (!input.value)
                     return input.error;
                 if (!store(name, *input.value))
-                    return QStringLiteral("保存失败");
-                subtitle->setText(QStringLiteral("当前值: ") + QString::number(*input.value));
+                    return QCoreApplication::translate("ConfigRows", "保存失败");
+                subtitle->setText(QCoreApplication::translate("ConfigRows", "当前值: ") + QString::number(*input.value));
                 return QString();
             });
         });
@@ -269,16 +284,16 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
         subtitle->setText(valueText(item.value));
         if (isFolder(name)) {
             auto* choose = iconButton(QStringLiteral("folder_open"), widget->palette().color(QPalette::Text),
-                                      QStringLiteral("选择文件夹"), widget);
+                                      QCoreApplication::translate("ConfigRows", "选择文件夹"), widget);
             choose->setObjectName(QStringLiteral("ConfigFolderButton"));
             layout->addWidget(choose);
             QObject::connect(choose, &QPushButton::clicked, widget, [name, subtitle, widget] {
-                const QString path = QFileDialog::getExistingDirectory(widget, QStringLiteral("选择文件夹"), subtitle->text());
+                const QString path = QFileDialog::getExistingDirectory(widget, QCoreApplication::translate("ConfigRows", "选择文件夹"), subtitle->text());
                 if (path.isEmpty())
                     return;
                 const QString refused = checkFolder(path);
                 if (!refused.isEmpty()) {
-                    showToastFlat(QStringLiteral("无法使用该文件夹"), refused, ToastKind::Warning);
+                    showToastFlat(QCoreApplication::translate("ConfigRows", "无法使用该文件夹"), refused, ToastKind::Warning);
                     return;
                 }
                 if (store(name, QDir::toNativeSeparators(path)))
@@ -295,7 +310,7 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
                         return refused;
                 }
                 if (!store(name, text))
-                    return QStringLiteral("保存失败");
+                    return QCoreApplication::translate("ConfigRows", "保存失败");
                 subtitle->setText(text);
                 return QString();
             });
@@ -305,16 +320,16 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
         box->setObjectName(QStringLiteral("ConfigOptionBox"));
         const qint64 value = std::holds_alternative<qint64>(item.value) ? std::get<qint64>(item.value) : -1;
         if (!item.options) {
-            subtitle->setText(QStringLiteral("未设置"));
+            subtitle->setText(QCoreApplication::translate("ConfigRows", "未设置"));
         } else {
             for (const core::ConfigOption& option : *item.options) {
-                box->addItem(option.name, option.id);
+                box->addItem(catalogueText(option.name), option.id);
                 if (option.id == value)
-                    subtitle->setText(option.tips);
+                    subtitle->setText(catalogueText(option.tips));
             }
             box->setCurrentIndex(box->findData(value));
         }
-        box->setAccessibleName(item.tips);
+        box->setAccessibleName(catalogueText(item.tips));
         layout->addWidget(box);
         const auto options = item.options;
         QObject::connect(box, &QComboBox::activated, widget, [name, box, subtitle, options](int index) {
@@ -323,10 +338,10 @@ QWidget* row(const core::ConfigItem& item, QWidget* parent)
                 return;
             for (const core::ConfigOption& option : options.value_or(QList<core::ConfigOption>{}))
                 if (option.id == id)
-                    subtitle->setText(option.tips);
+                    subtitle->setText(catalogueText(option.tips));
         });
     } else {
-        subtitle->setText(QStringLiteral("未知配置类型"));
+        subtitle->setText(QCoreApplication::translate("ConfigRows", "未知配置类型"));
     }
     return widget;
 }

@@ -17,6 +17,10 @@ namespace orvane::view {
 /// stored at once and takes effect where the setting is used.
 namespace ConfigRows {
 
+/// A group name, description or option label of the catalogue (stored in
+/// Chinese with each setting) in the interface's language.
+QString catalogueText(const QString& stored);
+
 /// The row for `item`.
 QWidget* row(const core::ConfigItem& item, QWidget* parent);
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QPointer>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -43,7 +44,7 @@ const nlohmann::ordered_json* dataList(const nlohmann::ordered_json& reply)
 void storedOrToast(const core::StoreStatus& status)
 {
     if (!status.ok())
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("ConfigsLogic", "保存失败"), status.error(), ToastKind::Error);
 }
 
 // Sends `request` (when the cloud client is there) and fills `list` with
@@ -115,7 +116,7 @@ void ConfigsLogic::checkUpdate(bool manual)
     const auto& request = core::CloudClientHooks::instance().requestNewVersion;
     if (!request) {
         if (manual)
-            showToastFlat(QStringLiteral("检查更新失败"), QStringLiteral("未连接更新服务器"), ToastKind::Warning);
+            showToastFlat(QCoreApplication::translate("ConfigsLogic", "检查更新失败"), QCoreApplication::translate("ConfigsLogic", "未连接更新服务器"), ToastKind::Warning);
         return;
     }
     QPointer<ConfigsLogic> self(this);
@@ -131,11 +132,11 @@ void ConfigsLogic::checkUpdate(bool manual)
             break;
         case core::UpdateCheck::Verdict::Latest:
             if (manual)
-                showToastFlat(QStringLiteral("检查更新成功"), QStringLiteral("当前已是最新版本"), ToastKind::Success);
+                showToastFlat(QCoreApplication::translate("ConfigsLogic", "检查更新成功"), QCoreApplication::translate("ConfigsLogic", "当前已是最新版本"), ToastKind::Success);
             break;
         case core::UpdateCheck::Verdict::Refused:
             if (manual)
-                showToastFlat(QStringLiteral("检查更新失败"), QStringLiteral("新版本的下载地址不是 https 地址，已拒绝"),
+                showToastFlat(QCoreApplication::translate("ConfigsLogic", "检查更新失败"), QCoreApplication::translate("ConfigsLogic", "新版本的下载地址不是 https 地址，已拒绝"),
                               ToastKind::Warning);
             break;
         case core::UpdateCheck::Verdict::Skipped:

@@ -18,16 +18,18 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 namespace {
 
-const QString miscellaneous = QStringLiteral("杂项");
+// The group of settings the page does not list (a stored name).
+const QString miscellaneous = QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "杂项"));
 
 QLabel* emptyNote(QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("暂无内容"), parent);
+    auto* label = new QLabel(QCoreApplication::translate("ConfigsPage", "暂无内容"), parent);
     label->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     return label;
 }
@@ -77,20 +79,20 @@ ConfigsPage::ConfigsPage(QWidget* parent) : QWidget(parent)
     addCatalogue(column);
 
     QVBoxLayout* body = nullptr;
-    column->addWidget(card(QStringLiteral("UI & 终端主题"), &body));
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "UI & 终端主题"), &body));
     body->addWidget(new SchemeTiles);
 
-    column->addWidget(card(QStringLiteral("自定义高亮"), &body));
-    auto* editRules = iconButton(QStringLiteral("edit"), palette().color(QPalette::Text), QStringLiteral("编辑"), nullptr);
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "自定义高亮"), &body));
+    auto* editRules = iconButton(QStringLiteral("edit"), palette().color(QPalette::Text), QCoreApplication::translate("ConfigsPage", "编辑"), nullptr);
     editRules->setObjectName(QStringLiteral("ConfigHighlightButton"));
-    body->addWidget(fixedRow(QStringLiteral("自定义高亮"), QStringLiteral("用于设置终端的高亮"), editRules, this));
+    body->addWidget(fixedRow(QCoreApplication::translate("ConfigsPage", "自定义高亮"), QCoreApplication::translate("ConfigsPage", "用于设置终端的高亮"), editRules, this));
     connect(editRules, &QPushButton::clicked, this, [] { HighlightSettingsPage::open(); });
 
     addBackground(column);
     addCloudLists(column);
 
-    column->addWidget(card(QStringLiteral("软件版本"), &body));
-    auto* check = new QPushButton(QStringLiteral("检查更新"));
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "软件版本"), &body));
+    auto* check = new QPushButton(QCoreApplication::translate("ConfigsPage", "检查更新"));
     check->setObjectName(QStringLiteral("ConfigCheckUpdate"));
     body->addWidget(fixedRow(QStringLiteral("Software Version"), core::ConfigServiceLogic::instance().state().version.value(),
                              check, this));
@@ -130,7 +132,7 @@ void ConfigsPage::addCatalogue(QVBoxLayout* column)
     }
     for (const QString& group : groups) {
         QVBoxLayout* body = nullptr;
-        column->addWidget(card(group, &body));
+        column->addWidget(card(ConfigRows::catalogueText(group), &body));
         for (const core::ConfigItem& item : configs) {
             if (item.group == group)
                 body->addWidget(ConfigRows::row(item, this));
@@ -141,10 +143,10 @@ void ConfigsPage::addCatalogue(QVBoxLayout* column)
 void ConfigsPage::addBackground(QVBoxLayout* column)
 {
     QVBoxLayout* body = nullptr;
-    column->addWidget(card(QStringLiteral("背景设置"), &body));
-    auto* choose = new QPushButton(QStringLiteral("选择背景图"));
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "背景设置"), &body));
+    auto* choose = new QPushButton(QCoreApplication::translate("ConfigsPage", "选择背景图"));
     choose->setObjectName(QStringLiteral("ConfigChooseBackground"));
-    auto* clear = new QPushButton(QStringLiteral("清除背景图"));
+    auto* clear = new QPushButton(QCoreApplication::translate("ConfigsPage", "清除背景图"));
     clear->setObjectName(QStringLiteral("ConfigClearBackground"));
     clear->setProperty("text-button", true);
     auto* buttons = new QWidget;
@@ -153,7 +155,7 @@ void ConfigsPage::addBackground(QVBoxLayout* column)
     h->addWidget(choose);
     h->addWidget(clear);
     auto& app = core::AppObservables::instance();
-    auto* imageRow = fixedRow(QStringLiteral("背景图"), QStringLiteral("未设置"), buttons, this);
+    auto* imageRow = fixedRow(QCoreApplication::translate("ConfigsPage", "背景图"), QCoreApplication::translate("ConfigsPage", "未设置"), buttons, this);
     body->addWidget(imageRow);
     m_opacity = new QSlider(Qt::Horizontal);
     m_opacity->setObjectName(QStringLiteral("ConfigOpacitySlider"));
@@ -161,26 +163,26 @@ void ConfigsPage::addBackground(QVBoxLayout* column)
     m_opacity->setSingleStep(1);
     m_opacity->setMinimumWidth(260);
     m_opacity->setValue(app.backGroundOpa.value());
-    m_opacity->setAccessibleName(QStringLiteral("背景透明度"));
-    auto* opacityRow = fixedRow(QStringLiteral("背景透明度"), QString(), m_opacity, this);
+    m_opacity->setAccessibleName(QCoreApplication::translate("ConfigsPage", "背景透明度"));
+    auto* opacityRow = fixedRow(QCoreApplication::translate("ConfigsPage", "背景透明度"), QString(), m_opacity, this);
     m_opacityLabel = opacityRow->findChild<QLabel*>();
     body->addWidget(opacityRow);
 
     auto follow = [this, imageRow] {
         auto& a = core::AppObservables::instance();
-        m_opacityLabel->setText(QStringLiteral("背景透明度：%1%").arg(a.backGroundOpa.value()));
+        m_opacityLabel->setText(QCoreApplication::translate("ConfigsPage", "背景透明度：%1%").arg(a.backGroundOpa.value()));
         const QSignalBlocker block(m_opacity);
         m_opacity->setValue(a.backGroundOpa.value());
         if (auto* sub = imageRow->findChild<QLabel*>(QStringLiteral("ConfigSubtitle")))
-            sub->setText(a.backGroundImg.value().isEmpty() ? QStringLiteral("未设置") : a.backGroundImg.value());
+            sub->setText(a.backGroundImg.value().isEmpty() ? QCoreApplication::translate("ConfigsPage", "未设置") : a.backGroundImg.value());
     };
     follow();
     connect(&app.backGroundOpa, &platform::ObservableBase::changed, this, follow);
     connect(&app.backGroundImg, &platform::ObservableBase::changed, this, follow);
     connect(m_opacity, &QSlider::valueChanged, this, [](int value) { ConfigsLogic::instance().setBackGroundOpa(value); });
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择背景图"), QString(),
-                                                          QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+        const QString path = QFileDialog::getOpenFileName(this, QCoreApplication::translate("ConfigsPage", "选择背景图"), QString(),
+                                                          QCoreApplication::translate("ConfigsPage", "图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
         if (!path.isEmpty())
             ConfigsLogic::instance().setBackGroundImage(path);
     });
@@ -193,10 +195,10 @@ void ConfigsPage::addBackground(QVBoxLayout* column)
 void ConfigsPage::addCloudLists(QVBoxLayout* column)
 {
     QVBoxLayout* body = nullptr;
-    column->addWidget(card(QStringLiteral("交流群相关"), &body));
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "交流群相关"), &body));
     m_qrCodes = new QVBoxLayout;
     body->addLayout(m_qrCodes);
-    column->addWidget(card(QStringLiteral("小伙伴们"), &body));
+    column->addWidget(card(QCoreApplication::translate("ConfigsPage", "小伙伴们"), &body));
     m_friends = new QVBoxLayout;
     body->addLayout(m_friends);
     auto& state = ConfigsLogic::instance().state;
@@ -233,7 +235,7 @@ void ConfigsPage::fillFriends()
         return;
     }
     for (const Friend& f : friends) {
-        auto* open = new QPushButton(QStringLiteral("访问"));
+        auto* open = new QPushButton(QCoreApplication::translate("ConfigsPage", "访问"));
         const QString url = f.url;
         connect(open, &QPushButton::clicked, this, [url] { platform::DesktopLauncher::openWebAddress(url); });
         m_friends->addWidget(fixedRow(f.name, f.description, open, this));

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -52,7 +53,7 @@ private:
 QString colorError(const QString& text)
 {
     static const QRegularExpression valid(QStringLiteral("^#?([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
-    return valid.match(text).hasMatch() ? QString() : QStringLiteral("颜色应为 # 加 3、6 或 8 位十六进制数字，如 #FF5733");
+    return valid.match(text).hasMatch() ? QString() : QCoreApplication::translate("HighlightSettingsPage", "颜色应为 # 加 3、6 或 8 位十六进制数字，如 #FF5733");
 }
 
 // The sample with every match of `pattern` in `color`, as HTML.
@@ -102,7 +103,7 @@ QString HighlightSettingsPage::sampleText()
 QString HighlightSettingsPage::patternError(const QString& pattern)
 {
     if (pattern.isEmpty())
-        return QStringLiteral("请输入高亮正则");
+        return QCoreApplication::translate("HighlightSettingsPage", "请输入高亮正则");
     platform::LinePattern compiled(pattern);
     if (!compiled.isValid())
         return compiled.errorText();
@@ -111,7 +112,7 @@ QString HighlightSettingsPage::patternError(const QString& pattern)
     const QString hard = QString(64, QLatin1Char('a')) + QStringLiteral("!") + sampleText();
     std::vector<platform::LinePattern::Match> matches;
     if (!compiled.findAll(reinterpret_cast<const char16_t*>(hard.utf16()), int(hard.size()), matches))
-        return QStringLiteral("该正则过于复杂，匹配时超出了限制");
+        return QCoreApplication::translate("HighlightSettingsPage", "该正则过于复杂，匹配时超出了限制");
     return {};
 }
 
@@ -121,9 +122,9 @@ HighlightSettingsPage::HighlightSettingsPage(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    header->addWidget(dialogTitle(QStringLiteral("自定义高亮设置"), this));
+    header->addWidget(dialogTitle(QCoreApplication::translate("HighlightSettingsPage", "自定义高亮设置"), this));
     header->addStretch();
-    auto* add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QStringLiteral("添加高亮"), this);
+    auto* add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QCoreApplication::translate("HighlightSettingsPage", "添加高亮"), this);
     add->setObjectName(QStringLiteral("HighlightAddButton"));
     header->addWidget(add);
     layout->addLayout(header);
@@ -158,7 +159,7 @@ void HighlightSettingsPage::fill()
         h->addWidget(new Dot(dotColor(rule.color), card));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new QLabel(rule.name, card);
+        auto* name = new QLabel(QCoreApplication::translate("HighlightServiceLogic", rule.name.toUtf8().constData()), card);
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
@@ -167,20 +168,20 @@ void HighlightSettingsPage::fill()
         regex->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-family: monospace;"));
         texts->addWidget(regex);
         h->addLayout(texts, 1);
-        auto* more = iconButton(QStringLiteral("more"), palette().color(QPalette::Text), QStringLiteral("更多"), card);
+        auto* more = iconButton(QStringLiteral("more"), palette().color(QPalette::Text), QCoreApplication::translate("HighlightSettingsPage", "更多"), card);
         more->setObjectName(QStringLiteral("HighlightRuleMenu"));
         h->addWidget(more);
         connect(more, &QPushButton::clicked, card, [rule, more] {
             QMenu menu(more);
-            QAction* edit = menu.addAction(QStringLiteral("编辑"));
-            QAction* remove = menu.addAction(QStringLiteral("删除"));
+            QAction* edit = menu.addAction(QCoreApplication::translate("HighlightSettingsPage", "编辑"));
+            QAction* remove = menu.addAction(QCoreApplication::translate("HighlightSettingsPage", "删除"));
             QAction* chosen = menu.exec(more->mapToGlobal(QPoint(0, more->height())));
             if (chosen == edit)
                 openRuleDialog(rule);
             else if (chosen == remove) {
                 const core::StoreStatus status = core::HighlightServiceLogic::instance().deleteHighlight(rule.id);
                 if (!status.ok())
-                    showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+                    showToastFlat(QCoreApplication::translate("HighlightSettingsPage", "删除失败"), status.error(), ToastKind::Error);
             }
         });
         m_rules->addWidget(card);
@@ -203,7 +204,7 @@ NewDialog* HighlightSettingsPage::openRuleDialog(const std::optional<core::Highl
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(dialogTitle(rule ? QStringLiteral("编辑高亮") : QStringLiteral("添加高亮"), content));
+    layout->addWidget(dialogTitle(rule ? QCoreApplication::translate("HighlightSettingsPage", "编辑高亮") : QCoreApplication::translate("HighlightSettingsPage", "添加高亮"), content));
     auto field = [&](const QString& label, const QString& value, const QString& objectName, QLabel** error) {
         auto* edit = new QLineEdit(value, content);
         edit->setObjectName(objectName);
@@ -219,9 +220,9 @@ NewDialog* HighlightSettingsPage::openRuleDialog(const std::optional<core::Highl
     QLabel* nameError = nullptr;
     QLabel* regexError = nullptr;
     QLabel* colorErrorLabel = nullptr;
-    QLineEdit* name = field(QStringLiteral("高亮名称"), rule ? rule->name : QString(), QStringLiteral("HighlightName"), &nameError);
-    QLineEdit* regex = field(QStringLiteral("高亮正则"), rule ? rule->regex : QString(), QStringLiteral("HighlightRegex"), &regexError);
-    QLineEdit* color = field(QStringLiteral("高亮颜色（如 #FF5733）"), rule ? rule->color : QString(),
+    QLineEdit* name = field(QCoreApplication::translate("HighlightSettingsPage", "高亮名称"), rule ? rule->name : QString(), QStringLiteral("HighlightName"), &nameError);
+    QLineEdit* regex = field(QCoreApplication::translate("HighlightSettingsPage", "高亮正则"), rule ? rule->regex : QString(), QStringLiteral("HighlightRegex"), &regexError);
+    QLineEdit* color = field(QCoreApplication::translate("HighlightSettingsPage", "高亮颜色（如 #FF5733）"), rule ? rule->color : QString(),
                              QStringLiteral("HighlightColor"), &colorErrorLabel);
     auto* preview = new QTextEdit(content);
     preview->setObjectName(QStringLiteral("HighlightPreview"));
@@ -233,12 +234,12 @@ NewDialog* HighlightSettingsPage::openRuleDialog(const std::optional<core::Highl
     preview->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; border-radius: 8px; }")
                                .arg(QColor::fromRgb(QRgb(scheme.background)).name(),
                                     QColor::fromRgb(QRgb(scheme.foreground)).name()));
-    layout->addWidget(labeledField(QStringLiteral("预览"), preview, content));
+    layout->addWidget(labeledField(QCoreApplication::translate("HighlightSettingsPage", "预览"), preview, content));
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto* cancel = new QPushButton(QCoreApplication::translate("HighlightSettingsPage", "取消"), content);
     cancel->setProperty("text-button", true);
-    auto* ok = new QPushButton(rule ? QStringLiteral("保存") : QStringLiteral("添加"), content);
+    auto* ok = new QPushButton(rule ? QCoreApplication::translate("HighlightSettingsPage", "保存") : QCoreApplication::translate("HighlightSettingsPage", "添加"), content);
     ok->setObjectName(QStringLiteral("HighlightSave"));
     ok->setDefault(true);
     row->addWidget(cancel);
@@ -275,7 +276,7 @@ NewDialog* HighlightSettingsPage::openRuleDialog(const std::optional<core::Highl
         saved.color = color->text();
         const core::StoreStatus status = core::HighlightServiceLogic::instance().addHighlight(saved);
         if (!status.ok()) {
-            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("HighlightSettingsPage", "保存失败"), status.error(), ToastKind::Error);
             return;
         }
         dialog->accept();

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view::UpdateVersion {
 
@@ -25,8 +26,8 @@ NewDialog* show(qint64 versionNumber, const QString& downloadUrl, const QString&
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(dialogTitle(QStringLiteral("发现新版本🎉"), content));
-    layout->addWidget(new QLabel(QStringLiteral("本次更新内容如下:"), content));
+    layout->addWidget(dialogTitle(QCoreApplication::translate("UpdateVersion", "发现新版本🎉"), content));
+    layout->addWidget(new QLabel(QCoreApplication::translate("UpdateVersion", "本次更新内容如下:"), content));
     auto* notes = new QLabel(note, content);
     notes->setObjectName(QStringLiteral("UpdateNote"));
     notes->setWordWrap(true);
@@ -39,12 +40,12 @@ NewDialog* show(qint64 versionNumber, const QString& downloadUrl, const QString&
     layout->addWidget(progress);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto* cancel = new QPushButton(QCoreApplication::translate("UpdateVersion", "取消"), content);
     cancel->setProperty("text-button", true);
-    auto* skip = new QPushButton(QStringLiteral("跳过"), content);
+    auto* skip = new QPushButton(QCoreApplication::translate("UpdateVersion", "跳过"), content);
     skip->setObjectName(QStringLiteral("UpdateSkip"));
     skip->setProperty("text-button", true);
-    auto* download = new QPushButton(QStringLiteral("下载"), content);
+    auto* download = new QPushButton(QCoreApplication::translate("UpdateVersion", "下载"), content);
     download->setObjectName(QStringLiteral("UpdateDownload"));
     download->setDefault(true);
     row->addWidget(cancel);
@@ -59,7 +60,7 @@ NewDialog* show(qint64 versionNumber, const QString& downloadUrl, const QString&
     QObject::connect(skip, &QPushButton::clicked, dialog, [dialog, versionNumber] {
         const core::StoreStatus status = core::ActiveStatusServiceLogic::instance().updateSkipVersion(versionNumber);
         if (!status.ok())
-            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("UpdateVersion", "保存失败"), status.error(), ToastKind::Error);
         dialog->accept();
     });
     QObject::connect(download, &QPushButton::clicked, dialog, [=] {
@@ -78,13 +79,13 @@ NewDialog* show(qint64 versionNumber, const QString& downloadUrl, const QString&
             }
         });
         QObject::connect(job, &core::UpdateDownload::finished, dialog, [dialog](const QString& path) {
-            showToastFlat(QStringLiteral("下载完成"), QStringLiteral("新版本已保存到 %1，请自行安装").arg(path),
+            showToastFlat(QCoreApplication::translate("UpdateVersion", "下载完成"), QCoreApplication::translate("UpdateVersion", "新版本已保存到 %1，请自行安装").arg(path),
                           ToastKind::Success, 5000);
             platform::DesktopLauncher::openFile(QFileInfo(path).absolutePath());
             dialog->accept();
         });
         QObject::connect(job, &core::UpdateDownload::failed, dialog, [dialog](const QString& error) {
-            showToastFlat(QStringLiteral("检查更新失败"), QStringLiteral("因网络原因下载新版本失败，请稍后重试（%1）").arg(error),
+            showToastFlat(QCoreApplication::translate("UpdateVersion", "检查更新失败"), QCoreApplication::translate("UpdateVersion", "因网络原因下载新版本失败，请稍后重试（%1）").arg(error),
                           ToastKind::Warning, 5000);
             dialog->reject();
         });

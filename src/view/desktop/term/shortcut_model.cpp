@@ -1,6 +1,7 @@
 #include "view/desktop/term/shortcut_model.h"
 
 #include <QJsonDocument>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -33,17 +34,17 @@ QList<ShortcutModel> ShortcutModel::defaults()
                              QString::fromUtf8(key)};
     };
     return {
-        s("open_help", "打开快捷键说明", true, false, false, "F1"),
-        s("copy", "复制终端内容", true, true, false, "C"),
-        s("paste", "粘贴内容到终端", true, true, false, "V"),
-        s("all_select", "全选终端内容", true, true, false, "A"),
-        s("ai", "打开Ai助手", true, false, false, "R"),
-        s("copy_term", "复制当前终端", true, false, false, "N"),
-        s("next_term", "切换到下一个标签", false, false, true, "TAB"),
-        s("previous_term", "切换到上一个标签", false, false, true, "Q"),
-        s("close_term", "关闭当前标签", true, false, false, "W"),
-        s("font_add_term", "增大字体", true, false, false, "="),
-        s("font_miniSh_term", "减小字体", true, false, false, "-"),
+        s("open_help", QT_TRANSLATE_NOOP("ShortcutModel", "打开快捷键说明"), true, false, false, "F1"),
+        s("copy", QT_TRANSLATE_NOOP("ShortcutModel", "复制终端内容"), true, true, false, "C"),
+        s("paste", QT_TRANSLATE_NOOP("ShortcutModel", "粘贴内容到终端"), true, true, false, "V"),
+        s("all_select", QT_TRANSLATE_NOOP("ShortcutModel", "全选终端内容"), true, true, false, "A"),
+        s("ai", QT_TRANSLATE_NOOP("ShortcutModel", "打开Ai助手"), true, false, false, "R"),
+        s("copy_term", QT_TRANSLATE_NOOP("ShortcutModel", "复制当前终端"), true, false, false, "N"),
+        s("next_term", QT_TRANSLATE_NOOP("ShortcutModel", "切换到下一个标签"), false, false, true, "TAB"),
+        s("previous_term", QT_TRANSLATE_NOOP("ShortcutModel", "切换到上一个标签"), false, false, true, "Q"),
+        s("close_term", QT_TRANSLATE_NOOP("ShortcutModel", "关闭当前标签"), true, false, false, "W"),
+        s("font_add_term", QT_TRANSLATE_NOOP("ShortcutModel", "增大字体"), true, false, false, "="),
+        s("font_miniSh_term", QT_TRANSLATE_NOOP("ShortcutModel", "减小字体"), true, false, false, "-"),
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -122,7 +123,7 @@ void TermLogic::storeShortcuts(const QList<ShortcutModel>& list)
 {
     if (const core::StoreStatus status = Settings::set(Settings::shortcuts, ShortcutModel::listToJson(list));
         !status.ok())
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TermLogic", "保存失败"), status.error(), ToastKind::Error);
 }
 
 } // namespace orvane::view

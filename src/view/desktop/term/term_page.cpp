@@ -24,6 +24,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -32,8 +33,12 @@ namespace {
 enum PaneContent { ShowTerminal = 0, ShowPlaceholder = 1, ShowQuickConnect = 2 };
 
 /// An icon above a short text, centred (the placeholders of the page).
-QWidget* placeholder(const QString& icon, const QString& text, QWidget* parent)
+// The property of a placeholder's label holding its untranslated text.
+constexpr const char* sourceTextProperty = "orvaneSourceText";
+
+QWidget* placeholder(const QString& icon, const char* source, QWidget* parent)
 {
+    const QString text = QCoreApplication::translate("TermPage", source);
     auto* w = new QWidget(parent);
     auto* layout = new QVBoxLayout(w);
     layout->addStretch();
@@ -47,6 +52,7 @@ QWidget* placeholder(const QString& icon, const QString& text, QWidget* parent)
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     auto* label = new QLabel(text, w);
+    label->setProperty(sourceTextProperty, QByteArray(source));
     QFont f = label->font();
     f.setPixelSize(12);
     label->setFont(f);
@@ -97,10 +103,10 @@ TermPage::TermPage(QWidget* parent) : QWidget(parent)
 
     m_mainStack = buildPane(0, m_mainTabs, m_main, m_mainPane);
     m_splitDivider = new TermDivider(splitDividerWidth, false, m_row);
-    m_splitDivider->setAccessibleName(QStringLiteral("分屏"));
+    m_splitDivider->setAccessibleName(QCoreApplication::translate("TermPage", "分屏"));
     m_splitStack = buildPane(1, m_splitTabs, m_split, m_splitPane);
     m_panelDivider = new TermDivider(panelDividerWidth, true, m_row);
-    m_panelDivider->setAccessibleName(QStringLiteral("监控区"));
+    m_panelDivider->setAccessibleName(QCoreApplication::translate("TermPage", "监控区"));
 
     m_panel = new QWidget(m_row);
     m_panel->setObjectName(QStringLiteral("TermSidePanel"));
@@ -108,7 +114,7 @@ TermPage::TermPage(QWidget* parent) : QWidget(parent)
     panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelStack = new QStackedWidget(m_panel);
     panelLayout->addWidget(m_panelStack);
-    m_panelPlaceholder = placeholder(QStringLiteral("chart"), QStringLiteral("监控区"), m_panelStack);
+    m_panelPlaceholder = placeholder(QStringLiteral("chart"), QT_TRANSLATE_NOOP("TermPage", "监控区"), m_panelStack);
     m_panelStack->addWidget(m_panelPlaceholder);
 
     m_panelAnimation = new QVariantAnimation(this);
@@ -174,7 +180,7 @@ QStackedWidget* TermPage::buildPane(int pane, TermTab*& tabs, TermWidget*& termi
     auto* stack = new QStackedWidget(paneWidget);
     terminal = new TermWidget(pane == 0 ? core::Pane::Main : core::Pane::Split, stack);
     stack->insertWidget(ShowTerminal, terminal);
-    stack->insertWidget(ShowPlaceholder, placeholder(QStringLiteral("terminal"), QStringLiteral("终端区"), stack));
+    stack->insertWidget(ShowPlaceholder, placeholder(QStringLiteral("terminal"), QT_TRANSLATE_NOOP("TermPage", "终端区"), stack));
     auto* cardHost = new QWidget(stack);
     auto* grid = new QGridLayout(cardHost);
     grid->addWidget(new QuickConnectCard(cardHost), 0, 0, Qt::AlignCenter);
@@ -238,6 +244,23 @@ QString TermPage::currentMainKey()
     return sessions.terms.items().contains(sessions.currentKey.value()) ? sessions.currentKey.value() : QString();
 }
 
+void TermPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QByteArray source = label->property(sourceTextProperty).toByteArray();
+        if (!source.isEmpty())
+            label->setText(QCoreApplication::translate("TermPage", source.constData()));
+    }
+    // Built again on the next pass: the keys no longer match.
+    m_panelContentView.reset();
+    m_statusKey = QStringLiteral("\n");
+    updatePanelContent();
+    updateStatusBar();
+}
+
 void TermPage::updatePanelContent()
 {
     const PanelView view = TermLogic::instance().state.panelView.value();
@@ -252,7 +275,7 @@ void TermPage::updatePanelContent()
     const TermPageSlots::SessionViewFactory factory = TermPageSlots::panelView(view);
     QWidget* content = (factory && session) ? factory(session, m_panelStack) : nullptr;
     if (!content) {
-        auto* label = new QLabel(QStringLiteral("请选择一个视图类型"), m_panelStack);
+        auto* label = new QLabel(QCoreApplication::translate("TermPage", "请选择一个视图类型"), m_panelStack);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         content = label;

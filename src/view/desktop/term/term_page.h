@@ -50,6 +50,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// A new interface language: the placeholders are translated again, the
+    /// side panel's view and the status bar built again.
+    void changeEvent(QEvent* event) override;
 
 private:
     QStackedWidget* buildPane(int pane, TermTab*& tabs, TermWidget*& terminal, QWidget*& paneWidget);

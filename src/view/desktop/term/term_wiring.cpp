@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -64,10 +65,10 @@ void answerQuestions(core::TermModel* session)
         });
     });
     QObject::connect(session, &core::TermModel::recordingFailed, session, [](const QString& reason) {
-        showToastFlat(QStringLiteral("无法录制"), reason, ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TermWiring", "无法录制"), reason, ToastKind::Error);
     });
     QObject::connect(session, &core::TermModel::inputRejected, session, [](const QString& reason) {
-        showToastFlat(QStringLiteral("无法发送"), reason, ToastKind::Warning);
+        showToastFlat(QCoreApplication::translate("TermWiring", "无法发送"), reason, ToastKind::Warning);
     });
 }
 
@@ -79,19 +80,19 @@ void showRecordingMenu(core::TermModel* session, QWidget* bar)
     auto* menu = new QMenu(bar);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (session->recording.value()) {
-        menu->addAction(QStringLiteral("停止录制"), [guard] {
+        menu->addAction(QCoreApplication::translate("TermWiring", "停止录制"), [guard] {
             if (guard)
                 guard->stopTermLog();
         });
     } else {
-        QAction* start = menu->addAction(QStringLiteral("开始录制"), [guard] {
+        QAction* start = menu->addAction(QCoreApplication::translate("TermWiring", "开始录制"), [guard] {
             if (guard)
                 guard->startTermLog();
         });
         // Sessions on other encodings have no log.
         start->setEnabled(session->utf8Path());
     }
-    menu->addAction(QStringLiteral("打开回放工具"), [] { TermLog::open(); });
+    menu->addAction(QCoreApplication::translate("TermWiring", "打开回放工具"), [] { TermLog::open(); });
     // Above the bar, which sits at the bottom of the window.
     menu->popup(QCursor::pos() - QPoint(0, menu->sizeHint().height()));
 }
@@ -105,7 +106,7 @@ QString hostKeySubject(const core::HostModel& host, int hop)
     const QStringList chain = host.jumpHostIds.value_or(QStringList());
     const std::optional<core::HostModel> jump =
         hop <= chain.size() ? core::HostServiceLogic::instance().getHostById(chain.at(hop - 1)) : std::nullopt;
-    return QStringLiteral("跳板机 %1/%2: %3").arg(hop).arg(chain.size()).arg(jump ? jump->name : QString()).trimmed();
+    return QCoreApplication::translate("TermWiring", "跳板机 %1/%2: %3").arg(hop).arg(chain.size()).arg(jump ? jump->name : QString()).trimmed();
 }
 
 void wireTerminals()
@@ -123,7 +124,7 @@ void wireTerminals()
                          watchZmodem(session);
                      });
     QObject::connect(&sessions, &core::SessionManager::hostNotSaved, &logic, [](const QString& error) {
-        showToastFlat(QStringLiteral("保存失败"), error, ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TermWiring", "保存失败"), error, ToastKind::Error);
     });
 
     // The side menu's "终端" entry shows while a tab is open.
@@ -155,8 +156,8 @@ void wireTerminals()
                                           return &session->recording;
                                       },
                                       [](core::TermModel* session) {
-                                          return session->recording.value() ? QStringLiteral("会话录制中")
-                                                                            : QStringLiteral("会话录制");
+                                          return session->recording.value() ? QCoreApplication::translate("TermWiring", "会话录制中")
+                                                                            : QCoreApplication::translate("TermWiring", "会话录制");
                                       }});
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });

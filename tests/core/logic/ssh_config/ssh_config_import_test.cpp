@@ -5,6 +5,7 @@
 // imported jump chain to real sshd instances.
 #include "../service_fixture.h"
 
+#include "core/i18n/messages.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/certificate/certificate_state.h"
 #include "core/logic/forward/forward_service_logic.h"
@@ -32,6 +33,10 @@ namespace {
 /// A throwaway home with a `.ssh` folder; files are written relative to it.
 struct Home {
     QTemporaryDir dir;
+
+    // The reports are read in English, as the CLI prints them.
+    Home() { core::Messages::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~Home() { core::Messages::instance().setLocale(QLocale(QLocale::Chinese, QLocale::China)); }
 
     core::SshConfigPlaces places() const
     {

@@ -154,7 +154,9 @@ TEST_F(ConfigsPageTest, TheTerminalFontIsChosenAmongFixedPitchFontsAndReachesThe
         EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
     openPage();
     auto* box = row("font_family_term")->findChild<QComboBox*>(QStringLiteral("ConfigFontBox"));
-    emit box->textActivated(fonts.at(1));
+    // Entries hold the stored family; the built-in one is shown translated.
+    EXPECT_EQ(box->itemData(0).toString(), QString::fromUtf8(Settings::defaultFont));
+    emit box->activated(box->findData(fonts.at(1)));
     EXPECT_EQ(Settings::get(Settings::fontFamilyTerm), fonts.at(1));
     EXPECT_EQ(view::TermLogic::instance().state.fontFamilyTerm.value(), fonts.at(1));
     EXPECT_TRUE(row("font_family_term")->findChild<QLabel*>(QStringLiteral("ConfigFontPreview"))->text().contains(fonts.at(1)));

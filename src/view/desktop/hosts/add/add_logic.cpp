@@ -9,6 +9,7 @@
 #include "view/desktop/hosts/hosts_logic.h"
 
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -16,7 +17,7 @@ namespace {
 
 void invalidInput(const QString& text)
 {
-    showToastFlat(QStringLiteral("参数校验异常"), text, ToastKind::Error);
+    showToastFlat(QCoreApplication::translate("AddLogic", "参数校验异常"), text, ToastKind::Error);
 }
 
 } // namespace
@@ -75,16 +76,16 @@ std::optional<core::HostModel> AddLogic::save(bool connect)
     const qint64 order = state.order.value().trimmed().toLongLong(&orderOk);
 
     if (address.isEmpty()) {
-        invalidInput(QStringLiteral("请输入IP地址"));
+        invalidInput(QCoreApplication::translate("AddLogic", "请输入IP地址"));
         return std::nullopt;
     }
     const std::optional<int> port = parsePort(state.port.value());
     if (!port) {
-        invalidInput(QStringLiteral("端口必须是 1 到 65535 之间的整数"));
+        invalidInput(QCoreApplication::translate("AddLogic", "端口必须是 1 到 65535 之间的整数"));
         return std::nullopt;
     }
     if (state.connectionType.value() == core::HostModel::ConnectionType::storedKey && state.certificateId.value().isEmpty()) {
-        invalidInput(QStringLiteral("请选择您的证书"));
+        invalidInput(QCoreApplication::translate("AddLogic", "请选择您的证书"));
         return std::nullopt;
     }
 
@@ -114,7 +115,7 @@ std::optional<core::HostModel> AddLogic::save(bool connect)
     auto& hosts = core::HostServiceLogic::instance();
     const core::StoreStatus status = editing ? hosts.updateHost(host) : hosts.addHost(host);
     if (!status.ok()) {
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("AddLogic", "保存失败"), status.error(), ToastKind::Error);
         return std::nullopt;
     }
     if (editing)

@@ -7,24 +7,25 @@
 #include "view/desktop/hosts/add/group_tab.h"
 #include "view/desktop/hosts/add/jump/jump_host_chooser.h"
 #include "view/desktop/hosts/add/terminal_tab.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 AddPage::AddPage(QWidget* parent)
-    : TabbedDialog(AddLogic::instance().state.hostId.value().isEmpty() ? QStringLiteral("添加主机")
-                                                                        : QStringLiteral("编辑主机"),
+    : TabbedDialog(AddLogic::instance().state.hostId.value().isEmpty() ? QCoreApplication::translate("AddPage", "添加主机")
+                                                                        : QCoreApplication::translate("AddPage", "编辑主机"),
                    parent),
       m_logic(AddLogic::instance())
 {
     setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"));
     // 60 % of the window's width and 90 % of its height.
     resizeToWindow(0.6, 0.9, QSize(760, 560));
-    addTabEntry(QStringLiteral("info"), QStringLiteral("基本信息"), 0);
-    addTabEntry(QStringLiteral("terminal"), QStringLiteral("终端设置"), 1);
-    addTabEntry(QStringLiteral("layers"), QStringLiteral("跳板机"), 5);
+    addTabEntry(QStringLiteral("info"), QCoreApplication::translate("AddPage", "基本信息"), 0);
+    addTabEntry(QStringLiteral("terminal"), QCoreApplication::translate("AddPage", "终端设置"), 1);
+    addTabEntry(QStringLiteral("layers"), QCoreApplication::translate("AddPage", "跳板机"), 5);
     addTabDivider();
-    addTabEntry(QStringLiteral("folder"), QStringLiteral("分组管理"), 3);
-    addTabEntry(QStringLiteral("key"), QStringLiteral("证书管理"), 4);
+    addTabEntry(QStringLiteral("folder"), QCoreApplication::translate("AddPage", "分组管理"), 3);
+    addTabEntry(QStringLiteral("key"), QCoreApplication::translate("AddPage", "证书管理"), 4);
     connect(this, &TabbedDialog::tabClicked, this, [this](int tab) { m_logic.changeTab(tab); });
     connect(&m_logic.selectedTab, &platform::ObservableBase::changed, this,
             [this] { showTab(m_logic.selectedTab.value()); });

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -70,15 +71,15 @@ void CatalogueListTab::addRowActions(QHBoxLayout* row, const QString& kind, std:
                                      std::function<core::StoreStatus()> remove)
 {
     QWidget* card = row->parentWidget();
-    auto* editButton = iconButton(QStringLiteral("edit"), AppColors::color(AppColors::primary), QStringLiteral("编辑"), card);
-    auto* removeButton = iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QStringLiteral("删除"), card);
+    auto* editButton = iconButton(QStringLiteral("edit"), AppColors::color(AppColors::primary), QCoreApplication::translate("CatalogueListTab", "编辑"), card);
+    auto* removeButton = iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QCoreApplication::translate("CatalogueListTab", "删除"), card);
     editButton->setObjectName(QStringLiteral("Edit%1Button").arg(kind));
     removeButton->setObjectName(QStringLiteral("Delete%1Button").arg(kind));
     row->addWidget(editButton);
     row->addWidget(removeButton);
     connect(editButton, &QPushButton::clicked, this, std::move(edit));
     connect(removeButton, &QPushButton::clicked, this,
-            [remove = std::move(remove)] { storedOrToast(remove(), QStringLiteral("删除失败")); });
+            [remove = std::move(remove)] { storedOrToast(remove(), QCoreApplication::translate("CatalogueListTab", "删除失败")); });
 }
 
 void CatalogueListTab::finishRows()
@@ -108,7 +109,7 @@ QPushButton* CatalogueListTab::addDialogButtons(QVBoxLayout* layout, QWidget* co
 {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    *cancel = new QPushButton(QStringLiteral("取消"), content);
+    *cancel = new QPushButton(QCoreApplication::translate("CatalogueListTab", "取消"), content);
     (*cancel)->setProperty("text-button", true);
     auto* ok = new QPushButton(okText, content);
     ok->setObjectName(okObjectName);

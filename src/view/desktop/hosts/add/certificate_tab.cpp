@@ -4,7 +4,6 @@
 #include "core/logic/certificate/certificate_state.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/form_parts.h"
-#include "core/i18n/messages.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/private_key_file.h"
@@ -19,11 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 CertificateTab::CertificateTab(QWidget* parent)
-    : CatalogueListTab(QStringLiteral("证书管理"), QStringLiteral("添加证书"), QStringLiteral("AddCertificateButton"),
+    : CatalogueListTab(QCoreApplication::translate("CertificateTab", "证书管理"), QCoreApplication::translate("CertificateTab", "添加证书"), QStringLiteral("AddCertificateButton"),
                        parent)
 {
     connect(this, &CatalogueListTab::addClicked, this, [this] { openDialog(std::nullopt); });
@@ -53,17 +53,17 @@ void CertificateTab::rebuild()
     clearRows();
     const auto& keys = core::CertificateServiceLogic::instance().state().certificates;
     if (keys.isEmpty())
-        addEmptyHint(QStringLiteral("暂无证书，点击右上角 + 添加私钥"));
+        addEmptyHint(QCoreApplication::translate("CertificateTab", "暂无证书，点击右上角 + 添加私钥"));
     for (const core::CertificateModel& k : keys) {
         QHBoxLayout* row = addRow(QStringLiteral("CertificateRow"), "certificateId", k.id);
         QWidget* card = row->parentWidget();
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        auto* name = new QLabel(k.name.isEmpty() ? QStringLiteral("(未命名)") : k.name, card);
+        auto* name = new QLabel(k.name.isEmpty() ? QCoreApplication::translate("CertificateTab", "(未命名)") : k.name, card);
         QFont f = name->font();
         f.setBold(true);
         name->setFont(f);
-        auto* length = new QLabel(QStringLiteral("证书长度: %1").arg(k.length), card);
+        auto* length = new QLabel(QCoreApplication::translate("CertificateTab", "证书长度: %1").arg(k.length), card);
         length->setObjectName(QStringLiteral("CertificateLength"));
         length->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
         text->addWidget(name);
@@ -81,20 +81,20 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     // A new key's id is chosen when its dialog opens.
     const QString id = key ? key->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     QVBoxLayout* layout = nullptr;
-    QWidget* content = dialogContent(key ? QStringLiteral("编辑证书") : QStringLiteral("添加证书"), &layout);
+    QWidget* content = dialogContent(key ? QCoreApplication::translate("CertificateTab", "编辑证书") : QCoreApplication::translate("CertificateTab", "添加证书"), &layout);
     auto* name = new QLineEdit(key ? key->name : QString(), content);
     name->setObjectName(QStringLiteral("CertificateNameField"));
-    layout->addWidget(labeledField(QStringLiteral("证书名称"), name, content));
+    layout->addWidget(labeledField(QCoreApplication::translate("CertificateTab", "证书名称"), name, content));
     auto* text = new QPlainTextEdit(key ? key->privateKey : QString(), content);
     text->setObjectName(QStringLiteral("CertificateKeyField"));
     text->setPlaceholderText(QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"));
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 8 + 26);
-    layout->addWidget(labeledField(QStringLiteral("私钥内容"), text, content));
+    layout->addWidget(labeledField(QCoreApplication::translate("CertificateTab", "私钥内容"), text, content));
     auto* fileRow = new QHBoxLayout;
     auto* fromFile = new QPushButton(Icons::icon(QStringLiteral("folder_open"), palette().color(QPalette::WindowText), 16),
-                                     core::trText(QStringLiteral("从文件导入…")), content);
+                                     QCoreApplication::translate("CertificateTab", "从文件导入…"), content);
     fromFile->setObjectName(QStringLiteral("CertificateFromFileButton"));
-    fromFile->setToolTip(core::trText(QStringLiteral("OpenSSH（ed25519、ECDSA、RSA）或 PEM 私钥文件")));
+    fromFile->setToolTip(QCoreApplication::translate("CertificateTab", "OpenSSH（ed25519、ECDSA、RSA）或 PEM 私钥文件"));
     auto* fileStatus = new QLabel(content);
     fileStatus->setObjectName(QStringLiteral("CertificateFileStatus"));
     fileStatus->setWordWrap(true);
@@ -104,7 +104,7 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     auto* pass = new QLineEdit(key ? key->privateKeyPassword.value_or(QString()) : QString(), content);
     pass->setObjectName(QStringLiteral("CertificatePassField"));
     pass->setEchoMode(QLineEdit::Password);
-    layout->addWidget(labeledField(key ? QStringLiteral("私钥密码") : QStringLiteral("私钥密码(可选)"), pass, content));
+    layout->addWidget(labeledField(key ? QCoreApplication::translate("CertificateTab", "私钥密码") : QCoreApplication::translate("CertificateTab", "私钥密码(可选)"), pass, content));
     connect(fromFile, &QPushButton::clicked, content, [=] {
         const QString path = keyFileChooser()(content->window());
         if (path.isEmpty())
@@ -120,14 +120,14 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
             name->setText(QFileInfo(path).fileName());
         fileStatus->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
         if (file.encrypted) {
-            fileStatus->setText(core::trText(QStringLiteral("已读取 %1 私钥，它有密码保护：请填写私钥密码")).arg(file.format));
+            fileStatus->setText(QCoreApplication::translate("CertificateTab", "已读取 %1 私钥，它有密码保护：请填写私钥密码").arg(file.format));
             pass->setFocus();
         } else {
-            fileStatus->setText(core::trText(QStringLiteral("已读取 %1 私钥")).arg(file.format));
+            fileStatus->setText(QCoreApplication::translate("CertificateTab", "已读取 %1 私钥").arg(file.format));
         }
     });
     QPushButton* cancel = nullptr;
-    QPushButton* ok = addDialogButtons(layout, content, key ? QStringLiteral("保存") : QStringLiteral("添加"),
+    QPushButton* ok = addDialogButtons(layout, content, key ? QCoreApplication::translate("CertificateTab", "保存") : QCoreApplication::translate("CertificateTab", "添加"),
                                        QStringLiteral("CertificateOkButton"), &cancel);
 
     // Half the main window wide (the editor itself is a window over it).
@@ -141,7 +141,7 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
                                                          key ? std::optional<qint64>(key->version) : std::nullopt);
         auto& service = core::CertificateServiceLogic::instance();
         if (storedOrToast(key ? service.updateCertificate(stored) : service.addCertificate(stored),
-                          QStringLiteral("保存失败")))
+                          QCoreApplication::translate("CertificateTab", "保存失败")))
             dialog.accept();
     });
     dialog.exec();
@@ -150,7 +150,7 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
 std::function<QString(QWidget*)>& CertificateTab::keyFileChooser()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, core::trText(QStringLiteral("选择私钥文件")),
+        return QFileDialog::getOpenFileName(parent, QCoreApplication::translate("CertificateTab", "选择私钥文件"),
                                             QDir::homePath() + QStringLiteral("/.ssh"));
     };
     return chooser;

@@ -13,11 +13,12 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 GroupTab::GroupTab(QWidget* parent)
-    : CatalogueListTab(QStringLiteral("分组管理"), QStringLiteral("添加分组"), QStringLiteral("AddGroupButton"), parent)
+    : CatalogueListTab(QCoreApplication::translate("GroupTab", "分组管理"), QCoreApplication::translate("GroupTab", "添加分组"), QStringLiteral("AddGroupButton"), parent)
 {
     connect(this, &CatalogueListTab::addClicked, this, [this] { openDialog(std::nullopt); });
     connect(&core::GroupServiceLogic::instance().state().groups, &platform::ObservableBase::changed, this,
@@ -30,13 +31,13 @@ void GroupTab::rebuild()
     clearRows();
     const auto& groups = core::GroupServiceLogic::instance().state().groups;
     if (groups.isEmpty())
-        addEmptyHint(QStringLiteral("暂无分组，点击右上角 + 添加"));
+        addEmptyHint(QCoreApplication::translate("GroupTab", "暂无分组，点击右上角 + 添加"));
     for (const core::GroupModel& g : groups) {
         QHBoxLayout* row = addRow(QStringLiteral("GroupRow"), "groupId", g.id);
         auto* dot = new QLabel(row->parentWidget());
         dot->setPixmap(colorDot(groupColor(g.color), 12));
         row->addWidget(dot);
-        auto* name = new QLabel(g.name.isEmpty() ? QStringLiteral("(未命名)") : g.name, row->parentWidget());
+        auto* name = new QLabel(g.name.isEmpty() ? QCoreApplication::translate("GroupTab", "(未命名)") : g.name, row->parentWidget());
         name->setToolTip(g.name);
         row->addWidget(name, 1);
         addRowActions(row, QStringLiteral("Group"), [this, group = g] { openDialog(group); }, [id = g.id] {
@@ -49,17 +50,17 @@ void GroupTab::rebuild()
 void GroupTab::openDialog(const std::optional<core::GroupModel>& group)
 {
     QVBoxLayout* layout = nullptr;
-    QWidget* content = dialogContent(group ? QStringLiteral("编辑分组") : QStringLiteral("添加分组"), &layout);
+    QWidget* content = dialogContent(group ? QCoreApplication::translate("GroupTab", "编辑分组") : QCoreApplication::translate("GroupTab", "添加分组"), &layout);
     auto* name = new QLineEdit(group ? group->name : QString(), content);
     name->setObjectName(QStringLiteral("GroupNameField"));
-    name->setPlaceholderText(QStringLiteral("分组名称"));
-    layout->addWidget(labeledField(QStringLiteral("分组名称"), name, content));
+    name->setPlaceholderText(QCoreApplication::translate("GroupTab", "分组名称"));
+    layout->addWidget(labeledField(QCoreApplication::translate("GroupTab", "分组名称"), name, content));
     auto* picker = new ColorPicker(group ? groupColor(group->color) : m_lastColor, content);
     picker->setObjectName(QStringLiteral("GroupColorPicker"));
     layout->addWidget(picker, 0, Qt::AlignHCenter);
     connect(picker, &ColorPicker::colorChanged, this, [this](const QColor& c) { m_lastColor = c; });
     QPushButton* cancel = nullptr;
-    QPushButton* ok = addDialogButtons(layout, content, group ? QStringLiteral("保存") : QStringLiteral("添加"),
+    QPushButton* ok = addDialogButtons(layout, content, group ? QCoreApplication::translate("GroupTab", "保存") : QCoreApplication::translate("GroupTab", "添加"),
                                        QStringLiteral("GroupOkButton"), &cancel);
 
     NewDialog dialog(false, content, ColorPicker::areaWidth + 48, 24, window());
@@ -71,7 +72,7 @@ void GroupTab::openDialog(const std::optional<core::GroupModel>& group)
             stored.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         stored.name = name->text();
         stored.color = groupColorText(picker->color());
-        if (storedOrToast(group ? service.updateGroup(stored) : service.addGroup(stored), QStringLiteral("保存失败")))
+        if (storedOrToast(group ? service.updateGroup(stored) : service.addGroup(stored), QCoreApplication::translate("GroupTab", "保存失败")))
             dialog.accept();
     });
     dialog.exec();

@@ -1,9 +1,9 @@
 #include "view/desktop/hosts/add/private_key_file.h"
 
-#include "core/i18n/messages.h"
 #include "platform/ssh/private_key_text.h"
 
 #include <QFile>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -17,11 +17,11 @@ PrivateKeyFile PrivateKeyFile::read(const QString& path)
     PrivateKeyFile key;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        key.error = core::trText(QStringLiteral("无法读取 %1：%2")).arg(path, file.errorString());
+        key.error = QCoreApplication::translate("PrivateKeyFile", "无法读取 %1：%2").arg(path, file.errorString());
         return key;
     }
     if (file.size() > kMaxKeyFile) {
-        key.error = core::trText(QStringLiteral("%1 太大，不是私钥文件")).arg(path);
+        key.error = QCoreApplication::translate("PrivateKeyFile", "%1 太大，不是私钥文件").arg(path);
         return key;
     }
     const QByteArray bytes = file.readAll();
@@ -29,8 +29,8 @@ PrivateKeyFile PrivateKeyFile::read(const QString& path)
     const PrivateKeyText info = PrivateKeyText::inspect(PrivateKeyText::normalize(bytes));
     if (info.format == PrivateKeyText::Format::Unknown) {
         const bool publicKey = bytes.startsWith("ssh-") || bytes.startsWith("ecdsa-") || bytes.contains("PUBLIC KEY-----");
-        key.error = publicKey ? core::trText(QStringLiteral("这是公钥，请选择对应的私钥文件（不带 .pub）"))
-                              : core::trText(QStringLiteral("不是 OpenSSH 或 PEM 格式的私钥"));
+        key.error = publicKey ? QCoreApplication::translate("PrivateKeyFile", "这是公钥，请选择对应的私钥文件（不带 .pub）")
+                              : QCoreApplication::translate("PrivateKeyFile", "不是 OpenSSH 或 PEM 格式的私钥");
         return key;
     }
     key.text = QString::fromUtf8(bytes);

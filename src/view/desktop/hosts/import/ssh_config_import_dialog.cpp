@@ -1,6 +1,5 @@
 #include "view/desktop/hosts/import/ssh_config_import_dialog.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/dialog_parts.h"
 #include "view/common/widget/keyboard_interactive_dialog.h"
@@ -38,7 +37,7 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     : NewDialog(false, new QWidget, 820, 20, parent), m_places(places)
 {
     setObjectName(QStringLiteral("SshConfigImportDialog"));
-    const QString title = core::trText(QStringLiteral("从 OpenSSH 配置导入"));
+    const QString title = QCoreApplication::translate("SshConfigImportDialog", "从 OpenSSH 配置导入");
     setWindowTitle(title);
     // The panel's only child is the content widget the dialog was made with.
     QWidget* content = panel()->layout()->itemAt(0)->widget();
@@ -47,9 +46,8 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(dialogTitle(title, content));
-    auto* hint = new QLabel(core::trText(QStringLiteral(
-                                "读取 Host 条目：HostName、Port、User、IdentityFile（存为证书）、ProxyJump（跳板机链）、"
-                                "LocalForward/RemoteForward（隧道）。已导入的同名主机会被更新，不会重复。")),
+    auto* hint = new QLabel(QCoreApplication::translate("SshConfigImportDialog", "读取 Host 条目：HostName、Port、User、IdentityFile（存为证书）、ProxyJump（跳板机链）、"
+                                "LocalForward/RemoteForward（隧道）。已导入的同名主机会被更新，不会重复。"),
                             content);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
@@ -58,11 +56,11 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     auto* fileRow = new QHBoxLayout;
     m_path = new QLineEdit(core::SshConfigImport::defaultPath(places), content);
     m_path->setObjectName(QStringLiteral("SshConfigPath"));
-    m_path->setAccessibleName(core::trText(QStringLiteral("配置文件")));
+    m_path->setAccessibleName(QCoreApplication::translate("SshConfigImportDialog", "配置文件"));
     m_path->setMinimumHeight(34);
-    m_browse = new QPushButton(core::trText(QStringLiteral("选择文件…")), content);
+    m_browse = new QPushButton(QCoreApplication::translate("SshConfigImportDialog", "选择文件…"), content);
     m_browse->setMinimumHeight(34);
-    m_import = new QPushButton(core::trText(QStringLiteral("导入")), content);
+    m_import = new QPushButton(QCoreApplication::translate("SshConfigImportDialog", "导入"), content);
     m_import->setObjectName(QStringLiteral("SshConfigImportButton"));
     m_import->setMinimumHeight(34);
     m_import->setDefault(true);
@@ -90,8 +88,8 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     m_report = new QTreeWidget(content);
     m_report->setObjectName(QStringLiteral("SshConfigReport"));
     m_report->setColumnCount(3);
-    m_report->setHeaderLabels({core::trText(QStringLiteral("名称 / 位置")), core::trText(QStringLiteral("内容")),
-                               core::trText(QStringLiteral("说明"))});
+    m_report->setHeaderLabels({QCoreApplication::translate("SshConfigImportDialog", "名称 / 位置"), QCoreApplication::translate("SshConfigImportDialog", "内容"),
+                               QCoreApplication::translate("SshConfigImportDialog", "说明")});
     m_report->setRootIsDecorated(true);
     m_report->setUniformRowHeights(true);
     m_report->setAlternatingRowColors(true);
@@ -104,13 +102,13 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     layout->addWidget(m_report, 1);
 
     auto* buttons = new QDialogButtonBox(content);
-    m_close = buttons->addButton(core::trText(QStringLiteral("关闭")), QDialogButtonBox::RejectRole);
+    m_close = buttons->addButton(QCoreApplication::translate("SshConfigImportDialog", "关闭"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
     connect(m_browse, &QPushButton::clicked, this, [this] {
         const QString start = QFileInfo(m_path->text()).absolutePath();
-        const QString file = QFileDialog::getOpenFileName(this, core::trText(QStringLiteral("选择 OpenSSH 配置文件")), start);
+        const QString file = QFileDialog::getOpenFileName(this, QCoreApplication::translate("SshConfigImportDialog", "选择 OpenSSH 配置文件"), start);
         if (!file.isEmpty())
             m_path->setText(file);
     });
@@ -119,8 +117,8 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
 
     m_askPassphrase = [this](const QString& name, const QString& problem) -> std::optional<QString> {
         const QString prompt = problem.isEmpty()
-            ? core::trText(QStringLiteral("请输入 %1 的私钥密码")).arg(name)
-            : core::trText(QStringLiteral("密码不正确，请重新输入 %1 的私钥密码")).arg(name);
+            ? QCoreApplication::translate("SshConfigImportDialog", "请输入 %1 的私钥密码").arg(name)
+            : QCoreApplication::translate("SshConfigImportDialog", "密码不正确，请重新输入 %1 的私钥密码").arg(name);
         KeyboardInteractiveDialog dialog(prompt, this);
         if (dialog.exec() != QDialog::Accepted || dialog.answer().isEmpty())
             return std::nullopt;
@@ -146,7 +144,7 @@ void SshConfigImportDialog::setBusy(bool busy)
     m_browse->setEnabled(!busy);
     m_path->setReadOnly(busy);
     if (busy)
-        m_summary->setText(core::trText(QStringLiteral("正在读取 %1 …")).arg(m_path->text()));
+        m_summary->setText(QCoreApplication::translate("SshConfigImportDialog", "正在读取 %1 …").arg(m_path->text()));
 }
 
 void SshConfigImportDialog::startImport()
@@ -155,7 +153,7 @@ void SshConfigImportDialog::startImport()
         return;
     const QString path = m_path->text().trimmed();
     if (!QFileInfo(path).isFile()) {
-        m_summary->setText(core::trText(QStringLiteral("找不到文件 %1")).arg(path));
+        m_summary->setText(QCoreApplication::translate("SshConfigImportDialog", "找不到文件 %1").arg(path));
         m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::danger)));
         return;
     }
@@ -206,14 +204,14 @@ void SshConfigImportDialog::showReport(const core::SshConfigImportReport& report
     m_report->clear();
     m_report->setEnabled(true);
     if (!report.ok()) {
-        m_summary->setText(core::trText(QStringLiteral("没有导入任何主机：%1")).arg(report.error));
+        m_summary->setText(QCoreApplication::translate("SshConfigImportDialog", "没有导入任何主机：%1").arg(report.error));
         m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::danger)));
         return;
     }
     int created = 0;
     for (const auto& h : report.hosts)
         created += h.created ? 1 : 0;
-    m_summary->setText(core::trText(QStringLiteral("已从 %1 导入 %2 台主机（新增 %3，更新 %4）；证书新增 %5，已存在 %6；%7 行未能导入。"))
+    m_summary->setText(QCoreApplication::translate("SshConfigImportDialog", "已从 %1 导入 %2 台主机（新增 %3，更新 %4）；证书新增 %5，已存在 %6；%7 行未能导入。")
                            .arg(displayPath(report.source, m_places.home))
                            .arg(report.hosts.size())
                            .arg(created)
@@ -222,21 +220,21 @@ void SshConfigImportDialog::showReport(const core::SshConfigImportReport& report
                            .arg(report.keysReused)
                            .arg(report.skipped.size()));
 
-    auto* hosts = new QTreeWidgetItem(m_report, {core::trText(QStringLiteral("主机 (%1)")).arg(report.hosts.size())});
+    auto* hosts = new QTreeWidgetItem(m_report, {QCoreApplication::translate("SshConfigImportDialog", "主机 (%1)").arg(report.hosts.size())});
     for (const auto& h : report.hosts) {
         QStringList notes;
-        notes << (h.created ? core::trText(QStringLiteral("新增")) : core::trText(QStringLiteral("更新")));
+        notes << (h.created ? QCoreApplication::translate("SshConfigImportDialog", "新增") : QCoreApplication::translate("SshConfigImportDialog", "更新"));
         if (!h.jumps.isEmpty())
-            notes << core::trText(QStringLiteral("经 %1")).arg(h.jumps.join(QStringLiteral(" → ")));
+            notes << QCoreApplication::translate("SshConfigImportDialog", "经 %1").arg(h.jumps.join(QStringLiteral(" → ")));
         if (!h.key.isEmpty())
-            notes << core::trText(QStringLiteral("证书 %1")).arg(h.key);
+            notes << QCoreApplication::translate("SshConfigImportDialog", "证书 %1").arg(h.key);
         if (h.tunnelsAdded > 0)
-            notes << core::trText(QStringLiteral("隧道 +%1")).arg(h.tunnelsAdded);
-        auto* item = new QTreeWidgetItem(hosts, {h.name, h.address, notes.join(QStringLiteral("；"))});
+            notes << QCoreApplication::translate("SshConfigImportDialog", "隧道 +%1").arg(h.tunnelsAdded);
+        auto* item = new QTreeWidgetItem(hosts, {h.name, h.address, notes.join(QCoreApplication::translate("SshConfigImportDialog", "；"))});
         item->setToolTip(NoteColumn, item->text(NoteColumn));
     }
     auto* skipped =
-        new QTreeWidgetItem(m_report, {core::trText(QStringLiteral("未能导入的行 (%1)")).arg(report.skipped.size())});
+        new QTreeWidgetItem(m_report, {QCoreApplication::translate("SshConfigImportDialog", "未能导入的行 (%1)").arg(report.skipped.size())});
     for (const auto& s : report.skipped) {
         auto* item = new QTreeWidgetItem(skipped, {displayPath(s.where, m_places.home), s.text, s.reason});
         item->setForeground(NoteColumn, AppColors::color(AppColors::warning));
@@ -244,7 +242,7 @@ void SshConfigImportDialog::showReport(const core::SshConfigImportReport& report
             item->setToolTip(column, item->text(column));
     }
     if (!report.notes.isEmpty()) {
-        auto* notes = new QTreeWidgetItem(m_report, {core::trText(QStringLiteral("提示 (%1)")).arg(report.notes.size())});
+        auto* notes = new QTreeWidgetItem(m_report, {QCoreApplication::translate("SshConfigImportDialog", "提示 (%1)").arg(report.notes.size())});
         for (const QString& note : report.notes) {
             auto* item = new QTreeWidgetItem(notes, {QString(), QString(), displayPath(note, m_places.home)});
             item->setToolTip(NoteColumn, note);
@@ -258,7 +256,7 @@ void SshConfigImportDialog::reject()
     if (m_thread) {
         // Stops at the next pass phrase question; the report is not written.
         m_cancelled = true;
-        m_summary->setText(core::trText(QStringLiteral("正在停止…")));
+        m_summary->setText(QCoreApplication::translate("SshConfigImportDialog", "正在停止…"));
         return;
     }
     NewDialog::reject();

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -57,7 +58,7 @@ AllCodeSend::AllCodeSend(QWidget* parent) : QWidget(parent)
     const bool dark = CustomAppTheme::current().dark;
     m_editor = new ShellCodeEditor(dark, this);
     m_editor->setObjectName(QStringLiteral("AllCodeSendEditor"));
-    m_editor->setAccessibleName(QStringLiteral("批命令"));
+    m_editor->setAccessibleName(QCoreApplication::translate("AllCodeSend", "批命令"));
     QList<ShellCodeEditor::Mark> marks;
     for (const QString& mark : extraMarks())
         marks.append({mark, QColor::fromRgba(ShellLexer::markColor)});
@@ -73,13 +74,13 @@ AllCodeSend::AllCodeSend(QWidget* parent) : QWidget(parent)
     auto* info = new QLabel(this);
     info->setPixmap(Icons::pixmap(QStringLiteral("info"), text, 16, devicePixelRatioF()));
     row->addWidget(info);
-    row->addWidget(new QLabel(QStringLiteral("批命令将发送上述命令至所有活动窗口"), this));
+    row->addWidget(new QLabel(QCoreApplication::translate("AllCodeSend", "批命令将发送上述命令至所有活动窗口"), this));
     m_send = new QToolButton(this);
     m_send->setIcon(Icons::icon(QStringLiteral("send"), CustomAppTheme::current().primary, 22));
     m_send->setIconSize(QSize(22, 22));
     m_send->setAutoRaise(true);
     m_send->setCursor(Qt::PointingHandCursor);
-    m_send->setAccessibleName(QStringLiteral("发送"));
+    m_send->setAccessibleName(QCoreApplication::translate("AllCodeSend", "发送"));
     m_send->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_send);
     layout->addLayout(row);

@@ -3,16 +3,17 @@
 #include "view/desktop/term/command/command_group.h"
 #include "view/desktop/term/command/command_info.h"
 #include "view/desktop/term/command/command_logic.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
-AddCommand::AddCommand(QWidget* parent) : TabbedDialog(QStringLiteral("快捷命令"), parent)
+AddCommand::AddCommand(QWidget* parent) : TabbedDialog(QCoreApplication::translate("AddCommand", "快捷命令"), parent)
 {
     setObjectName(QStringLiteral("AddCommand"));
     setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }"));
     resizeToWindow(0.5, 0.9, QSize(640, 560));
-    addTabEntry(QStringLiteral("code"), QStringLiteral("添加命令"), 0);
-    addTabEntry(QStringLiteral("folder"), QStringLiteral("分组管理"), 1);
+    addTabEntry(QStringLiteral("code"), QCoreApplication::translate("AddCommand", "添加命令"), 0);
+    addTabEntry(QStringLiteral("folder"), QCoreApplication::translate("AddCommand", "分组管理"), 1);
     CommandLogic& logic = CommandLogic::instance();
     connect(this, &TabbedDialog::tabClicked, this, [&logic](int tab) { logic.changeAddSelectedTab(tab); });
     connect(&logic.state.addSelectedTab, &platform::ObservableBase::changed, this,

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -35,16 +36,16 @@ CommandGroup::CommandGroup(QWidget* parent)
       m_body(new QStackedWidget(this)),
       m_list(new QListView(m_body)),
       m_model(new QStandardItemModel(this)),
-      m_empty(new CommandEmptyView(CommandEmptyView::Picture::Folder, QStringLiteral("命令分组为空，请创建分组"), m_body))
+      m_empty(new CommandEmptyView(CommandEmptyView::Picture::Folder, QCoreApplication::translate("CommandGroup", "命令分组为空，请创建分组"), m_body))
 {
     setObjectName(QStringLiteral("CommandGroup"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 12, 0);
     layout->setSpacing(12);
     auto* header = new QHBoxLayout;
-    header->addWidget(tabTitle(QStringLiteral("分组列表"), this));
+    header->addWidget(tabTitle(QCoreApplication::translate("CommandGroup", "分组列表"), this));
     header->addStretch();
-    m_add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QStringLiteral("添加分组"), this);
+    m_add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QCoreApplication::translate("CommandGroup", "添加分组"), this);
     m_add->setObjectName(QStringLiteral("AddCommandGroupButton"));
     header->addWidget(m_add);
     layout->addLayout(header);
@@ -56,7 +57,7 @@ CommandGroup::CommandGroup(QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setAccessibleName(QStringLiteral("分组列表"));
+    m_list->setAccessibleName(QCoreApplication::translate("CommandGroup", "分组列表"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
     m_list->installEventFilter(this);
     m_body->addWidget(m_list);
@@ -106,18 +107,18 @@ NewDialog* CommandGroup::openDialog(const std::optional<core::CommandGroupModel>
 {
     QVBoxLayout* layout = nullptr;
     QWidget* content =
-        CatalogueListTab::dialogContent(group ? QStringLiteral("修改分组") : QStringLiteral("添加分组"), &layout);
+        CatalogueListTab::dialogContent(group ? QCoreApplication::translate("CommandGroup", "修改分组") : QCoreApplication::translate("CommandGroup", "添加分组"), &layout);
     auto* name = new QLineEdit(group ? group->name : QString(), content);
     name->setObjectName(QStringLiteral("CommandGroupNameField"));
-    name->setPlaceholderText(QStringLiteral("分组名称"));
-    layout->addWidget(labeledField(QStringLiteral("分组名称"), name, content));
-    auto* error = new QLabel(QStringLiteral("请输入分组名称"), content);
+    name->setPlaceholderText(QCoreApplication::translate("CommandGroup", "分组名称"));
+    layout->addWidget(labeledField(QCoreApplication::translate("CommandGroup", "分组名称"), name, content));
+    auto* error = new QLabel(QCoreApplication::translate("CommandGroup", "请输入分组名称"), content);
     error->setObjectName(QStringLiteral("CommandGroupNameError"));
     error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
     error->hide();
     layout->addWidget(error);
     QPushButton* cancel = nullptr;
-    QPushButton* ok = CatalogueListTab::addDialogButtons(layout, content, QStringLiteral("保存"),
+    QPushButton* ok = CatalogueListTab::addDialogButtons(layout, content, QCoreApplication::translate("CommandGroup", "保存"),
                                                          QStringLiteral("CommandGroupSaveButton"), &cancel);
     ok->setDefault(true);
     NewDialog* dialog = showNewDialog(false, content, dialogWidth, 24);
@@ -147,13 +148,13 @@ void CommandGroup::deleteRow(int row)
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(dialogTitle(QStringLiteral("删除失败"), content));
-    auto* text = new QLabel(QStringLiteral("分组下存在命令，无法直接删除"), content);
+    layout->addWidget(dialogTitle(QCoreApplication::translate("CommandGroup", "删除失败"), content));
+    auto* text = new QLabel(QCoreApplication::translate("CommandGroup", "分组下存在命令，无法直接删除"), content);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* confirm = new QPushButton(QStringLiteral("确定"), content);
+    auto* confirm = new QPushButton(QCoreApplication::translate("CommandGroup", "确定"), content);
     confirm->setObjectName(QStringLiteral("CommandGroupRefusedOk"));
     confirm->setDefault(true);
     buttons->addWidget(confirm);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -30,30 +31,30 @@ constexpr int maxEditorLines = 9;
 
 QString CommandInfo::defaultCode()
 {
-    return QStringLiteral("ps -rf | grep {[$进程名称]}");
+    return QCoreApplication::translate("CommandInfo", "ps -rf | grep {[$进程名称]}");
 }
 
 CommandInfo::CommandInfo(QWidget* parent)
     : QWidget(parent),
       m_name(new QLineEdit(this)),
-      m_nameError(new QLabel(QStringLiteral("请输入命令名称"), this)),
+      m_nameError(new QLabel(QCoreApplication::translate("CommandInfo", "请输入命令名称"), this)),
       m_group(new QComboBox(this)),
       m_editor(new ShellCodeEditor(CustomAppTheme::current().dark, this)),
       m_chipsArea(new QWidget(this)),
       m_chips(new ParamChips(this)),
-      m_save(new QPushButton(QStringLiteral("保存"), this))
+      m_save(new QPushButton(QCoreApplication::translate("CommandInfo", "保存"), this))
 {
     setObjectName(QStringLiteral("CommandInfo"));
     const std::optional<core::CommandModel> editing = CommandLogic::instance().state.editingCommand.value();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 12, 0);
     layout->setSpacing(12);
-    layout->addWidget(tabTitle(QStringLiteral("基本信息"), this));
+    layout->addWidget(tabTitle(QCoreApplication::translate("CommandInfo", "基本信息"), this));
 
     m_name->setObjectName(QStringLiteral("CommandNameField"));
-    m_name->setPlaceholderText(QStringLiteral("命令名称"));
+    m_name->setPlaceholderText(QCoreApplication::translate("CommandInfo", "命令名称"));
     m_name->setText(editing ? editing->name : QString());
-    layout->addWidget(labeledField(QStringLiteral("命令名称"), m_name, this));
+    layout->addWidget(labeledField(QCoreApplication::translate("CommandInfo", "命令名称"), m_name, this));
     m_nameError->setObjectName(QStringLiteral("CommandNameError"));
     m_nameError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
     m_nameError->hide();
@@ -61,16 +62,16 @@ CommandInfo::CommandInfo(QWidget* parent)
     connect(m_name, &QLineEdit::textChanged, m_nameError, [this] { m_nameError->hide(); });
 
     m_group->setObjectName(QStringLiteral("CommandGroupField"));
-    m_group->setPlaceholderText(QStringLiteral("请选择分组"));
+    m_group->setPlaceholderText(QCoreApplication::translate("CommandInfo", "请选择分组"));
     m_groupId = editing ? editing->groupId.value_or(topLevel) : topLevel;
     fillGroups();
-    layout->addWidget(labeledField(QStringLiteral("所属分组"), m_group, this));
+    layout->addWidget(labeledField(QCoreApplication::translate("CommandInfo", "所属分组"), m_group, this));
     connect(m_group, &QComboBox::activated, this, [this] { m_groupId = m_group->currentData().toString(); });
     connect(&core::CommandServiceLogic::instance().state().commandGroups, &platform::ObservableBase::changed, this,
             &CommandInfo::fillGroups);
 
     m_editor->setObjectName(QStringLiteral("CommandCodeEditor"));
-    m_editor->setAccessibleName(QStringLiteral("命令"));
+    m_editor->setAccessibleName(QCoreApplication::translate("CommandInfo", "命令"));
     m_editor->setLineNumbers(true);
     m_editor->setMarks(ShellCodeEditor::snippetMarks());
     QWidget* frame = m_editor->inFrame(QStringLiteral("CommandCodeFrame"), QMargins(4, 6, 8, 6));
@@ -82,7 +83,7 @@ CommandInfo::CommandInfo(QWidget* parent)
     help->setTextFormat(Qt::RichText);
     const QString green = AppColors::css(AppColors::success);
     const QString blue = AppColors::css(AppColors::primary);
-    help->setText(QStringLiteral("命令参数可使用: <span style=\"color:%1\">{[$我是参数]}</span><br>"
+    help->setText(QCoreApplication::translate("CommandInfo", "命令参数可使用: <span style=\"color:%1\">{[$我是参数]}</span><br>"
                                  "例如: <span style=\"color:%2\">mkdir </span><span style=\"color:%1\">{[$文件夹名称]}</span>")
                       .arg(green, blue));
     layout->addWidget(help);
@@ -90,7 +91,7 @@ CommandInfo::CommandInfo(QWidget* parent)
     // The placeholders found, as chips in a box that scrolls past 200 pixels.
     auto* chipsLayout = new QVBoxLayout(m_chipsArea);
     chipsLayout->setContentsMargins(0, 0, 0, 0);
-    chipsLayout->addWidget(new QLabel(QStringLiteral("命令参数: "), m_chipsArea));
+    chipsLayout->addWidget(new QLabel(QCoreApplication::translate("CommandInfo", "命令参数: "), m_chipsArea));
     auto* scroll = new QScrollArea(m_chipsArea);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -125,7 +126,7 @@ CommandInfo::CommandInfo(QWidget* parent)
 void CommandInfo::fillGroups()
 {
     m_group->clear();
-    m_group->addItem(QStringLiteral("默认分组"), topLevel);
+    m_group->addItem(QCoreApplication::translate("CommandInfo", "默认分组"), topLevel);
     for (const core::CommandGroupModel& group : core::CommandServiceLogic::instance().state().commandGroups)
         m_group->addItem(group.name, group.id);
     // A group that no longer exists shows the hint and is kept on saving.

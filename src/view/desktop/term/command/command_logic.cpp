@@ -9,6 +9,7 @@
 #include "view/common/widget/toast.h"
 
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -70,7 +71,7 @@ bool CommandLogic::saveCommand(const QString& name, const QString& code, const Q
     snippet.codeParams = core::CommandParams::extractSpecialParams(code);
     snippet.groupId = groupId;
     if (!storedOrToast(editing ? service.updateCommand(snippet) : service.addCommand(snippet),
-                       QStringLiteral("保存失败")))
+                       QCoreApplication::translate("CommandLogic", "保存失败")))
         return false;
     reload();
     return true;
@@ -79,10 +80,10 @@ bool CommandLogic::saveCommand(const QString& name, const QString& code, const Q
 void CommandLogic::deleteCommand(const core::CommandModel& snippet)
 {
     if (!core::UserServiceLogic::instance().isLogin()) {
-        showToastFlat(QStringLiteral("删除失败"), QStringLiteral("请先登录，再进行删除命令操作"), ToastKind::Warning);
+        showToastFlat(QCoreApplication::translate("CommandLogic", "删除失败"), QCoreApplication::translate("CommandLogic", "请先登录，再进行删除命令操作"), ToastKind::Warning);
         return;
     }
-    if (!storedOrToast(core::CommandServiceLogic::instance().deleteCommand(snippet.id), QStringLiteral("删除失败")))
+    if (!storedOrToast(core::CommandServiceLogic::instance().deleteCommand(snippet.id), QCoreApplication::translate("CommandLogic", "删除失败")))
         return;
     reload();
     // The market's answer is not read: the local delete stands either way.
@@ -100,7 +101,7 @@ bool CommandLogic::saveGroup(const std::optional<core::CommandGroupModel>& group
     }
     stored.name = name;
     const bool saved = storedOrToast(group ? service.updateCommandGroup(stored) : service.addCommandGroup(stored),
-                                     QStringLiteral("保存失败"));
+                                     QCoreApplication::translate("CommandLogic", "保存失败"));
     // The back row shows the browsed group's name.
     if (saved && stored.id == state.currentGroupId.value())
         state.currentGroupName.set(stored.name);
@@ -112,7 +113,7 @@ CommandLogic::GroupDeletion CommandLogic::deleteGroup(const QString& id)
     auto& service = core::CommandServiceLogic::instance();
     if (!service.listCommandByGroupId(id).isEmpty())
         return GroupDeletion::HoldsSnippets;
-    if (!storedOrToast(service.deleteCommandGroup(id), QStringLiteral("删除失败")))
+    if (!storedOrToast(service.deleteCommandGroup(id), QCoreApplication::translate("CommandLogic", "删除失败")))
         return GroupDeletion::Failed;
     // The browsed group is gone: back to the top level.
     if (id == state.currentGroupId.value())

@@ -1,6 +1,5 @@
 #include "view/desktop/term/command/command_page.h"
 
-#include "core/i18n/messages.h"
 #include "core/logic/command/command_view_state.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -39,7 +39,7 @@ CommandPage::CommandPage(QWidget* parent)
       m_back(new QPushButton(this)),
       m_body(new QStackedWidget(this)),
       m_list(new QListView(m_body)),
-      m_empty(new CommandEmptyView(CommandEmptyView::Picture::CodeCard, QStringLiteral("你还没有添加快捷命令"), m_body))
+      m_empty(new CommandEmptyView(CommandEmptyView::Picture::CodeCard, QCoreApplication::translate("CommandPage", "你还没有添加快捷命令"), m_body))
 {
     setObjectName(QStringLiteral("CommandPage"));
     CommandLogic& logic = CommandLogic::instance();
@@ -49,21 +49,21 @@ CommandPage::CommandPage(QWidget* parent)
     layout->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(core::trText(QStringLiteral("快捷命令")), this);
+    auto* title = new QLabel(QCoreApplication::translate("CommandPage", "快捷命令"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
     titleFont.setBold(true);
     title->setFont(titleFont);
     header->addWidget(title);
     header->addStretch();
-    m_add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QStringLiteral("创建命令"), this);
+    m_add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QCoreApplication::translate("CommandPage", "创建命令"), this);
     m_add->setObjectName(QStringLiteral("AddCommandButton"));
-    m_add->setAccessibleName(QStringLiteral("创建命令"));
+    m_add->setAccessibleName(QCoreApplication::translate("CommandPage", "创建命令"));
     header->addWidget(m_add);
     layout->addLayout(header);
 
     m_search->setObjectName(QStringLiteral("CommandSearch"));
-    m_search->setPlaceholderText(QStringLiteral("搜索命令"));
+    m_search->setPlaceholderText(QCoreApplication::translate("CommandPage", "搜索命令"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
@@ -90,7 +90,7 @@ CommandPage::CommandPage(QWidget* parent)
     nameFont.setBold(true);
     m_backName->setFont(nameFont);
     names->addWidget(m_backName);
-    auto* subtitle = new QLabel(QStringLiteral("返回上一级"), m_back);
+    auto* subtitle = new QLabel(QCoreApplication::translate("CommandPage", "返回上一级"), m_back);
     subtitle->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
     names->addWidget(subtitle);
     backLayout->addLayout(names, 1);
@@ -110,7 +110,7 @@ CommandPage::CommandPage(QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_list->setAccessibleName(QStringLiteral("快捷命令"));
+    m_list->setAccessibleName(QCoreApplication::translate("CommandPage", "快捷命令"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->installEventFilter(this);
@@ -141,7 +141,7 @@ void CommandPage::updateBody()
     const bool inGroup = state.currentGroupId.value() != QLatin1String("0");
     m_back->setVisible(inGroup);
     m_backName->setText(state.currentGroupName.value());
-    m_back->setAccessibleName(state.currentGroupName.value() + QStringLiteral(" 返回上一级"));
+    m_back->setAccessibleName(state.currentGroupName.value() + QCoreApplication::translate("CommandPage", " 返回上一级"));
     m_body->setCurrentWidget(m_model->catalogueEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
     if (m_model->rowCount() > 0 && !m_list->currentIndex().isValid())
         m_list->setCurrentIndex(m_model->index(0));
@@ -174,11 +174,11 @@ QMenu* CommandPage::openRowMenu(int row, const QPoint& globalPos)
     // Entries 48 pixels high.
     menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 14px 28px 14px 16px; }"));
     menu->addAction(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::primary), 18),
-                    QStringLiteral("编辑"), this, [this, row] { openSnippetForm(row); });
+                    QCoreApplication::translate("CommandPage", "编辑"), this, [this, row] { openSnippetForm(row); });
     menu->addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18),
-                    QStringLiteral("删除"), this, [snippet] { CommandLogic::instance().deleteCommand(snippet); });
+                    QCoreApplication::translate("CommandPage", "删除"), this, [snippet] { CommandLogic::instance().deleteCommand(snippet); });
     menu->addAction(Icons::icon(QStringLiteral("upload"), AppColors::color(AppColors::success), 18),
-                    QStringLiteral("分享命令市场"), this, [snippet] { CommandShare::start(snippet); });
+                    QCoreApplication::translate("CommandPage", "分享命令市场"), this, [snippet] { CommandShare::start(snippet); });
     menu->popup(globalPos);
     return menu;
 }

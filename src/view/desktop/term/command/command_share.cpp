@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -23,14 +24,14 @@ constexpr int dialogWidth = 400;
 
 void marketUnavailable()
 {
-    showToastFlat(QStringLiteral("分享失败"), QStringLiteral("命令市场尚未接入，暂时无法分享"), ToastKind::Information);
+    showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), QCoreApplication::translate("CommandShare", "命令市场尚未接入，暂时无法分享"), ToastKind::Information);
 }
 
 QString messageOf(const nlohmann::ordered_json& reply)
 {
     if (reply.is_object() && reply.contains("message") && reply["message"].is_string())
         return QString::fromStdString(reply["message"].get<std::string>());
-    return QStringLiteral("请求失败，请稍后重试");
+    return QCoreApplication::translate("CommandShare", "请求失败，请稍后重试");
 }
 
 bool succeeded(const nlohmann::ordered_json& reply)
@@ -43,16 +44,16 @@ bool succeeded(const nlohmann::ordered_json& reply)
 void CommandShare::start(const core::CommandModel& snippet)
 {
     if (!core::UserServiceLogic::instance().isLogin()) {
-        showToastFlat(QStringLiteral("分享失败"), QStringLiteral("你还未登录，请登录之后分享命令"), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), QCoreApplication::translate("CommandShare", "你还未登录，请登录之后分享命令"), ToastKind::Error);
         return;
     }
     QVBoxLayout* layout = nullptr;
-    QWidget* content = CatalogueListTab::dialogContent(QStringLiteral("确认"), &layout);
-    auto* text = new QLabel(QStringLiteral("确定要将该命令分享到命令市场吗？"), content);
+    QWidget* content = CatalogueListTab::dialogContent(QCoreApplication::translate("CommandShare", "确认"), &layout);
+    auto* text = new QLabel(QCoreApplication::translate("CommandShare", "确定要将该命令分享到命令市场吗？"), content);
     text->setWordWrap(true);
     layout->addWidget(text);
     QPushButton* cancel = nullptr;
-    QPushButton* ok = CatalogueListTab::addDialogButtons(layout, content, QStringLiteral("确定"),
+    QPushButton* ok = CatalogueListTab::addDialogButtons(layout, content, QCoreApplication::translate("CommandShare", "确定"),
                                                          QStringLiteral("CommandShareConfirm"), &cancel);
     ok->setDefault(true);
     NewDialog* dialog = showNewDialog(false, content, dialogWidth, 24);
@@ -75,7 +76,7 @@ void CommandShare::chooseCategory(const core::CommandModel& snippet)
     request([snippet](const nlohmann::ordered_json& reply) {
         const std::optional<QList<Category>> categories = categoriesOf(reply);
         if (!categories) {
-            showToastFlat(QStringLiteral("失败"), QStringLiteral("命令分类加载失败，请稍后重试"), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("CommandShare", "失败"), QCoreApplication::translate("CommandShare", "命令分类加载失败，请稍后重试"), ToastKind::Error);
             return;
         }
         auto* content = new CommandShare(snippet, *categories);
@@ -107,15 +108,15 @@ CommandShare::CommandShare(const core::CommandModel& snippet, const QList<Catego
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(tabTitle(QStringLiteral("命令分类"), this));
+    layout->addWidget(tabTitle(QCoreApplication::translate("CommandShare", "命令分类"), this));
     m_category->setObjectName(QStringLiteral("CommandShareCategory"));
-    m_category->setPlaceholderText(QStringLiteral("选择分类"));
+    m_category->setPlaceholderText(QCoreApplication::translate("CommandShare", "选择分类"));
     for (const Category& category : categories)
         m_category->addItem(category.second, category.first);
     m_category->setCurrentIndex(-1);
-    layout->addWidget(labeledField(QStringLiteral("选择分类"), m_category, this));
+    layout->addWidget(labeledField(QCoreApplication::translate("CommandShare", "选择分类"), m_category, this));
     QPushButton* cancel = nullptr;
-    m_ok = CatalogueListTab::addDialogButtons(layout, this, QStringLiteral("确定"), QStringLiteral("CommandShareOk"),
+    m_ok = CatalogueListTab::addDialogButtons(layout, this, QCoreApplication::translate("CommandShare", "确定"), QStringLiteral("CommandShareOk"),
                                               &cancel);
     m_ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -128,7 +129,7 @@ CommandShare::CommandShare(const core::CommandModel& snippet, const QList<Catego
 void CommandShare::share()
 {
     if (m_category->currentIndex() < 0) {
-        showToastFlat(QStringLiteral("输入不能为空"), QStringLiteral("请选择命令分类"), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("CommandShare", "输入不能为空"), QCoreApplication::translate("CommandShare", "请选择命令分类"), ToastKind::Error);
         return;
     }
     const auto& request = core::CloudClientHooks::instance().shareCommandMarket;
@@ -144,10 +145,10 @@ void CommandShare::share()
                 if (self)
                     self->m_ok->setEnabled(true);
                 if (!succeeded(reply)) {
-                    showToastFlat(QStringLiteral("分享失败"), messageOf(reply), ToastKind::Error);
+                    showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), messageOf(reply), ToastKind::Error);
                     return;
                 }
-                showToastFlat(QStringLiteral("分享成功"), QStringLiteral("恭喜你已经成功分享到命令市场"),
+                showToastFlat(QCoreApplication::translate("CommandShare", "分享成功"), QCoreApplication::translate("CommandShare", "恭喜你已经成功分享到命令市场"),
                               ToastKind::Success);
                 if (self)
                     emit self->shared();

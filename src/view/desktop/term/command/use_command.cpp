@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -52,18 +53,18 @@ UseCommand::UseCommand(const core::CommandModel& snippet, QWidget* parent)
     : QWidget(parent),
       m_snippet(snippet),
       m_editor(new ShellCodeEditor(CustomAppTheme::current().dark, this)),
-      m_paramsLabel(new QLabel(QStringLiteral("命令参数: "), this)),
-      m_sendCurrent(new QPushButton(QStringLiteral("发送到当前窗口"), this)),
-      m_sendAll(new QPushButton(QStringLiteral("发送到全部窗口"), this))
+      m_paramsLabel(new QLabel(QCoreApplication::translate("UseCommand", "命令参数: "), this)),
+      m_sendCurrent(new QPushButton(QCoreApplication::translate("UseCommand", "发送到当前窗口"), this)),
+      m_sendAll(new QPushButton(QCoreApplication::translate("UseCommand", "发送到全部窗口"), this))
 {
     setObjectName(QStringLiteral("UseCommand"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(dialogTitle(QStringLiteral("命令发送窗口"), this));
+    layout->addWidget(dialogTitle(QCoreApplication::translate("UseCommand", "命令发送窗口"), this));
 
     m_editor->setObjectName(QStringLiteral("UseCommandEditor"));
-    m_editor->setAccessibleName(QStringLiteral("发送的命令"));
+    m_editor->setAccessibleName(QCoreApplication::translate("UseCommand", "发送的命令"));
     m_editor->setLineNumbers(true);
     m_editor->setMarks(ShellCodeEditor::snippetMarks());
     m_editor->setText(snippet.code);
@@ -167,7 +168,7 @@ void UseCommand::markEmpty(QLineEdit* input)
     if (input->property("empty").toBool() == empty && input->property("empty").isValid())
         return;
     input->setProperty("empty", empty);
-    input->setToolTip(empty ? QStringLiteral("参数为空") : QString());
+    input->setToolTip(empty ? QCoreApplication::translate("UseCommand", "参数为空") : QString());
     input->style()->unpolish(input);
     input->style()->polish(input);
 }
@@ -184,7 +185,7 @@ void UseCommand::sendToCurrent()
 {
     core::TermModel* session = core::SessionManager::instance().current(core::Pane::Main);
     if (!session) {
-        showToastFlat(QStringLiteral("发送失败"), QStringLiteral("没有打开的会话"), ToastKind::Warning);
+        showToastFlat(QCoreApplication::translate("UseCommand", "发送失败"), QCoreApplication::translate("UseCommand", "没有打开的会话"), ToastKind::Warning);
         return;
     }
     core::CommandSender::send(*session, m_editor->text());

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -135,8 +136,8 @@ public:
             for (const core::HostModel& h : hosts)
                 m_rows.push_back(Row{QString(), &h});
         };
-        add(QStringLiteral("最近连接"), m_lists.recent);
-        add(QStringLiteral("全部主机"), m_lists.others);
+        add(QCoreApplication::translate("FastConnection", "最近连接"), m_lists.recent);
+        add(QCoreApplication::translate("FastConnection", "全部主机"), m_lists.others);
         endResetModel();
     }
 
@@ -214,7 +215,7 @@ QString FastConnection::rowBadge(const core::HostModel& host)
 
 QString FastConnection::rowSubtitle(const core::HostModel& host)
 {
-    QString when = QStringLiteral("无记录");
+    QString when = QCoreApplication::translate("FastConnection", "无记录");
     if (host.lastConnection) {
         const QDateTime t = host.lastConnection->toLocal().toQDateTime();
         const QDate d = t.date();
@@ -225,7 +226,7 @@ QString FastConnection::rowSubtitle(const core::HostModel& host)
                    .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
                    .arg(t.time().minute(), 2, 10, QLatin1Char('0'));
     }
-    return QStringLiteral("IP: ") + host.ipAddress + QStringLiteral("｜") + when;
+    return QStringLiteral("IP: ") + host.ipAddress + QCoreApplication::translate("FastConnection", "｜") + when;
 }
 
 FastConnection::FastConnection(QWidget* parent) : QWidget(parent)
@@ -238,7 +239,7 @@ FastConnection::FastConnection(QWidget* parent) : QWidget(parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("FastConnectionSearch"));
     m_search->setFixedHeight(40);
-    m_search->setPlaceholderText(QStringLiteral("搜索主机名称、IP 或备注"));
+    m_search->setPlaceholderText(QCoreApplication::translate("FastConnection", "搜索主机名称、IP 或备注"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("search"), palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
@@ -300,7 +301,7 @@ void FastConnection::openHost(const QString& hostId)
     if (!host)
         return;
     // Title line and text line of the bottom notice.
-    showSnackBar(QStringLiteral("连接\n正在连接 ") + rowTitle(*host) + QStringLiteral("..."), nullptr, 2000);
+    showSnackBar(QCoreApplication::translate("FastConnection", "连接\n正在连接 ") + rowTitle(*host) + QStringLiteral("..."), nullptr, 2000);
     HostsLogic::instance().newConnectTerm(hostId);
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -58,16 +59,16 @@ CpuInfoWidget::CpuInfoWidget(core::TermModel* session, QWidget* parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    layout->addWidget(headerRow(QStringLiteral("用户"), QStringLiteral("IP")));
+    layout->addWidget(headerRow(QCoreApplication::translate("CpuInfoWidget", "用户"), QStringLiteral("IP")));
     layout->addWidget(valueRow(m_user, m_ip));
-    m_ip->setToolTip(QStringLiteral("单击复制"));
+    m_ip->setToolTip(QCoreApplication::translate("CpuInfoWidget", "单击复制"));
     m_ip->setCursor(Qt::PointingHandCursor);
     m_ip->installEventFilter(this);
     m_ip->setObjectName(QStringLiteral("ip"));
-    layout->addWidget(headerRow(QStringLiteral("运行时间"), QStringLiteral("延迟")));
+    layout->addWidget(headerRow(QCoreApplication::translate("CpuInfoWidget", "运行时间"), QCoreApplication::translate("CpuInfoWidget", "延迟")));
     layout->addWidget(valueRow(m_runTime, m_latency));
 
-    m_noChart = new QLabel(QStringLiteral("无 CPU 曲线数据"), column);
+    m_noChart = new QLabel(QCoreApplication::translate("CpuInfoWidget", "无 CPU 曲线数据"), column);
     m_noChart->setAlignment(Qt::AlignCenter);
     m_noChart->setMinimumHeight(60);
     layout->addWidget(m_noChart);
@@ -87,17 +88,17 @@ CpuInfoWidget::CpuInfoWidget(core::TermModel* session, QWidget* parent)
     bars->addWidget(m_memoryBar);
     layout->addLayout(bars);
 
-    m_cpuDetails = detailsGrid({{QStringLiteral("内核态"), &m_kernel},
-                                {QStringLiteral("用户态"), &m_userShare},
-                                {QStringLiteral("空闲"), &m_idle},
-                                {QStringLiteral("总体使用率"), &m_usage}});
+    m_cpuDetails = detailsGrid({{QCoreApplication::translate("CpuInfoWidget", "内核态"), &m_kernel},
+                                {QCoreApplication::translate("CpuInfoWidget", "用户态"), &m_userShare},
+                                {QCoreApplication::translate("CpuInfoWidget", "空闲"), &m_idle},
+                                {QCoreApplication::translate("CpuInfoWidget", "总体使用率"), &m_usage}});
     layout->addWidget(m_cpuDetails);
-    m_memoryDetails = detailsGrid({{QStringLiteral("总内存"), &m_total},
-                                   {QStringLiteral("已用内存"), &m_used},
-                                   {QStringLiteral("缓存"), &m_cache},
-                                   {QStringLiteral("空闲内存"), &m_free},
-                                   {QStringLiteral("总交换分区"), &m_swapTotal},
-                                   {QStringLiteral("已用交换"), &m_swapUsed}});
+    m_memoryDetails = detailsGrid({{QCoreApplication::translate("CpuInfoWidget", "总内存"), &m_total},
+                                   {QCoreApplication::translate("CpuInfoWidget", "已用内存"), &m_used},
+                                   {QCoreApplication::translate("CpuInfoWidget", "缓存"), &m_cache},
+                                   {QCoreApplication::translate("CpuInfoWidget", "空闲内存"), &m_free},
+                                   {QCoreApplication::translate("CpuInfoWidget", "总交换分区"), &m_swapTotal},
+                                   {QCoreApplication::translate("CpuInfoWidget", "已用交换"), &m_swapUsed}});
     layout->addWidget(m_memoryDetails);
     m_cpuDetails->hide();
     m_memoryDetails->hide();
@@ -202,7 +203,7 @@ double CpuInfoWidget::cpuBarFill() const
 QString CpuInfoWidget::memoryBarLabel() const
 {
     const core::MemoryModel& memory = m_monitor->memoryInfo.value();
-    return QStringLiteral("已使用:%1%/%2").arg(memory.percent()).arg(core::MemoryModel::formatSize(memory.used));
+    return QCoreApplication::translate("CpuInfoWidget", "已使用:%1%/%2").arg(memory.percent()).arg(core::MemoryModel::formatSize(memory.used));
 }
 
 double CpuInfoWidget::memoryBarFill() const

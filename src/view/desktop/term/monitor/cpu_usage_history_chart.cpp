@@ -15,6 +15,7 @@
 #include <QStackedLayout>
 #include <QToolTip>
 #include <QValueAxis>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -25,13 +26,13 @@ namespace {
 
 QString seriesLabel(const QString& key)
 {
-    return key == QLatin1String("avg") ? QStringLiteral("平均占用") : key;
+    return key == QLatin1String("avg") ? QCoreApplication::translate("CpuUsageHistoryChart", "平均占用") : key;
 }
 
 } // namespace
 
 CpuUsageHistoryChart::CpuUsageHistoryChart(QWidget* parent)
-    : QWidget(parent), m_stack(new QStackedLayout(this)), m_empty(new QLabel(QStringLiteral("暂无CPU使用数据"), this)),
+    : QWidget(parent), m_stack(new QStackedLayout(this)), m_empty(new QLabel(QCoreApplication::translate("CpuUsageHistoryChart", "暂无CPU使用数据"), this)),
       m_chart(new QChart), m_view(new QChartView(m_chart, this)), m_x(new QValueAxis(m_chart)), m_y(new QValueAxis(m_chart))
 {
     m_empty->setAlignment(Qt::AlignCenter);

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -29,17 +30,17 @@ namespace {
 
 QString orUnknown(const std::optional<qint64>& value)
 {
-    return value ? QString::number(*value) : QStringLiteral("未知");
+    return value ? QString::number(*value) : QCoreApplication::translate("ProcessDetailsSheet", "未知");
 }
 
 QString orUnknown(const std::optional<QString>& value)
 {
-    return value && !value->isEmpty() ? *value : QStringLiteral("未知");
+    return value && !value->isEmpty() ? *value : QCoreApplication::translate("ProcessDetailsSheet", "未知");
 }
 
 QString ioText(const std::optional<qint64>& bytes)
 {
-    return bytes ? core::MonitorFormats::formatSize(*bytes) : QStringLiteral("未知");
+    return bytes ? core::MonitorFormats::formatSize(*bytes) : QCoreApplication::translate("ProcessDetailsSheet", "未知");
 }
 
 } // namespace
@@ -47,7 +48,7 @@ QString ioText(const std::optional<qint64>& bytes)
 void copyToClipboard(const QString& text, QWidget* host)
 {
     QGuiApplication::clipboard()->setText(text);
-    showSnackBar(QStringLiteral("复制成功: 信息已复制到剪贴板"), host, 2000, CustomAppTheme::current().primary);
+    showSnackBar(QCoreApplication::translate("ProcessDetailsSheet", "复制成功: 信息已复制到剪贴板"), host, 2000, CustomAppTheme::current().primary);
 }
 
 ProcessDetailsSheet* ProcessDetailsSheet::open(core::SessionMonitor* monitor, const core::TopProcess& process,
@@ -83,7 +84,7 @@ ProcessDetailsSheet::ProcessDetailsSheet(core::SessionMonitor* monitor, const co
     auto* copyAll = new QToolButton(this);
     copyAll->setObjectName(QStringLiteral("copyAll"));
     copyAll->setIcon(Icons::icon(QStringLiteral("copy"), theme.onSurface, 20));
-    copyAll->setToolTip(QStringLiteral("复制全部信息"));
+    copyAll->setToolTip(QCoreApplication::translate("ProcessDetailsSheet", "复制全部信息"));
     copyAll->setAutoRaise(true);
     connect(copyAll, &QToolButton::clicked, this, [this] { copyToClipboard(allInfoText(), this); });
     header->addWidget(copyAll);
@@ -103,37 +104,37 @@ ProcessDetailsSheet::ProcessDetailsSheet(core::SessionMonitor* monitor, const co
     const QColor resource = AppColors::color(AppColors::warning);
     const QList<QWidget*> chipWidgets = {
         chip(QStringLiteral("PID"), QString::number(process.pid), neutral),
-        chip(QStringLiteral("用户"), orUnknown(process.user), neutral),
-        chip(QStringLiteral("状态"), core::MonitorFormats::stateMeaning(process.state.value_or(QString())), theme.primary),
-        chip(QStringLiteral("线程数"), orUnknown(process.threads), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "用户"), orUnknown(process.user), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "状态"), core::MonitorFormats::stateMeaning(process.state.value_or(QString())), theme.primary),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "线程数"), orUnknown(process.threads), neutral),
         chip(QStringLiteral("CPU"), ProcessTableModel::cpuText(process), resource),
-        chip(QStringLiteral("内存"), ProcessTableModel::memoryText(process), resource),
-        chip(QStringLiteral("父PID"), orUnknown(process.ppid), neutral),
-        chip(QStringLiteral("磁盘读IO"), ioText(process.readBytes), neutral),
-        chip(QStringLiteral("磁盘写IO"), ioText(process.writeBytes), neutral),
-        chip(QStringLiteral("文件描述符数量"), orUnknown(process.fdCount), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "内存"), ProcessTableModel::memoryText(process), resource),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "父PID"), orUnknown(process.ppid), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "磁盘读IO"), ioText(process.readBytes), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "磁盘写IO"), ioText(process.writeBytes), neutral),
+        chip(QCoreApplication::translate("ProcessDetailsSheet", "文件描述符数量"), orUnknown(process.fdCount), neutral),
     };
     for (int i = 0; i < chipWidgets.size(); ++i)
         chips->addWidget(chipWidgets[i], i / 4, i % 4);
     bodyLayout->addLayout(chips);
-    auto* details = new QLabel(QStringLiteral("详细信息"), body);
+    auto* details = new QLabel(QCoreApplication::translate("ProcessDetailsSheet", "详细信息"), body);
     QFont detailsFont = details->font();
     detailsFont.setBold(true);
     details->setFont(detailsFont);
     bodyLayout->addWidget(details);
-    bodyLayout->addWidget(detailCard(QStringLiteral("命令行"), process.decodedCmd().trimmed()));
-    bodyLayout->addWidget(detailCard(QStringLiteral("执行路径"), process.exe.value_or(QString())));
+    bodyLayout->addWidget(detailCard(QCoreApplication::translate("ProcessDetailsSheet", "命令行"), process.decodedCmd().trimmed()));
+    bodyLayout->addWidget(detailCard(QCoreApplication::translate("ProcessDetailsSheet", "执行路径"), process.exe.value_or(QString())));
     bodyLayout->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("ProcessDetailsSheet", "关闭"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
-    auto* kill = new QPushButton(Icons::icon(QStringLiteral("stop"), Qt::white, 16), QStringLiteral("终止进程"), this);
+    auto* kill = new QPushButton(Icons::icon(QStringLiteral("stop"), Qt::white, 16), QCoreApplication::translate("ProcessDetailsSheet", "终止进程"), this);
     kill->setObjectName(QStringLiteral("kill"));
     kill->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; }")
                             .arg(theme.error.name()));
@@ -185,11 +186,11 @@ QWidget* ProcessDetailsSheet::detailCard(const QString& label, const QString& va
     top->addWidget(caption, 1);
     auto* copy = new QToolButton(card);
     copy->setIcon(Icons::icon(QStringLiteral("copy"), theme.onSurface, 16));
-    copy->setToolTip(QStringLiteral("复制 ") + label);
+    copy->setToolTip(QCoreApplication::translate("ProcessDetailsSheet", "复制 ") + label);
     copy->setAutoRaise(true);
     top->addWidget(copy);
     layout->addLayout(top);
-    auto* text = new QLabel(value.isEmpty() ? QStringLiteral("无可用信息") : value, card);
+    auto* text = new QLabel(value.isEmpty() ? QCoreApplication::translate("ProcessDetailsSheet", "无可用信息") : value, card);
     text->setWordWrap(true);
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 4);
     text->setToolTip(value);
@@ -205,19 +206,19 @@ QString ProcessDetailsSheet::allInfoText() const
     const core::TopProcess& p = m_process;
     QString text;
     const auto line = [&text](const QString& label, const QString& value) { text += label + value + QLatin1Char('\n'); };
-    line(QStringLiteral("进程详情: "), p.name);
+    line(QCoreApplication::translate("ProcessDetailsSheet", "进程详情: "), p.name);
     line(QStringLiteral("PID: "), QString::number(p.pid));
-    line(QStringLiteral("用户: "), orUnknown(p.user));
-    line(QStringLiteral("父进程ID: "), orUnknown(p.ppid));
-    line(QStringLiteral("内存使用: "), ProcessTableModel::memoryText(p));
-    line(QStringLiteral("CPU 使用: "), ProcessTableModel::cpuText(p));
-    line(QStringLiteral("状态: "), orUnknown(p.state));
-    line(QStringLiteral("线程数: "), orUnknown(p.threads));
-    line(QStringLiteral("命令行: "), p.decodedCmd().trimmed());
-    line(QStringLiteral("执行路径: "), orUnknown(p.exe));
-    line(QStringLiteral("I/O读取流量: "), ioText(p.readBytes));
-    line(QStringLiteral("I/O写入流量: "), ioText(p.writeBytes));
-    line(QStringLiteral("文件描述符数量: "), orUnknown(p.fdCount));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "用户: "), orUnknown(p.user));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "父进程ID: "), orUnknown(p.ppid));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "内存使用: "), ProcessTableModel::memoryText(p));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "CPU 使用: "), ProcessTableModel::cpuText(p));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "状态: "), orUnknown(p.state));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "线程数: "), orUnknown(p.threads));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "命令行: "), p.decodedCmd().trimmed());
+    line(QCoreApplication::translate("ProcessDetailsSheet", "执行路径: "), orUnknown(p.exe));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "I/O读取流量: "), ioText(p.readBytes));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "I/O写入流量: "), ioText(p.writeBytes));
+    line(QCoreApplication::translate("ProcessDetailsSheet", "文件描述符数量: "), orUnknown(p.fdCount));
     return text;
 }
 
@@ -228,7 +229,7 @@ void ProcessDetailsSheet::confirmKillProcess()
     content->setObjectName(QStringLiteral("confirmKill"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("确认终止进程"), content);
+    auto* title = new QLabel(QCoreApplication::translate("ProcessDetailsSheet", "确认终止进程"), content);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(17);
@@ -238,13 +239,13 @@ void ProcessDetailsSheet::confirmKillProcess()
     auto* text = new QLabel(content);
     text->setObjectName(QStringLiteral("confirmText"));
     text->setTextFormat(Qt::PlainText);
-    text->setText(QStringLiteral("确定要强制停止进程 \"%1\" (PID: %2) 吗？此操作不可撤销。").arg(m_process.name).arg(m_process.pid));
+    text->setText(QCoreApplication::translate("ProcessDetailsSheet", "确定要强制停止进程 \"%1\" (PID: %2) 吗？此操作不可撤销。").arg(m_process.name).arg(m_process.pid));
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
-    auto* force = new QPushButton(QStringLiteral("强制停止"), content);
+    auto* cancel = new QPushButton(QCoreApplication::translate("ProcessDetailsSheet", "取消"), content);
+    auto* force = new QPushButton(QCoreApplication::translate("ProcessDetailsSheet", "强制停止"), content);
     force->setObjectName(QStringLiteral("forceStop"));
     force->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none; "
                                         "border-radius: 8px; padding: 6px 14px; }")
@@ -265,7 +266,7 @@ void ProcessDetailsSheet::killProcess()
 {
     if (!m_monitor)
         return;
-    m_progress = new QProgressDialog(QStringLiteral("正在终止进程…"), QString(), 0, 0, this);
+    m_progress = new QProgressDialog(QCoreApplication::translate("ProcessDetailsSheet", "正在终止进程…"), QString(), 0, 0, this);
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setCancelButton(nullptr);
     m_progress->setMinimumDuration(0);
@@ -280,11 +281,11 @@ void ProcessDetailsSheet::killProcess()
             self->m_progress->close();
         const AppTheme theme = CustomAppTheme::current();
         if (killed) {
-            showSnackBar(QStringLiteral("操作成功: 已成功终止进程: %1 (PID: %2) %3").arg(process.name).arg(process.pid).arg(message),
+            showSnackBar(QCoreApplication::translate("ProcessDetailsSheet", "操作成功: 已成功终止进程: %1 (PID: %2) %3").arg(process.name).arg(process.pid).arg(message),
                          nullptr, 3000, theme.primary);
         } else {
             // The sheet stays open, so the message shows over it.
-            showSnackBar(QStringLiteral("操作失败: 终止进程时出错: %1").arg(message), self, 4000, theme.error);
+            showSnackBar(QCoreApplication::translate("ProcessDetailsSheet", "操作失败: 终止进程时出错: %1").arg(message), self, 4000, theme.error);
         }
         emit self->killFinished(killed, message);
         if (killed)

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -66,7 +67,7 @@ public:
 
 ProcessMonitorTable::ProcessMonitorTable(core::SessionMonitor* monitor, QWidget* parent)
     : QWidget(parent), m_monitor(monitor), m_model(new ProcessTableModel(this)), m_table(new QTableView(this)),
-      m_empty(new QLabel(QStringLiteral("暂无进程数据"), this)), m_stack(new QStackedWidget(this))
+      m_empty(new QLabel(QCoreApplication::translate("ProcessMonitorTable", "暂无进程数据"), this)), m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("ProcessMonitorTable"));
     const AppTheme theme = CustomAppTheme::current();
@@ -75,7 +76,7 @@ ProcessMonitorTable::ProcessMonitorTable(core::SessionMonitor* monitor, QWidget*
                       .arg(withAlpha(theme.onSurface, theme.dark ? 0.05 : 0.03).name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 12, 10, 10);
-    auto* title = new QLabel(QStringLiteral("系统进程监控"), this);
+    auto* title = new QLabel(QCoreApplication::translate("ProcessMonitorTable", "系统进程监控"), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
@@ -136,7 +137,7 @@ void ProcessMonitorTable::layoutColumns()
     const QFontMetrics metrics(font);
     const int pad = 10;
     const int pid = metrics.horizontalAdvance(QStringLiteral("8888888")) + pad;
-    const int state = metrics.horizontalAdvance(QStringLiteral("状态")) + pad;
+    const int state = metrics.horizontalAdvance(QCoreApplication::translate("ProcessMonitorTable", "状态")) + pad;
     const int cpu = metrics.horizontalAdvance(QStringLiteral("100.0%")) + pad;
     const int memory = metrics.horizontalAdvance(QStringLiteral("9999.9M")) + pad;
     const int rest = qMax(60, m_table->viewport()->width() - pid - state - cpu - memory - 2);

@@ -2,6 +2,7 @@
 
 #include "core/session/monitor/monitor_formats.h"
 #include "view/common/theme/monitor_colors.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -45,7 +46,7 @@ QVariant ProcessTableModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Name: return p.name;
         case Pid: return QString::number(p.pid);
-        case State: return p.state.value_or(QStringLiteral("未知"));
+        case State: return p.state.value_or(QCoreApplication::translate("ProcessTableModel", "未知"));
         case Cpu: return cpuText(p);
         case Memory: return memoryText(p);
         case User: return p.user.value_or(QString());
@@ -74,8 +75,11 @@ QVariant ProcessTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = {"进程名", "PID", "状态", "CPU", "内存", "用户"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QString();
+    static const char* const titles[] = {QT_TRANSLATE_NOOP("ProcessTableModel", "进程名"), "PID",
+                                         QT_TRANSLATE_NOOP("ProcessTableModel", "状态"),   "CPU",
+                                         QT_TRANSLATE_NOOP("ProcessTableModel", "内存"),
+                                         QT_TRANSLATE_NOOP("ProcessTableModel", "用户")};
+    return section >= 0 && section < ColumnCount ? QCoreApplication::translate("ProcessTableModel", titles[section]) : QString();
 }
 
 } // namespace orvane::view

@@ -3,6 +3,7 @@
 #include "view/common/theme/app_colors.h"
 
 #include <QHash>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -40,24 +41,24 @@ StatusBarEntries::Look StatusBarEntries::look(StatusBarEntry entry)
 {
     switch (entry) {
     case StatusBarEntry::Editor:
-        return {QStringLiteral("编辑器"), QStringLiteral("当前暂无文件在编辑"), QStringLiteral("edit_note"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "编辑器"), QCoreApplication::translate("StatusBarEntries", "当前暂无文件在编辑"), QStringLiteral("edit_note"), {}, 0};
     case StatusBarEntry::BatchRun:
-        return {QStringLiteral("批执行"), QStringLiteral("批量执行"), QStringLiteral("add_link"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "批执行"), QCoreApplication::translate("StatusBarEntries", "批量执行"), QStringLiteral("add_link"), {}, 0};
     case StatusBarEntry::Tunnels:
-        return {QStringLiteral("隧道"), QStringLiteral("SSH隧道"), QStringLiteral("compare_arrows"),
+        return {QCoreApplication::translate("StatusBarEntries", "隧道"), QCoreApplication::translate("StatusBarEntries", "SSH隧道"), QStringLiteral("compare_arrows"),
                 AppColors::color(AppColors::success), 2000};
     case StatusBarEntry::Highlight:
-        return {QStringLiteral("高亮"), QStringLiteral("自定义高亮"), QStringLiteral("bulb"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "高亮"), QCoreApplication::translate("StatusBarEntries", "自定义高亮"), QStringLiteral("bulb"), {}, 0};
     case StatusBarEntry::ShortcutKeys:
-        return {QStringLiteral("快捷键"), QStringLiteral("快捷键"), QStringLiteral("keyboard"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "快捷键"), QCoreApplication::translate("StatusBarEntries", "快捷键"), QStringLiteral("keyboard"), {}, 0};
     case StatusBarEntry::Reconnect:
-        return {QStringLiteral("重连"), QStringLiteral("重连"), QStringLiteral("refresh"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "重连"), QCoreApplication::translate("StatusBarEntries", "重连"), QStringLiteral("refresh"), {}, 0};
     case StatusBarEntry::Assistant:
-        return {QStringLiteral("小O助手"), QStringLiteral("小O助手"), QStringLiteral("bulb_circle"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "小O助手"), QCoreApplication::translate("StatusBarEntries", "小O助手"), QStringLiteral("bulb_circle"), {}, 0};
     case StatusBarEntry::Commands:
-        return {QStringLiteral("命令"), QStringLiteral("快捷命令"), QStringLiteral("code"), {}, 0};
+        return {QCoreApplication::translate("StatusBarEntries", "命令"), QCoreApplication::translate("StatusBarEntries", "快捷命令"), QStringLiteral("code"), {}, 0};
     case StatusBarEntry::Recording:
-        return {QStringLiteral("录制"), QStringLiteral("会话录制"), QStringLiteral("recording"),
+        return {QCoreApplication::translate("StatusBarEntries", "录制"), QCoreApplication::translate("StatusBarEntries", "会话录制"), QStringLiteral("recording"),
                 AppColors::color(AppColors::danger), 1000};
     }
     return {};

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QVariantAnimation>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -99,9 +100,9 @@ void StorageInfoCard::paintEvent(QPaintEvent*)
     const QRectF header(box.left() + kMargin, box.top() + kMargin, box.width() - 2 * kMargin, kHeaderHeight - 8);
     // A soft glow under the title.
     p.setPen(withAlpha(theme.primary, 0.25));
-    p.drawText(header.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("磁盘信息"));
+    p.drawText(header.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("StorageInfoCard", "磁盘信息"));
     p.setPen(theme.primary);
-    p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("磁盘信息"));
+    p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("StorageInfoCard", "磁盘信息"));
     p.setPen(theme.secondary);
     p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, root && !root->percent.isEmpty() ? root->percent : QStringLiteral("-"));
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -99,19 +100,19 @@ SupervisoryControl::SupervisoryControl(core::TermModel* session, QWidget* parent
     cpuMemoryLayout->addWidget(iconLabel(QStringLiteral("monitor"), figureText, this));
     m_cpu = new QLabel(cpuMemory);
     m_cpu->setMinimumWidth(20);
-    m_cpu->setToolTip(QStringLiteral("Cpu数据"));
+    m_cpu->setToolTip(QCoreApplication::translate("SupervisoryControl", "Cpu数据"));
     cpuMemoryLayout->addWidget(m_cpu);
     cpuMemoryLayout->addSpacing(8);
     cpuMemoryLayout->addWidget(iconLabel(QStringLiteral("memory"), figureText, this));
     m_memory = new QLabel(cpuMemory);
-    m_memory->setToolTip(QStringLiteral("内存数据"));
+    m_memory->setToolTip(QCoreApplication::translate("SupervisoryControl", "内存数据"));
     cpuMemoryLayout->addWidget(m_memory);
     cpuMemory->onClick = [] { TermLogic::instance().openRight(PanelView::Monitor); };
     row->addWidget(cpuMemory);
 
     auto* disk = new ClickableGroup(this);
     disk->setObjectName(QStringLiteral("disk"));
-    disk->setToolTip(QStringLiteral("文件管理"));
+    disk->setToolTip(QCoreApplication::translate("SupervisoryControl", "文件管理"));
     auto* diskLayout = new QHBoxLayout(disk);
     diskLayout->setContentsMargins(0, 0, 0, 0);
     diskLayout->setSpacing(4);
@@ -159,13 +160,13 @@ QString SupervisoryControl::cpuText() const
 
 QString SupervisoryControl::memoryText() const
 {
-    return QStringLiteral("内存: %1% ").arg(m_monitor->memoryInfo.value().percent());
+    return QCoreApplication::translate("SupervisoryControl", "内存: %1% ").arg(m_monitor->memoryInfo.value().percent());
 }
 
 QString SupervisoryControl::diskText() const
 {
     const auto root = m_monitor->fileSystemData.value().getRoot();
-    return QStringLiteral("文件管理: ") + (root ? root->percent : QStringLiteral("-"));
+    return QCoreApplication::translate("SupervisoryControl", "文件管理: ") + (root ? root->percent : QStringLiteral("-"));
 }
 
 namespace {
@@ -209,7 +210,7 @@ void SupervisoryControl::chooseInterface()
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dialogTitle(QStringLiteral("选择网卡"), content));
+    layout->addWidget(dialogTitle(QCoreApplication::translate("SupervisoryControl", "选择网卡"), content));
     auto* list = new QListWidget(content);
     list->setObjectName(QStringLiteral("interfaces"));
     list->setFrameShape(QFrame::NoFrame);

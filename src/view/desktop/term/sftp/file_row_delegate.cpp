@@ -1,12 +1,12 @@
 #include "view/desktop/term/sftp/file_row_delegate.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/term/sftp/file_list_model.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -108,13 +108,13 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(muted);
     const QRect lineRect(left, nameRect.bottom() + 2, right - left, QFontMetrics(small).height());
     if (item.rawName == "..") {
-        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, core::trText(QStringLiteral("返回上一级")));
+        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("FileRowDelegate", "返回上一级"));
     } else {
         painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          core::trText(QStringLiteral("文件大小: ")) + core::FileItem::formatSize(item.size));
+                          QCoreApplication::translate("FileRowDelegate", "文件大小: ") + core::FileItem::formatSize(item.size));
         if (!item.isSpecial())
             painter->drawText(lineRect, Qt::AlignRight | Qt::AlignVCenter,
-                              core::trText(QStringLiteral("最后修改: ")) + core::FileItem::formatDate(item.modified));
+                              QCoreApplication::translate("FileRowDelegate", "最后修改: ") + core::FileItem::formatDate(item.modified));
     }
     painter->restore();
 }

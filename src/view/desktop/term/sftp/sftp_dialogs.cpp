@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/sftp_dialogs.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/dialog_parts.h"
 #include "view/common/widget/new_dialog.h"
@@ -13,12 +12,12 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 namespace {
 
-using core::trText;
 
 struct Frame {
     QWidget* content;
@@ -80,7 +79,7 @@ std::optional<QString> SftpDialogs::askText(QWidget* parent, const QString& titl
 
 bool SftpDialogs::confirm(QWidget* parent, const QString& title, const QString& message)
 {
-    Frame f = frame(title, trText(QStringLiteral("取消")), trText(QStringLiteral("确定")), true);
+    Frame f = frame(title, QCoreApplication::translate("SftpDialogs", "取消"), QCoreApplication::translate("SftpDialogs", "确定"), true);
     auto* label = new QLabel(message, f.content);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -90,13 +89,13 @@ bool SftpDialogs::confirm(QWidget* parent, const QString& title, const QString& 
 
 std::optional<quint32> SftpDialogs::askPermissions(QWidget* parent, const QString& name, quint32 mode)
 {
-    Frame f = frame(trText(QStringLiteral("修改权限")), trText(QStringLiteral("取消")), trText(QStringLiteral("确定")), false);
+    Frame f = frame(QCoreApplication::translate("SftpDialogs", "修改权限"), QCoreApplication::translate("SftpDialogs", "取消"), QCoreApplication::translate("SftpDialogs", "确定"), false);
     auto* label = new QLabel(name, f.content);
     label->setTextFormat(Qt::PlainText);
     f.layout->addWidget(label);
     auto* grid = new QGridLayout;
-    const QStringList who = {trText(QStringLiteral("所有者")), trText(QStringLiteral("用户组")), trText(QStringLiteral("其他"))};
-    const QStringList what = {trText(QStringLiteral("读")), trText(QStringLiteral("写")), trText(QStringLiteral("执行"))};
+    const QStringList who = {QCoreApplication::translate("SftpDialogs", "所有者"), QCoreApplication::translate("SftpDialogs", "用户组"), QCoreApplication::translate("SftpDialogs", "其他")};
+    const QStringList what = {QCoreApplication::translate("SftpDialogs", "读"), QCoreApplication::translate("SftpDialogs", "写"), QCoreApplication::translate("SftpDialogs", "执行")};
     QList<QCheckBox*> boxes;
     auto* octal = new QLineEdit(QString::number(mode & 07777, 8), f.content);
     octal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7]{1,4}")), octal));

@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/sftp_widget.h"
 
-#include "core/i18n/messages.h"
 #include "core/session/sftp/remote_path.h"
 #include "core/session/sftp/session_files.h"
 #include "core/session/sftp/transfer_tasks.h"
@@ -30,13 +29,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
 using core::FileItem;
 using core::RemotePath;
 using core::SessionFiles;
-using core::trText;
 
 namespace {
 
@@ -129,14 +128,14 @@ void SftpWidget::buildToolRow()
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     m_path = new QLineEdit(this);
-    m_path->setAccessibleName(trText(QStringLiteral("路径")));
+    m_path->setAccessibleName(QCoreApplication::translate("SftpWidget", "路径"));
     m_path->setClearButtonEnabled(false);
     connect(m_path, &QLineEdit::returnPressed, this, [this] { m_files->navigate(m_path->text().toUtf8()); });
     row->addWidget(m_path, 1);
     const QColor primary = AppColors::color(AppColors::primary);
-    QPushButton* newFolder = iconButton(QStringLiteral("new_folder"), primary, trText(QStringLiteral("新建文件夹")), this);
-    QPushButton* refresh = iconButton(QStringLiteral("refresh"), primary, trText(QStringLiteral("刷新")), this);
-    m_transferButton = iconButton(QStringLiteral("download"), primary, trText(QStringLiteral("传输管理器")), this);
+    QPushButton* newFolder = iconButton(QStringLiteral("new_folder"), primary, QCoreApplication::translate("SftpWidget", "新建文件夹"), this);
+    QPushButton* refresh = iconButton(QStringLiteral("refresh"), primary, QCoreApplication::translate("SftpWidget", "刷新"), this);
+    m_transferButton = iconButton(QStringLiteral("download"), primary, QCoreApplication::translate("SftpWidget", "传输管理器"), this);
     connect(newFolder, &QPushButton::clicked, this, &SftpWidget::createFolder);
     connect(refresh, &QPushButton::clicked, this, [this] { m_files->refresh(); });
     connect(m_transferButton, &QPushButton::clicked, this, [this] { showTransfers(!m_transfersShown); });
@@ -177,17 +176,17 @@ void SftpWidget::updateAvailability()
     QString notice;
     switch (m_files->availability.value()) {
     case SessionFiles::Availability::NotConnected:
-        notice = trText(QStringLiteral("未连接"));
+        notice = QCoreApplication::translate("SftpWidget", "未连接");
         break;
     case SessionFiles::Availability::NoSftp:
-        notice = trText(QStringLiteral("服务器未提供 SFTP")) + QStringLiteral("\n")
+        notice = QCoreApplication::translate("SftpWidget", "服务器未提供 SFTP") + QStringLiteral("\n")
             + (m_session && m_session->sftp() ? m_session->sftp()->errorString() : QString());
         break;
     case SessionFiles::Availability::Ready:
         if (!m_files->error.value().isEmpty())
-            notice = trText(QStringLiteral("无法打开目录: ")) + m_files->error.value();
+            notice = QCoreApplication::translate("SftpWidget", "无法打开目录: ") + m_files->error.value();
         else if (m_files->loading.value() && m_files->items.value().isEmpty())
-            notice = trText(QStringLiteral("正在加载…"));
+            notice = QCoreApplication::translate("SftpWidget", "正在加载…");
         break;
     }
     m_notice->setText(notice);
@@ -215,32 +214,32 @@ void SftpWidget::openEntryMenu(const QModelIndex& index, const QPoint& globalPos
     const QColor text = palette().color(QPalette::Text);
     QMenu menu(this);
     const auto add = [&](const QString& icon, QRgb color, const QString& label, auto action) {
-        QAction* a = menu.addAction(Icons::icon(icon, color ? AppColors::color(color) : text, 18), trText(label));
+        QAction* a = menu.addAction(Icons::icon(icon, color ? AppColors::color(color) : text, 18), label);
         connect(a, &QAction::triggered, this, action);
         return a;
     };
     if (item.isFolder()) {
-        add(QStringLiteral("folder_open"), 0, QStringLiteral("进入"), [this, item] { m_files->navigate(item.rawName); });
+        add(QStringLiteral("folder_open"), 0, QCoreApplication::translate("SftpWidget", "进入"), [this, item] { m_files->navigate(item.rawName); });
     } else if (item.regularFile && editHandler()) {
-        add(QStringLiteral("edit"), 0, QStringLiteral("打开/编辑(使用系统默认)"),
+        add(QStringLiteral("edit"), 0, QCoreApplication::translate("SftpWidget", "打开/编辑(使用系统默认)"),
             [this, item] { editHandler()(m_session, m_files->pathOf(item.rawName), false); });
-        add(QStringLiteral("edit"), AppColors::fileVideo, QStringLiteral("使用内部编辑"),
+        add(QStringLiteral("edit"), AppColors::fileVideo, QCoreApplication::translate("SftpWidget", "使用内部编辑"),
             [this, item] { editHandler()(m_session, m_files->pathOf(item.rawName), true); });
     }
-    add(QStringLiteral("new_folder"), AppColors::fileFolder, QStringLiteral("新建文件夹"), [this] { createFolder(); });
-    add(QStringLiteral("file"), AppColors::fileFolder, QStringLiteral("新建文件"), [this] { createFile(); });
+    add(QStringLiteral("new_folder"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件夹"), [this] { createFolder(); });
+    add(QStringLiteral("file"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件"), [this] { createFile(); });
     if (!item.isSpecial()) {
-        add(QStringLiteral("edit"), 0, QStringLiteral("重命名"), [this, item] { rename(item); });
+        add(QStringLiteral("edit"), 0, QCoreApplication::translate("SftpWidget", "重命名"), [this, item] { rename(item); });
         if (item.isFolder() || item.regularFile || item.symlink)
-            add(QStringLiteral("download"), AppColors::success, QStringLiteral("下载"), [this, item] { download(item); });
-        add(QStringLiteral("lock"), 0, QStringLiteral("修改权限"), [this, item] { changePermissions(item); });
+            add(QStringLiteral("download"), AppColors::success, QCoreApplication::translate("SftpWidget", "下载"), [this, item] { download(item); });
+        add(QStringLiteral("lock"), 0, QCoreApplication::translate("SftpWidget", "修改权限"), [this, item] { changePermissions(item); });
     }
-    add(QStringLiteral("upload"), AppColors::fileFolder, QStringLiteral("在当前目录上传"), [this] { uploadFiles(); });
-    add(QStringLiteral("upload"), AppColors::fileFolder, QStringLiteral("在当前目录上传文件夹"), [this] { uploadFolder(); });
-    add(QStringLiteral("copy"), AppColors::fileSystem, QStringLiteral("复制文件路径"),
+    add(QStringLiteral("upload"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "在当前目录上传"), [this] { uploadFiles(); });
+    add(QStringLiteral("upload"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "在当前目录上传文件夹"), [this] { uploadFolder(); });
+    add(QStringLiteral("copy"), AppColors::fileSystem, QCoreApplication::translate("SftpWidget", "复制文件路径"),
         [this, item] { copyPath(m_files->pathOf(item.rawName)); });
     if (!item.isSpecial())
-        add(QStringLiteral("delete"), AppColors::danger, QStringLiteral("删除"), [this, item] { remove(item); });
+        add(QStringLiteral("delete"), AppColors::danger, QCoreApplication::translate("SftpWidget", "删除"), [this, item] { remove(item); });
     menu.exec(globalPos);
 }
 
@@ -248,14 +247,14 @@ void SftpWidget::openBackgroundMenu(const QPoint& globalPos)
 {
     QMenu menu(this);
     const auto add = [&](const QString& icon, QRgb color, const QString& label, auto action) {
-        connect(menu.addAction(Icons::icon(icon, AppColors::color(color), 18), trText(label)), &QAction::triggered, this,
+        connect(menu.addAction(Icons::icon(icon, AppColors::color(color), 18), label), &QAction::triggered, this,
                 action);
     };
-    add(QStringLiteral("new_folder"), AppColors::fileFolder, QStringLiteral("新建文件夹"), [this] { createFolder(); });
-    add(QStringLiteral("file"), AppColors::fileFolder, QStringLiteral("新建文件"), [this] { createFile(); });
-    add(QStringLiteral("upload"), AppColors::fileFolder, QStringLiteral("在当前目录上传"), [this] { uploadFiles(); });
-    add(QStringLiteral("upload"), AppColors::fileFolder, QStringLiteral("在当前目录上传文件夹"), [this] { uploadFolder(); });
-    add(QStringLiteral("copy"), AppColors::fileSystem, QStringLiteral("复制文件路径"),
+    add(QStringLiteral("new_folder"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件夹"), [this] { createFolder(); });
+    add(QStringLiteral("file"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件"), [this] { createFile(); });
+    add(QStringLiteral("upload"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "在当前目录上传"), [this] { uploadFiles(); });
+    add(QStringLiteral("upload"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "在当前目录上传文件夹"), [this] { uploadFolder(); });
+    add(QStringLiteral("copy"), AppColors::fileSystem, QCoreApplication::translate("SftpWidget", "复制文件路径"),
         [this] { copyPath(m_files->listedPath()); });
     menu.exec(globalPos);
 }
@@ -267,55 +266,55 @@ void SftpWidget::copyPath(const QByteArray& path)
 
 void SftpWidget::createFolder()
 {
-    const std::optional<QString> name = SftpDialogs::askText(this, trText(QStringLiteral("创建文件夹")),
-                                                             trText(QStringLiteral("文件夹名称")), QString(),
-                                                             trText(QStringLiteral("返回")), trText(QStringLiteral("创建")));
+    const std::optional<QString> name = SftpDialogs::askText(this, QCoreApplication::translate("SftpWidget", "创建文件夹"),
+                                                             QCoreApplication::translate("SftpWidget", "文件夹名称"), QString(),
+                                                             QCoreApplication::translate("SftpWidget", "返回"), QCoreApplication::translate("SftpWidget", "创建"));
     if (!name)
         return;
     m_files->createFolder(name->toUtf8(), [](const platform::SftpError& e) {
         if (!e.ok())
-            showToastFlat(trText(QStringLiteral("创建失败")), e.text(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("SftpWidget", "创建失败"), e.text(), ToastKind::Error);
     });
 }
 
 void SftpWidget::createFile()
 {
-    const std::optional<QString> name = SftpDialogs::askText(this, trText(QStringLiteral("新建文件")),
-                                                             trText(QStringLiteral("文件名称")), QString(),
-                                                             trText(QStringLiteral("返回")), trText(QStringLiteral("创建")));
+    const std::optional<QString> name = SftpDialogs::askText(this, QCoreApplication::translate("SftpWidget", "新建文件"),
+                                                             QCoreApplication::translate("SftpWidget", "文件名称"), QString(),
+                                                             QCoreApplication::translate("SftpWidget", "返回"), QCoreApplication::translate("SftpWidget", "创建"));
     if (!name)
         return;
     m_files->createFile(name->toUtf8(), [](const platform::SftpError& e) {
         if (!e.ok())
-            showToastFlat(trText(QStringLiteral("创建失败")), e.text(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("SftpWidget", "创建失败"), e.text(), ToastKind::Error);
     });
 }
 
 void SftpWidget::rename(const FileItem& item)
 {
-    const std::optional<QString> name = SftpDialogs::askText(this, trText(QStringLiteral("重命名")), item.name, item.name,
+    const std::optional<QString> name = SftpDialogs::askText(this, QCoreApplication::translate("SftpWidget", "重命名"), item.name, item.name,
                                                              QStringLiteral("Cancel"), QStringLiteral("OK"));
     if (!name || name->toUtf8() == item.rawName)
         return;
     m_files->rename(item.rawName, name->toUtf8(), [](const platform::SftpError& e) {
         if (!e.ok())
-            showToastFlat(trText(QStringLiteral("重命名失败")), e.text(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("SftpWidget", "重命名失败"), e.text(), ToastKind::Error);
     });
 }
 
 void SftpWidget::remove(const FileItem& item)
 {
     const QString path = RemotePath::display(m_files->pathOf(item.rawName));
-    const QString message = trText(QStringLiteral("是否确定删除")) + trText(item.isFolder() ? QStringLiteral("目录") : QStringLiteral("文件"))
+    const QString message = QCoreApplication::translate("SftpWidget", "是否确定删除") + (item.isFolder() ? QCoreApplication::translate("SftpWidget", "目录") : QCoreApplication::translate("SftpWidget", "文件"))
         + QStringLiteral(":") + path;
-    if (!SftpDialogs::confirm(this, trText(QStringLiteral("删除文件")), message))
+    if (!SftpDialogs::confirm(this, QCoreApplication::translate("SftpWidget", "删除文件"), message))
         return;
     m_files->remove(item, [](const platform::SftpError& e) {
         if (e.code == SessionFiles::FolderNotEmpty)
-            showToastFlat(trText(QStringLiteral("删除失败")), trText(QStringLiteral("该目录下存在文件，无法直接删除")),
+            showToastFlat(QCoreApplication::translate("SftpWidget", "删除失败"), QCoreApplication::translate("SftpWidget", "该目录下存在文件，无法直接删除"),
                           ToastKind::Warning);
         else if (!e.ok())
-            showToastFlat(trText(QStringLiteral("删除失败")), e.text(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("SftpWidget", "删除失败"), e.text(), ToastKind::Error);
     });
 }
 
@@ -326,7 +325,7 @@ void SftpWidget::changePermissions(const FileItem& item)
         return;
     m_files->setPermissions(item.rawName, *mode, [](const platform::SftpError& e) {
         if (!e.ok())
-            showToastFlat(trText(QStringLiteral("修改权限失败")), e.text(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("SftpWidget", "修改权限失败"), e.text(), ToastKind::Error);
     });
 }
 
@@ -341,13 +340,13 @@ void SftpWidget::download(const FileItem& item)
 
 void SftpWidget::uploadFiles()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, trText(QStringLiteral("在当前目录上传")));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QCoreApplication::translate("SftpWidget", "在当前目录上传"));
     upload(paths);
 }
 
 void SftpWidget::uploadFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, trText(QStringLiteral("在当前目录上传文件夹")));
+    const QString folder = QFileDialog::getExistingDirectory(this, QCoreApplication::translate("SftpWidget", "在当前目录上传文件夹"));
     if (!folder.isEmpty())
         upload({folder});
 }
@@ -367,7 +366,7 @@ void SftpWidget::upload(const QStringList& localPaths)
         core::TransferTasks::instance().upload(m_session, info.absoluteFilePath(), dir);
     }
     if (!skipped.isEmpty())
-        showToastFlat(trText(QStringLiteral("无效路径")), skipped.join(QLatin1Char('\n')), ToastKind::Warning);
+        showToastFlat(QCoreApplication::translate("SftpWidget", "无效路径"), skipped.join(QLatin1Char('\n')), ToastKind::Warning);
     if (skipped.size() < localPaths.size())
         showTransfers(true);
 }

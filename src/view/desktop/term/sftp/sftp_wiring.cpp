@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/sftp_wiring.h"
 
-#include "core/i18n/messages.h"
 #include "core/session/sftp/remote_path.h"
 #include "core/session/sftp/session_files.h"
 #include "core/session/sftp/transfer_tasks.h"
@@ -22,10 +21,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
-using core::trText;
 using core::TransferTask;
 using core::TransferTasks;
 
@@ -57,14 +56,14 @@ void show(EditedFile* file)
     }
     if (wouldRun(file)) {
         // Never handed to the desktop, which might run it.
-        showToastFlat(trText(QStringLiteral("提示")), trText(QStringLiteral("可执行的文件只在内置编辑器中打开")),
+        showToastFlat(QCoreApplication::translate("SftpWiring", "提示"), QCoreApplication::translate("SftpWiring", "可执行的文件只在内置编辑器中打开"),
                       ToastKind::Information);
         TermEditor::open(file->localPath, hostCodecOf(file));
         return;
     }
     const QString error = platform::DesktopLauncher::openFile(file->localPath);
     if (!error.isEmpty())
-        showToastFlat(trText(QStringLiteral("打开失败")), error, ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("SftpWiring", "打开失败"), error, ToastKind::Error);
 }
 
 void askAboutConflict(EditedFile* file, const std::function<void(core::EditConflictChoice)>& answer)
@@ -72,11 +71,11 @@ void askAboutConflict(EditedFile* file, const std::function<void(core::EditConfl
     QMessageBox box(toastHost());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(trText(QStringLiteral("文件已被修改")));
-    box.setText(trText(QStringLiteral("服务器上的文件在打开后已被修改：")) + core::RemotePath::display(file->serverPath));
-    QPushButton* overwrite = box.addButton(trText(QStringLiteral("覆盖")), QMessageBox::DestructiveRole);
-    QPushButton* copy = box.addButton(trText(QStringLiteral("另存副本")), QMessageBox::AcceptRole);
-    QPushButton* theirs = box.addButton(trText(QStringLiteral("保留服务器版本")), QMessageBox::RejectRole);
+    box.setWindowTitle(QCoreApplication::translate("SftpWiring", "文件已被修改"));
+    box.setText(QCoreApplication::translate("SftpWiring", "服务器上的文件在打开后已被修改：") + core::RemotePath::display(file->serverPath));
+    QPushButton* overwrite = box.addButton(QCoreApplication::translate("SftpWiring", "覆盖"), QMessageBox::DestructiveRole);
+    QPushButton* copy = box.addButton(QCoreApplication::translate("SftpWiring", "另存副本"), QMessageBox::AcceptRole);
+    QPushButton* theirs = box.addButton(QCoreApplication::translate("SftpWiring", "保留服务器版本"), QMessageBox::RejectRole);
     box.setDefaultButton(copy);
     box.exec();
     if (box.clickedButton() == overwrite)
@@ -98,13 +97,13 @@ void wireEditing()
                                              show(file);
                                              return;
                                          case EditedFiles::OpenError::TooLarge:
-                                             showToastFlat(trText(QStringLiteral("提示")),
-                                                           trText(QStringLiteral("文件内容大于10M，请下载后打开")),
+                                             showToastFlat(QCoreApplication::translate("SftpWiring", "提示"),
+                                                           QCoreApplication::translate("SftpWiring", "文件内容大于10M，请下载后打开"),
                                                            ToastKind::Warning);
                                              return;
                                          case EditedFiles::OpenError::NotRegular:
                                          case EditedFiles::OpenError::Failed:
-                                             showToastFlat(trText(QStringLiteral("打开失败")), message, ToastKind::Error);
+                                             showToastFlat(QCoreApplication::translate("SftpWiring", "打开失败"), message, ToastKind::Error);
                                              return;
                                          }
                                      });
@@ -115,7 +114,7 @@ void wireEditing()
                          QTimer::singleShot(0, file, [file, answer] { askAboutConflict(file, answer); });
                      });
     QObject::connect(&edited, &EditedFiles::uploadFailed, &edited, [](EditedFile* file, const QString& error) {
-        showToastFlat(trText(QStringLiteral("上传失败")), QFileInfo(file->localPath).fileName() + QStringLiteral(": ") + error,
+        showToastFlat(QCoreApplication::translate("SftpWiring", "上传失败"), QFileInfo(file->localPath).fileName() + QStringLiteral(": ") + error,
                       ToastKind::Error);
     });
     StatusBarEntries::registerAction(
@@ -136,8 +135,8 @@ void wireEditing()
          },
          {},
          [](core::TermModel*) {
-             return EditedFiles::instance().files.isEmpty() ? trText(QStringLiteral("当前暂无文件在编辑"))
-                                                            : trText(QStringLiteral("文本编辑器"));
+             return EditedFiles::instance().files.isEmpty() ? QCoreApplication::translate("SftpWiring", "当前暂无文件在编辑")
+                                                            : QCoreApplication::translate("SftpWiring", "文本编辑器");
          }});
 }
 
@@ -156,15 +155,15 @@ void wireSftp()
             if (files && files->listedPath() == core::RemotePath::parent(task->remotePath()))
                 files->load(files->listedPath());
             if (task->isFolder())
-                showToastFlat(trText(QStringLiteral("解压完成")), trText(QStringLiteral("文件夹内容已恢复")), ToastKind::Success);
+                showToastFlat(QCoreApplication::translate("SftpWiring", "解压完成"), QCoreApplication::translate("SftpWiring", "文件夹内容已恢复"), ToastKind::Success);
         }
     });
     QObject::connect(&tasks, &TransferTasks::allFinished, &tasks, [](core::TermModel*) {
-        showToastFlat(trText(QStringLiteral("传输完毕")), trText(QStringLiteral("所有任务已传输完毕")), ToastKind::Success);
+        showToastFlat(QCoreApplication::translate("SftpWiring", "传输完毕"), QCoreApplication::translate("SftpWiring", "所有任务已传输完毕"), ToastKind::Success);
     });
     QObject::connect(&tasks, &TransferTasks::taskFailed, &tasks, [](TransferTask* task) {
-        const QString title = task->direction() == core::TransferDirection::Upload ? trText(QStringLiteral("文件上传失败"))
-                                                                                   : trText(QStringLiteral("文件下载失败"));
+        const QString title = task->direction() == core::TransferDirection::Upload ? QCoreApplication::translate("SftpWiring", "文件上传失败")
+                                                                                   : QCoreApplication::translate("SftpWiring", "文件下载失败");
         showToastFlat(title, task->title() + QStringLiteral(": ") + task->error.value(), ToastKind::Warning);
     });
 }

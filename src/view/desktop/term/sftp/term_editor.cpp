@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/term_editor.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/form_parts.h"
 #include "view/common/widget/toast.h"
@@ -33,10 +32,10 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
-using core::trText;
 
 namespace {
 
@@ -145,7 +144,7 @@ TermEditor* TermEditor::open(const QString& path, const QByteArray& hostCodec)
     auto* editor = new TermEditor(path, hostCodec, toastHost());
     QString error;
     if (!editor->loadStr(&error)) {
-        showToastFlat(trText(QStringLiteral("错误")), error, ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TermEditor", "错误"), error, ToastKind::Error);
         delete editor;
         return nullptr;
     }
@@ -177,9 +176,9 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
     title->setTextFormat(Qt::PlainText);
     titleRow->addWidget(title, 1);
     const QColor iconColor = palette().color(QPalette::Text);
-    QPushButton* saveButton = iconButton(QStringLiteral("check"), iconColor, trText(QStringLiteral("保存 (Ctrl+S)")), this);
-    QPushButton* searchButton = iconButton(QStringLiteral("search"), iconColor, trText(QStringLiteral("搜索")), this);
-    QPushButton* closeButton = iconButton(QStringLiteral("close"), iconColor, trText(QStringLiteral("关闭")), this);
+    QPushButton* saveButton = iconButton(QStringLiteral("check"), iconColor, QCoreApplication::translate("TermEditor", "保存 (Ctrl+S)"), this);
+    QPushButton* searchButton = iconButton(QStringLiteral("search"), iconColor, QCoreApplication::translate("TermEditor", "搜索"), this);
+    QPushButton* closeButton = iconButton(QStringLiteral("close"), iconColor, QCoreApplication::translate("TermEditor", "关闭"), this);
     titleRow->addWidget(saveButton);
     titleRow->addWidget(searchButton);
     titleRow->addWidget(closeButton);
@@ -190,10 +189,10 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
     auto* searchLayout = new QHBoxLayout(m_searchRow);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(m_searchRow);
-    m_search->setPlaceholderText(trText(QStringLiteral("查找内容...")));
+    m_search->setPlaceholderText(QCoreApplication::translate("TermEditor", "查找内容..."));
     searchLayout->addWidget(m_search, 1);
-    QPushButton* next = iconButton(QStringLiteral("chevron_right"), iconColor, trText(QStringLiteral("查找下一个")), m_searchRow);
-    QPushButton* closeSearch = iconButton(QStringLiteral("close"), iconColor, trText(QStringLiteral("关闭搜索")), m_searchRow);
+    QPushButton* next = iconButton(QStringLiteral("chevron_right"), iconColor, QCoreApplication::translate("TermEditor", "查找下一个"), m_searchRow);
+    QPushButton* closeSearch = iconButton(QStringLiteral("close"), iconColor, QCoreApplication::translate("TermEditor", "关闭搜索"), m_searchRow);
     searchLayout->addWidget(next);
     searchLayout->addWidget(closeSearch);
     m_searchRow->hide();
@@ -245,7 +244,7 @@ bool TermEditor::loadStr(QString* error)
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = trText(QStringLiteral("文件不存在：")) + m_path;
+        *error = QCoreApplication::translate("TermEditor", "文件不存在：") + m_path;
         return false;
     }
     const std::optional<core::EditedText> text = core::EditedText::decode(file.readAll(), m_hostCodec, error);
@@ -277,9 +276,9 @@ void TermEditor::save()
 {
     QString error;
     if (saveFile(&error))
-        showSnackBar(trText(QStringLiteral("内容已保存")), this, 800);
+        showSnackBar(QCoreApplication::translate("TermEditor", "内容已保存"), this, 800);
     else
-        showSnackBar(trText(QStringLiteral("保存失败")) + QStringLiteral(": ") + error, this, 3000,
+        showSnackBar(QCoreApplication::translate("TermEditor", "保存失败") + QStringLiteral(": ") + error, this, 3000,
                      AppColors::color(AppColors::danger));
 }
 
@@ -304,7 +303,7 @@ bool TermEditor::searchNext()
     start += int(QString::fromUtf8(lines.value(lineTo).toUtf8().left(indexTo)).size());
     const qsizetype at = text.indexOf(needle, start, Qt::CaseSensitive);
     if (at < 0) {
-        showSnackBar(trText(QStringLiteral("未找到 \"")) + needle + QStringLiteral("\""), this, 1500);
+        showSnackBar(QCoreApplication::translate("TermEditor", "未找到 \"") + needle + QStringLiteral("\""), this, 1500);
         return false;
     }
     const LineColumn from = offsetToLineColumn(text, int(at));

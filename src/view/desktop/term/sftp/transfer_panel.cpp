@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/transfer_panel.h"
 
-#include "core/i18n/messages.h"
 #include "core/session/sftp/transfer_tasks.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "view/common/widget/form_parts.h"
@@ -16,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -35,8 +35,8 @@ TransferPanel::TransferPanel(QWidget* parent) : QWidget(parent)
     m_count->setFont(bold);
     header->addWidget(m_count, 1);
     const QColor iconColor = palette().color(QPalette::Text);
-    QPushButton* clear = iconButton(QStringLiteral("clear_all"), iconColor, core::trText(QStringLiteral("清空已完成的任务")), this);
-    QPushButton* close = iconButton(QStringLiteral("close"), iconColor, core::trText(QStringLiteral("关闭")), this);
+    QPushButton* clear = iconButton(QStringLiteral("clear_all"), iconColor, QCoreApplication::translate("TransferPanel", "清空已完成的任务"), this);
+    QPushButton* close = iconButton(QStringLiteral("close"), iconColor, QCoreApplication::translate("TransferPanel", "关闭"), this);
     header->addWidget(clear);
     header->addWidget(close);
     layout->addLayout(header);
@@ -69,7 +69,7 @@ TransferPanel::TransferPanel(QWidget* parent) : QWidget(parent)
                 case TransferRowDelegate::Button::ShowInFolder: {
                     const QString error = platform::DesktopLauncher::openFile(QFileInfo(task->localPath()).path());
                     if (!error.isEmpty())
-                        showToastFlat(core::trText(QStringLiteral("打开失败")), error, ToastKind::Warning);
+                        showToastFlat(QCoreApplication::translate("TransferPanel", "打开失败"), error, ToastKind::Warning);
                     return;
                 }
                 case TransferRowDelegate::Button::Cancel:
@@ -85,7 +85,7 @@ TransferPanel::TransferPanel(QWidget* parent) : QWidget(parent)
 
 void TransferPanel::updateCount()
 {
-    m_count->setText(core::trText(QStringLiteral("当前任务数量: ")) + QString::number(TransferTasks::instance().tasks.size()));
+    m_count->setText(QCoreApplication::translate("TransferPanel", "当前任务数量: ") + QString::number(TransferTasks::instance().tasks.size()));
 }
 
 void TransferPanel::paintEvent(QPaintEvent*)

@@ -1,6 +1,5 @@
 #include "view/desktop/term/sftp/transfer_row_delegate.h"
 
-#include "core/i18n/messages.h"
 #include "core/session/sftp/transfer_task.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
@@ -12,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -51,10 +51,10 @@ QString tooltipOf(TransferRowDelegate::Button button, const TransferTask& task)
 {
     switch (button) {
     case TransferRowDelegate::Button::PauseResume:
-        return task.status.value() == TransferStatus::Transferring ? core::trText(QStringLiteral("暂停"))
-                                                                   : core::trText(QStringLiteral("继续"));
-    case TransferRowDelegate::Button::ShowInFolder: return core::trText(QStringLiteral("在文件夹中显示"));
-    case TransferRowDelegate::Button::Cancel: return core::trText(QStringLiteral("取消"));
+        return task.status.value() == TransferStatus::Transferring ? QCoreApplication::translate("TransferRowDelegate", "暂停")
+                                                                   : QCoreApplication::translate("TransferRowDelegate", "继续");
+    case TransferRowDelegate::Button::ShowInFolder: return QCoreApplication::translate("TransferRowDelegate", "在文件夹中显示");
+    case TransferRowDelegate::Button::Cancel: return QCoreApplication::translate("TransferRowDelegate", "取消");
     case TransferRowDelegate::Button::None: break;
     }
     return {};
@@ -67,12 +67,12 @@ QString TransferRowDelegate::figuresOf(const TransferTask& task)
     const QString figures = kilobytes(task.transferred.value()) + QStringLiteral("kb/") + kilobytes(task.fileSize.value())
         + QStringLiteral("kb");
     switch (task.status.value()) {
-    case TransferStatus::Packing: return core::trText(QStringLiteral("正在打包…"));
-    case TransferStatus::Paused: return core::trText(QStringLiteral("已暂停")) + QStringLiteral("  ") + figures;
+    case TransferStatus::Packing: return QCoreApplication::translate("TransferRowDelegate", "正在打包…");
+    case TransferStatus::Paused: return QCoreApplication::translate("TransferRowDelegate", "已暂停") + QStringLiteral("  ") + figures;
     case TransferStatus::Interrupted:
-        return core::trText(QStringLiteral("连接中断，重连后继续")) + QStringLiteral("  ") + figures;
-    case TransferStatus::Failed: return core::trText(QStringLiteral("失败: ")) + task.error.value();
-    case TransferStatus::Cancelled: return core::trText(QStringLiteral("已取消"));
+        return QCoreApplication::translate("TransferRowDelegate", "连接中断，重连后继续") + QStringLiteral("  ") + figures;
+    case TransferStatus::Failed: return QCoreApplication::translate("TransferRowDelegate", "失败: ") + task.error.value();
+    case TransferStatus::Cancelled: return QCoreApplication::translate("TransferRowDelegate", "已取消");
     case TransferStatus::Created:
     case TransferStatus::Transferring:
     case TransferStatus::Finished: break;
@@ -139,8 +139,8 @@ void TransferRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(bold);
     painter->setPen(status == TransferStatus::Finished ? AppColors::color(AppColors::success)
                                                        : palette.color(QPalette::Text));
-    const QString kind = core::trText(QStringLiteral("类型: "))
-        + core::trText(task->direction() == core::TransferDirection::Download ? QStringLiteral("下载") : QStringLiteral("上传"));
+    const QString kind = QCoreApplication::translate("TransferRowDelegate", "类型: ")
+        + (task->direction() == core::TransferDirection::Download ? QCoreApplication::translate("TransferRowDelegate", "下载") : QCoreApplication::translate("TransferRowDelegate", "上传"));
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() * 0.85);
     const int kindWidth = QFontMetrics(small).horizontalAdvance(kind) + 8;

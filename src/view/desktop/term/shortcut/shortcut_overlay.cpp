@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -42,7 +43,7 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window) : CardOverlay(window, 0.97)
     m_close = new QToolButton(this);
     m_close->setAutoRaise(true);
     m_close->setIcon(Icons::icon(QStringLiteral("close"), palette().color(QPalette::WindowText), 18));
-    m_close->setAccessibleName(QStringLiteral("关闭"));
+    m_close->setAccessibleName(QCoreApplication::translate("ShortcutOverlay", "关闭"));
     m_close->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_close);
     layout->addLayout(header);

@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -127,8 +128,11 @@ void ShortcutWidget::refresh()
         cell.shift->setChecked(m.isShiftEnabled);
         cell.alt->setChecked(m.isAltEnabled);
         cell.key->setKey(m.targetKey);
-        cell.description->setText(m.description);
-        cell.frame->setAccessibleName(m.description);
+        // The built-in descriptions are stored in Chinese and shown in the
+        // interface's language; descriptions of the user's own stay as typed.
+        const QString description = QCoreApplication::translate("ShortcutModel", m.description.toUtf8().constData());
+        cell.description->setText(description);
+        cell.frame->setAccessibleName(description);
     }
 }
 

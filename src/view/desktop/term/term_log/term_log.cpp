@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -96,19 +97,19 @@ TermLog::TermLog(QWidget* parent)
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 8, 0);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("会话录制列表"), column);
+    auto* title = new QLabel(QCoreApplication::translate("TermLog", "会话录制列表"), column);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     header->addWidget(title);
     header->addStretch();
     auto* folder = new QToolButton(column);
     folder->setObjectName(QStringLiteral("TermLogFolder"));
     folder->setIcon(Icons::icon(QStringLiteral("folder_open"), theme.onSurface, 18));
-    folder->setToolTip(QStringLiteral("打开日志目录"));
+    folder->setToolTip(QCoreApplication::translate("TermLog", "打开日志目录"));
     folder->setAutoRaise(true);
     connect(folder, &QToolButton::clicked, this, [] {
         const QString error = platform::DesktopLauncher::openFile(core::TermLogManager::logDir());
         if (!error.isEmpty())
-            showToastFlat(QStringLiteral("无法打开"), error, ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("TermLog", "无法打开"), error, ToastKind::Error);
     });
     header->addWidget(folder);
     columnLayout->addLayout(header);
@@ -133,7 +134,7 @@ TermLog::TermLog(QWidget* parent)
             [this](QListWidgetItem* item) { select(item->data(Qt::UserRole).toString()); });
     columnLayout->addWidget(m_list, 1);
     if (m_list->count() == 0) {
-        auto* empty = new QLabel(QStringLiteral("暂无录制"), column);
+        auto* empty = new QLabel(QCoreApplication::translate("TermLog", "暂无录制"), column);
         empty->setAlignment(Qt::AlignCenter);
         columnLayout->addWidget(empty);
     }

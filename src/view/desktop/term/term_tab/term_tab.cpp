@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -303,7 +304,7 @@ TermTab::TermTab(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pan
     const QColor iconColor = palette().color(QPalette::WindowText);
     if (pane == core::Pane::Main) {
         m_menuButton = iconButton(QStringLiteral("chevron_left"), QString(), this);
-        m_menuButton->setAccessibleName(QStringLiteral("主机"));
+        m_menuButton->setAccessibleName(QCoreApplication::translate("TermTab", "主机"));
         connect(m_menuButton, &QToolButton::clicked, this, [] {
             MenuLogic::instance().go(QStringLiteral("hosts"), QStringLiteral("/hosts"));
             IndexLogic::instance().state.menuWidth.set(IndexLogic::expandedMenuWidth);
@@ -317,7 +318,7 @@ TermTab::TermTab(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pan
         QuickConnectOverlay::open(window());
     });
     m_layout->addWidget(m_plus);
-    m_left = iconButton(QStringLiteral("chevron_left"), QStringLiteral("向左滚动"), this);
+    m_left = iconButton(QStringLiteral("chevron_left"), QCoreApplication::translate("TermTab", "向左滚动"), this);
     m_left->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(m_left);
     m_row = new TabRow(this);
@@ -326,7 +327,7 @@ TermTab::TermTab(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pan
         return m_scrollAnimation->state() == QAbstractAnimation::Running ? nullptr : currentTab();
     };
     m_layout->addWidget(m_row, 1);
-    m_right = iconButton(QStringLiteral("chevron_right"), QStringLiteral("向右滚动"), this);
+    m_right = iconButton(QStringLiteral("chevron_right"), QCoreApplication::translate("TermTab", "向右滚动"), this);
     m_right->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(m_right);
     m_scrollAnimation = new QVariantAnimation(this);
@@ -470,12 +471,12 @@ void TermTab::showTabMenu(const QString& key, const QPoint& globalPos)
 {
     TermLogic& logic = TermLogic::instance();
     QMenu menu(this);
-    menu.addAction(QStringLiteral("关闭"), this, [&logic, key] { logic.sessions().close(key); });
+    menu.addAction(QCoreApplication::translate("TermTab", "关闭"), this, [&logic, key] { logic.sessions().close(key); });
     if (m_pane == core::Pane::Main) {
-        menu.addAction(QStringLiteral("关闭其他标签"), this, [&logic, key] { logic.sessions().closeOthers(key); });
-        menu.addAction(QStringLiteral("复制为新标签"), this, [&logic, key] { logic.sessions().duplicate(key, core::Pane::Main); });
-        menu.addAction(QStringLiteral("复制IP地址"), this, [&logic, key] { logic.copyIp(key); });
-        menu.addAction(QStringLiteral("分屏到右侧"), this, [&logic, key] { logic.splitTerm(key); });
+        menu.addAction(QCoreApplication::translate("TermTab", "关闭其他标签"), this, [&logic, key] { logic.sessions().closeOthers(key); });
+        menu.addAction(QCoreApplication::translate("TermTab", "复制为新标签"), this, [&logic, key] { logic.sessions().duplicate(key, core::Pane::Main); });
+        menu.addAction(QCoreApplication::translate("TermTab", "复制IP地址"), this, [&logic, key] { logic.copyIp(key); });
+        menu.addAction(QCoreApplication::translate("TermTab", "分屏到右侧"), this, [&logic, key] { logic.splitTerm(key); });
     }
     QPointer<TermTab> self(this);
     menu.exec(globalPos);

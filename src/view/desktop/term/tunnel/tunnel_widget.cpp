@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -32,8 +33,11 @@ constexpr int kListMinHeight = 100;
 constexpr int kListMaxHeight = 280;
 constexpr int kRowHeight = 74;
 
-const QString kServerHint = QStringLiteral(
-    "2.如远程无法监听0.0.0.0请检查/etc/ssh/sshd_config配置，打开[GatewayPorts yes]以及[AllowTcpForwarding yes]");
+QString serverHint()
+{
+    return QCoreApplication::translate(
+        "TunnelWidget", "2.如远程无法监听0.0.0.0请检查/etc/ssh/sshd_config配置，打开[GatewayPorts yes]以及[AllowTcpForwarding yes]");
+}
 
 QString prefixed(const QString& name, const QString& message)
 {
@@ -78,8 +82,8 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(dialogTitle(QStringLiteral("端口转发"), this));
-    layout->addWidget(heading(QStringLiteral("已转发端口"), this));
+    layout->addWidget(dialogTitle(QCoreApplication::translate("TunnelWidget", "端口转发"), this));
+    layout->addWidget(heading(QCoreApplication::translate("TunnelWidget", "已转发端口"), this));
 
     auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("TunnelList"));
@@ -95,25 +99,25 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     scroll->setWidget(m_list);
     layout->addWidget(scroll);
 
-    layout->addWidget(heading(QStringLiteral("添加端口转发"), this));
+    layout->addWidget(heading(QCoreApplication::translate("TunnelWidget", "添加端口转发"), this));
     auto* form = new QHBoxLayout;
     form->setSpacing(6);
-    m_localAddress = field(QStringLiteral("127.0.0.1"), QStringLiteral("本地地址"), this);
-    m_localPort = field(QStringLiteral("3307"), QStringLiteral("端口"), this);
-    m_targetAddress = field(QStringLiteral("127.0.0.1"), QStringLiteral("目标地址"), this);
-    m_targetPort = field(QStringLiteral("3306"), QStringLiteral("端口"), this);
-    m_localPort->setAccessibleName(QStringLiteral("本地端口"));
-    m_targetPort->setAccessibleName(QStringLiteral("目标端口"));
-    form->addWidget(labeledField(QStringLiteral("本地地址"), m_localAddress, this), 3);
-    form->addWidget(labeledField(QStringLiteral("端口"), m_localPort, this), 2);
+    m_localAddress = field(QStringLiteral("127.0.0.1"), QCoreApplication::translate("TunnelWidget", "本地地址"), this);
+    m_localPort = field(QStringLiteral("3307"), QCoreApplication::translate("TunnelWidget", "端口"), this);
+    m_targetAddress = field(QStringLiteral("127.0.0.1"), QCoreApplication::translate("TunnelWidget", "目标地址"), this);
+    m_targetPort = field(QStringLiteral("3306"), QCoreApplication::translate("TunnelWidget", "端口"), this);
+    m_localPort->setAccessibleName(QCoreApplication::translate("TunnelWidget", "本地端口"));
+    m_targetPort->setAccessibleName(QCoreApplication::translate("TunnelWidget", "目标端口"));
+    form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "本地地址"), m_localAddress, this), 3);
+    form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "端口"), m_localPort, this), 2);
     auto* arrow = new QLabel(QStringLiteral("→"), this);
     arrow->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
     form->addWidget(arrow);
-    form->addWidget(labeledField(QStringLiteral("目标地址"), m_targetAddress, this), 3);
-    form->addWidget(labeledField(QStringLiteral("端口"), m_targetPort, this), 2);
+    form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "目标地址"), m_targetAddress, this), 3);
+    form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "端口"), m_targetPort, this), 2);
     layout->addLayout(form);
-    m_remark = field(QString(), QStringLiteral("备注"), this);
-    layout->addWidget(labeledField(QStringLiteral("备注"), m_remark, this));
+    m_remark = field(QString(), QCoreApplication::translate("TunnelWidget", "备注"), this);
+    layout->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "备注"), m_remark, this));
 
     m_tips = new QLabel(this);
     m_tips->setObjectName(QStringLiteral("TunnelTips"));
@@ -122,8 +126,8 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     layout->addWidget(m_tips);
 
     auto* actions = new QHBoxLayout;
-    m_localButton = new QPushButton(QStringLiteral("本地"), this);
-    m_remoteButton = new QPushButton(QStringLiteral("远程"), this);
+    m_localButton = new QPushButton(QCoreApplication::translate("TunnelWidget", "本地"), this);
+    m_remoteButton = new QPushButton(QCoreApplication::translate("TunnelWidget", "远程"), this);
     auto* modes = new QButtonGroup(this);
     for (QPushButton* button : {m_localButton, m_remoteButton}) {
         button->setCheckable(true);
@@ -144,7 +148,7 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     connect(m_localButton, &QPushButton::clicked, this, [this] { setTunnelMode(0); });
     connect(m_remoteButton, &QPushButton::clicked, this, [this] { setTunnelMode(1); });
     actions->addStretch();
-    auto* add = new QPushButton(QStringLiteral("转发端口"), this);
+    auto* add = new QPushButton(QCoreApplication::translate("TunnelWidget", "转发端口"), this);
     add->setObjectName(QStringLiteral("TunnelAdd"));
     add->setDefault(true);
     add->setCursor(Qt::PointingHandCursor);
@@ -153,7 +157,7 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     layout->addLayout(actions);
 
     layout->addWidget(heading(QStringLiteral("tips:"), this));
-    for (const QString& line : {QStringLiteral("1.可使用netstat -tuln命令查看端口监听情况"), kServerHint}) {
+    for (const QString& line : {QCoreApplication::translate("TunnelWidget", "1.可使用netstat -tuln命令查看端口监听情况"), serverHint()}) {
         auto* hint = new QLabel(line, this);
         hint->setWordWrap(true);
         hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -190,10 +194,10 @@ void TunnelWidget::setTunnelMode(int mode)
 QString TunnelWidget::tipsText() const
 {
     const bool local = m_mode == 0;
-    return QStringLiteral("将") + (local ? QStringLiteral("本地端口:") : QStringLiteral("服务器端口:"))
-           + QStringLiteral(" ") + (local ? m_localPort->text() : m_targetPort->text())
-           + QStringLiteral(" 上的连接转发至") + (local ? QStringLiteral("服务器") : QStringLiteral("本地"))
-           + QStringLiteral("的: ") + (local ? m_targetPort->text() : m_localPort->text()) + QStringLiteral(" 端口");
+    return local ? QCoreApplication::translate("TunnelWidget", "将本地端口: %1 上的连接转发至服务器的: %2 端口")
+                       .arg(m_localPort->text(), m_targetPort->text())
+                 : QCoreApplication::translate("TunnelWidget", "将服务器端口: %1 上的连接转发至本地的: %2 端口")
+                       .arg(m_targetPort->text(), m_localPort->text());
 }
 
 void TunnelWidget::updateTips()
@@ -204,11 +208,11 @@ void TunnelWidget::updateTips()
 QString TunnelWidget::describe(const core::ForwardModel& rule, int rowNumber)
 {
     if (rule.type == core::ForwardModel::Type::local) {
-        return QStringLiteral("%1: 本地的%2:%3 → 转发至远程的%4:%5")
+        return QCoreApplication::translate("TunnelWidget", "%1: 本地的%2:%3 → 转发至远程的%4:%5")
             .arg(rowNumber)
             .arg(rule.localIP, rule.localPort, rule.remoteHost, rule.remotePort);
     }
-    return QStringLiteral("%1: 远程的%2:%3 → 转发至本地的%4:%5")
+    return QCoreApplication::translate("TunnelWidget", "%1: 远程的%2:%3 → 转发至本地的%4:%5")
         .arg(rowNumber)
         .arg(rule.remoteHost, rule.remotePort, rule.localIP, rule.localPort);
 }
@@ -218,18 +222,18 @@ QString TunnelWidget::stateLine(const QString& uuid) const
     const std::optional<core::SessionTunnels::Run> run = m_tunnels->run(uuid);
     using State = core::SessionTunnels::Run::State;
     if (!run)
-        return QStringLiteral("未启动");
+        return QCoreApplication::translate("TunnelWidget", "未启动");
     switch (run->state) {
     case State::Starting:
-        return QStringLiteral("启动中…");
+        return QCoreApplication::translate("TunnelWidget", "启动中…");
     case State::Running:
-        return QStringLiteral("运行中 · %1 个连接 · 发送 %2 · 接收 %3")
+        return QCoreApplication::translate("TunnelWidget", "运行中 · %1 个连接 · 发送 %2 · 接收 %3")
             .arg(run->openConnections)
             .arg(bytesText(run->bytesToTarget), bytesText(run->bytesFromTarget));
     case State::Failed:
-        return QStringLiteral("启动失败: %1").arg(run->error);
+        return QCoreApplication::translate("TunnelWidget", "启动失败: %1").arg(run->error);
     case State::Stopped:
-        return QStringLiteral("已停止");
+        return QCoreApplication::translate("TunnelWidget", "已停止");
     }
     return {};
 }
@@ -248,7 +252,7 @@ void TunnelWidget::rebuildRows()
     const QString frame = QStringLiteral("#TunnelRow { border: 1px solid %1; border-radius: 8px; }")
                               .arg(AppColors::css(theme.onSurface.rgba(), 0.2));
     if (m_rules.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("暂无转发配置"), m_list);
+        auto* empty = new QLabel(QCoreApplication::translate("TunnelWidget", "暂无转发配置"), m_list);
         empty->setObjectName(QStringLiteral("TunnelRow"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(kListMinHeight - 8);
@@ -264,7 +268,7 @@ void TunnelWidget::rebuildRows()
         rowLayout->setContentsMargins(10, 6, 6, 6);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        auto* name = heading(rule.name.isEmpty() ? QStringLiteral("暂无备注") : rule.name, row);
+        auto* name = heading(rule.name.isEmpty() ? QCoreApplication::translate("TunnelWidget", "暂无备注") : rule.name, row);
         auto* line = new QLabel(describe(rule, int(i) + 1), row);
         auto* state = new QLabel(row);
         QFont small = state->font();
@@ -275,10 +279,10 @@ void TunnelWidget::rebuildRows()
         text->addWidget(state);
         rowLayout->addLayout(text, 1);
         auto* toggleButton =
-            iconButton(QStringLiteral("play"), AppColors::color(AppColors::success), QStringLiteral("启动"), row);
+            iconButton(QStringLiteral("play"), AppColors::color(AppColors::success), QCoreApplication::translate("TunnelWidget", "启动"), row);
         auto* deleteButton =
-            iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QStringLiteral("删除"), row);
-        deleteButton->setAccessibleName(QStringLiteral("删除"));
+            iconButton(QStringLiteral("delete"), AppColors::color(AppColors::danger), QCoreApplication::translate("TunnelWidget", "删除"), row);
+        deleteButton->setAccessibleName(QCoreApplication::translate("TunnelWidget", "删除"));
         const QString uuid = rule.uuid;
         connect(toggleButton, &QPushButton::clicked, this, [this, uuid] { toggle(uuid); });
         connect(deleteButton, &QPushButton::clicked, this, [this, uuid] { remove(uuid); });
@@ -308,10 +312,10 @@ void TunnelWidget::updateRow(const QString& uuid)
         color = AppColors::danger;
     it->state->setText(stateLine(uuid));
     it->state->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(color)));
-    it->state->setToolTip(run && run->refusedByHost ? kServerHint : QString());
+    it->state->setToolTip(run && run->refusedByHost ? serverHint() : QString());
     it->toggle->setIcon(Icons::icon(active ? QStringLiteral("stop") : QStringLiteral("play"),
                                     AppColors::color(active ? AppColors::danger : AppColors::success), 20));
-    it->toggle->setAccessibleName(active ? QStringLiteral("停止") : QStringLiteral("启动"));
+    it->toggle->setAccessibleName(active ? QCoreApplication::translate("TunnelWidget", "停止") : QCoreApplication::translate("TunnelWidget", "启动"));
     it->toggle->setToolTip(it->toggle->accessibleName());
 }
 
@@ -321,7 +325,7 @@ bool TunnelWidget::addAndStart()
         return false;
     for (const QLineEdit* edit : {m_localAddress, m_localPort, m_targetAddress, m_targetPort}) {
         if (edit->text().trimmed().isEmpty()) {
-            showToastFlat(QStringLiteral("请补充完整内容"), QStringLiteral("请补充完整内容"), ToastKind::Warning);
+            showToastFlat(QCoreApplication::translate("TunnelWidget", "请补充完整内容"), QCoreApplication::translate("TunnelWidget", "请补充完整内容"), ToastKind::Warning);
             return false;
         }
     }
@@ -336,7 +340,7 @@ bool TunnelWidget::addAndStart()
     rule.remotePort = m_targetPort->text().trimmed();
     rule.isRunning = true;
     if (const core::StoreStatus status = core::ForwardServiceLogic::instance().addForward(rule); !status.ok()) {
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TunnelWidget", "保存失败"), status.error(), ToastKind::Error);
         return false;
     }
     // The success toast waits for the listener (see `watchTunnels`).
@@ -358,33 +362,33 @@ void TunnelWidget::toggle(const QString& uuid)
     stopped.isRunning = false;
     m_tunnels->stop(uuid);
     if (const core::StoreStatus status = core::ForwardServiceLogic::instance().addForward(stopped); !status.ok())
-        showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TunnelWidget", "保存失败"), status.error(), ToastKind::Error);
 }
 
 void TunnelWidget::remove(const QString& uuid)
 {
     m_tunnels->stop(uuid);
     if (const core::StoreStatus status = core::ForwardServiceLogic::instance().deleteForward(uuid); !status.ok())
-        showToastFlat(QStringLiteral("删除失败"), status.error(), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("TunnelWidget", "删除失败"), status.error(), ToastKind::Error);
 }
 
 void watchTunnels(core::TermModel* session)
 {
     core::SessionTunnels* tunnels = core::SessionTunnels::attach(session);
     QObject::connect(tunnels, &core::SessionTunnels::started, tunnels, [](const QString&, const QString& name) {
-        showToastFlat(QStringLiteral("提示"), prefixed(name, QStringLiteral("该隧道已启动")), ToastKind::Success);
+        showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), prefixed(name, QCoreApplication::translate("TunnelWidget", "该隧道已启动")), ToastKind::Success);
     });
     QObject::connect(tunnels, &core::SessionTunnels::failed, tunnels,
                      [](const QString&, const QString& name, const QString& error, bool refusedByHost) {
-                         QString text = prefixed(name, QStringLiteral("隧道启动失败: ") + error);
+                         QString text = prefixed(name, QCoreApplication::translate("TunnelWidget", "隧道启动失败: ") + error);
                          if (refusedByHost)
-                             text += u'\n' + kServerHint;
-                         showToastFlat(QStringLiteral("提示"), text, ToastKind::Error, 6000);
+                             text += u'\n' + serverHint();
+                         showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), text, ToastKind::Error, 6000);
                      });
     QObject::connect(tunnels, &core::SessionTunnels::stopped, tunnels,
                      [](const QString&, const QString& name, const QString&, bool byUser) {
                          if (byUser)
-                             showToastFlat(QStringLiteral("提示"), prefixed(name, QStringLiteral("该隧道已停止")),
+                             showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), prefixed(name, QCoreApplication::translate("TunnelWidget", "该隧道已停止")),
                                            ToastKind::Warning);
                      });
 }

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -60,7 +61,7 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
     icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), AppColors::color(AppColors::danger), 56, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     breath(icon, 500);
-    auto* text = new QLabel(QStringLiteral("连接已断开,按回车键或点击最下方重连按钮重连"), m_notice);
+    auto* text = new QLabel(QCoreApplication::translate("TermWidget", "连接已断开,按回车键或点击最下方重连按钮重连"), m_notice);
     text->setAlignment(Qt::AlignCenter);
     noticeLayout->addWidget(icon);
     noticeLayout->addWidget(text);
@@ -82,7 +83,7 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
         // Only http and https open; anything else a server wrote is refused.
         const QString error = core::openUrl(url);
         if (!error.isEmpty())
-            showToastFlat(QStringLiteral("无法打开链接"), error, ToastKind::Warning);
+            showToastFlat(QCoreApplication::translate("TermWidget", "无法打开链接"), error, ToastKind::Warning);
     });
     connect(m_view, &TerminalView::selectionFinished, this, [this](const QString& text) {
         if (!text.isEmpty() && Settings::get(Settings::selectCopy))
@@ -473,7 +474,7 @@ void TermWidget::runShortcut(const QString& name)
         const int delta = name == QLatin1String("font_add_term") ? 1 : -1;
         if (const core::StoreStatus status = Settings::set(Settings::termFontSize, qint64(clampFont(*stored + delta)));
             !status.ok())
-            showToastFlat(QStringLiteral("保存失败"), status.error(), ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("TermWidget", "保存失败"), status.error(), ToastKind::Error);
     }
 }
 
@@ -481,16 +482,16 @@ void TermWidget::showContextMenu(const QPoint& globalPos)
 {
     resetCommand();
     platform::TerminalEmulator* terminal = m_session ? &m_session->terminal() : nullptr;
-    const QString text = terminal && terminal->hasSelection() ? terminal->selectedText() : QStringLiteral("你好");
+    const QString text = terminal && terminal->hasSelection() ? terminal->selectedText() : QCoreApplication::translate("TermWidget", "你好");
     if (Settings::get(Settings::rightClickFunc) == core::RightClickAction::Paste) {
         pasteClipboard();
         return;
     }
     QMenu menu(this);
-    menu.addAction(QStringLiteral("复制"), this, [text] { QGuiApplication::clipboard()->setText(text); });
-    menu.addAction(QStringLiteral("粘贴"), this, [this] { pasteClipboard(); });
-    menu.addAction(QStringLiteral("全选"), this, [this] { m_view->selectAll(); });
-    menu.addAction(QStringLiteral("问问小O助手"), this, [this, text] { emit askAssistant(text); });
+    menu.addAction(QCoreApplication::translate("TermWidget", "复制"), this, [text] { QGuiApplication::clipboard()->setText(text); });
+    menu.addAction(QCoreApplication::translate("TermWidget", "粘贴"), this, [this] { pasteClipboard(); });
+    menu.addAction(QCoreApplication::translate("TermWidget", "全选"), this, [this] { m_view->selectAll(); });
+    menu.addAction(QCoreApplication::translate("TermWidget", "问问小O助手"), this, [this, text] { emit askAssistant(text); });
     menu.exec(globalPos);
 }
 

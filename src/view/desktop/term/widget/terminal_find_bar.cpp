@@ -1,6 +1,5 @@
 #include "view/desktop/term/widget/terminal_find_bar.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/icons/icons.h"
 
 #include <QHBoxLayout>
@@ -8,18 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
-using core::trText;
-
 namespace {
 
-QToolButton* toolButton(const QString& text, const QString& tip, bool checkable, QWidget* parent)
+QToolButton* toolButton(const QString& text, bool checkable, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setToolTip(tip);
     button->setCheckable(checkable);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -38,34 +35,49 @@ TerminalFindBar::TerminalFindBar(QWidget* parent) : QFrame(parent)
     layout->setContentsMargins(8, 4, 4, 4);
     layout->setSpacing(2);
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(trText(QStringLiteral("查找")));
     m_edit->setClearButtonEnabled(false);
     m_edit->setMinimumWidth(180);
     m_edit->installEventFilter(this);
-    m_case = toolButton(QStringLiteral("Aa"), trText(QStringLiteral("区分大小写")), true, this);
-    m_regex = toolButton(QStringLiteral(".*"), trText(QStringLiteral("正则表达式")), true, this);
+    m_case = toolButton(QStringLiteral("Aa"), true, this);
+    m_regex = toolButton(QStringLiteral(".*"), true, this);
     m_count = new QLabel(this);
     m_count->setMinimumWidth(64);
     m_count->setAlignment(Qt::AlignCenter);
-    auto* previous = toolButton(QStringLiteral("↑"), trText(QStringLiteral("上一个")) + QStringLiteral(" (Enter)"),
-                                false, this);
-    auto* next = toolButton(QStringLiteral("↓"), trText(QStringLiteral("下一个")) + QStringLiteral(" (Shift+Enter)"),
-                            false, this);
-    auto* close = toolButton(QStringLiteral("✕"), trText(QStringLiteral("关闭")) + QStringLiteral(" (Esc)"), false, this);
+    m_previous = toolButton(QStringLiteral("↑"), false, this);
+    m_next = toolButton(QStringLiteral("↓"), false, this);
+    m_close = toolButton(QStringLiteral("✕"), false, this);
+    retranslate();
     layout->addWidget(m_edit);
     layout->addWidget(m_case);
     layout->addWidget(m_regex);
     layout->addWidget(m_count);
-    layout->addWidget(previous);
-    layout->addWidget(next);
-    layout->addWidget(close);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_next);
+    layout->addWidget(m_close);
     connect(m_edit, &QLineEdit::textChanged, this, &TerminalFindBar::searchChanged);
     connect(m_case, &QToolButton::toggled, this, &TerminalFindBar::searchChanged);
     connect(m_regex, &QToolButton::toggled, this, &TerminalFindBar::searchChanged);
-    connect(previous, &QToolButton::clicked, this, [this] { emit stepRequested(false); });
-    connect(next, &QToolButton::clicked, this, [this] { emit stepRequested(true); });
-    connect(close, &QToolButton::clicked, this, &TerminalFindBar::closeRequested);
+    connect(m_previous, &QToolButton::clicked, this, [this] { emit stepRequested(false); });
+    connect(m_next, &QToolButton::clicked, this, [this] { emit stepRequested(true); });
+    connect(m_close, &QToolButton::clicked, this, &TerminalFindBar::closeRequested);
     adjustSize();
+}
+
+void TerminalFindBar::retranslate()
+{
+    m_edit->setPlaceholderText(QCoreApplication::translate("TerminalFindBar", "查找"));
+    m_case->setToolTip(QCoreApplication::translate("TerminalFindBar", "区分大小写"));
+    m_regex->setToolTip(QCoreApplication::translate("TerminalFindBar", "正则表达式"));
+    m_previous->setToolTip(QCoreApplication::translate("TerminalFindBar", "上一个") + QStringLiteral(" (Enter)"));
+    m_next->setToolTip(QCoreApplication::translate("TerminalFindBar", "下一个") + QStringLiteral(" (Shift+Enter)"));
+    m_close->setToolTip(QCoreApplication::translate("TerminalFindBar", "关闭") + QStringLiteral(" (Esc)"));
+}
+
+void TerminalFindBar::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 QString TerminalFindBar::text() const
@@ -94,13 +106,13 @@ void TerminalFindBar::start(const QString& text)
 void TerminalFindBar::showCount(int current, int total, const QString& error)
 {
     if (!error.isEmpty()) {
-        m_count->setText(trText(QStringLiteral("无效")));
+        m_count->setText(QCoreApplication::translate("TerminalFindBar", "无效"));
         m_count->setToolTip(error);
         return;
     }
     m_count->setToolTip(QString());
     m_count->setText(m_edit->text().isEmpty() ? QString()
-                     : total == 0             ? trText(QStringLiteral("无结果"))
+                     : total == 0             ? QCoreApplication::translate("TerminalFindBar", "无结果")
                                               : QStringLiteral("%1/%2").arg(current).arg(total));
 }
 

@@ -36,12 +36,19 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /// The placeholder and tool tips in the interface's language.
+    void retranslate();
+
     QLineEdit* m_edit;
     QToolButton* m_case;
     QToolButton* m_regex;
     QLabel* m_count;
+    QToolButton* m_previous;
+    QToolButton* m_next;
+    QToolButton* m_close;
 };
 
 } // namespace orvane::view

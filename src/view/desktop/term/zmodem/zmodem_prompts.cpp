@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -19,11 +20,11 @@ void ask(core::ZmodemQuestion* question)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("ZmodemPicker"));
     if (folder) {
-        dialog->setWindowTitle(QStringLiteral("保存 %1 到…").arg(question->offeredName()));
+        dialog->setWindowTitle(QCoreApplication::translate("ZmodemPrompts", "保存 %1 到…").arg(question->offeredName()));
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog->setWindowTitle(QStringLiteral("选择要发送的文件"));
+        dialog->setWindowTitle(QCoreApplication::translate("ZmodemPrompts", "选择要发送的文件"));
         dialog->setFileMode(QFileDialog::ExistingFiles);
     }
     dialog->setDirectory(platform::StandardDirs::downloadsDir());

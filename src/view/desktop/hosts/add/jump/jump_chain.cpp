@@ -1,4 +1,5 @@
 #include "view/desktop/hosts/add/jump/jump_chain.h"
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -35,9 +36,9 @@ QStringList moveShownHop(const QStringList& chain, const QList<ShownHop>& shown,
 
 QString jumpCountText(const QStringList& chain)
 {
-    QString text = QStringLiteral("    当前主机共 %1 层跳板").arg(chain.size());
+    QString text = QCoreApplication::translate("JumpChain", "    当前主机共 %1 层跳板").arg(chain.size());
     if (chain.size() > 3)
-        text += QStringLiteral(", 请注意延迟!");
+        text += QCoreApplication::translate("JumpChain", ", 请注意延迟!");
     return text;
 }
 

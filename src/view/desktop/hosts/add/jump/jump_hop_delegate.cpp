@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -58,7 +59,7 @@ void JumpHopDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     QFont small = option.font;
     small.setPointSizeF(std::max(8.0, option.font.pointSizeF() - 0.5));
     const QFontMetrics sm(small);
-    const QString badgeText = QStringLiteral("当前连接主机");
+    const QString badgeText = QCoreApplication::translate("JumpHopDelegate", "当前连接主机");
     const int badgeWidth = sm.horizontalAdvance(badgeText) + 26;
     // The badge sits on the latency line, so that the name keeps the full width.
     const QRect badge(r.right() - badgeWidth - 8, r.bottom() - 30, badgeWidth, 22);

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace orvane::view {
 
@@ -50,7 +51,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
       m_search(new QLineEdit(this)),
       m_candidates(plainList<QListView>(this)),
       m_candidateModel(new JumpCandidateModel(this)),
-      m_none(new QLabel(QStringLiteral("无可用主机"), this)),
+      m_none(new QLabel(QCoreApplication::translate("JumpHostChooser", "无可用主机"), this)),
       m_chain(new JumpChainList(this)),
       m_count(new QLabel(this)),
       m_end(plainList<QListWidget>(this))
@@ -67,7 +68,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     leftLayout->setContentsMargins(0, 0, 12, 0);
     leftLayout->setSpacing(10);
     m_search->setParent(left);
-    m_search->setPlaceholderText(QStringLiteral("搜索主机名称/IP/备注..."));
+    m_search->setPlaceholderText(QCoreApplication::translate("JumpHostChooser", "搜索主机名称/IP/备注..."));
     m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
     leftLayout->addWidget(m_search);
     m_none->setParent(left);
@@ -86,7 +87,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(16, 0, 4, 0);
     rightLayout->setSpacing(6);
-    auto* hint = new QLabel(QStringLiteral("按顺序经过以下跳板机连接到当前主机，拖动可调整顺序"), right);
+    auto* hint = new QLabel(QCoreApplication::translate("JumpHostChooser", "按顺序经过以下跳板机连接到当前主机，拖动可调整顺序"), right);
     hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text); font-size: 12px;"));
     hint->setWordWrap(true);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -173,7 +174,7 @@ void JumpHostChooser::rebuildChain()
     for (const ShownHop& hop : m_shown) {
         auto* item = new QListWidgetItem(hop.host.name, m_chain);
         item->setData(JumpHopDelegate::AddressRole, addressLine(hop.host.ipAddress, hop.host.port));
-        item->setToolTip(QStringLiteral("拖动调整顺序"));
+        item->setToolTip(QCoreApplication::translate("JumpHostChooser", "拖动调整顺序"));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         measure(hop.host);
         setLatencyLine(item, hop.host.id);
@@ -193,7 +194,7 @@ void JumpHostChooser::rebuildChain()
     } else {
         // A new host: what the basic tab holds so far.
         const std::optional<int> port = AddLogic::parsePort(state.port.value());
-        end = new QListWidgetItem(QStringLiteral("当前主机"), m_end);
+        end = new QListWidgetItem(QCoreApplication::translate("JumpHostChooser", "当前主机"), m_end);
         end->setData(JumpHopDelegate::AddressRole, addressLine(state.address.value().trimmed(), port.value_or(22)));
         setLatencyLine(end, QString());
     }
@@ -204,13 +205,13 @@ void JumpHostChooser::rebuildChain()
 void JumpHostChooser::setLatencyLine(QListWidgetItem* item, const QString& hostId)
 {
     if (hostId.isEmpty()) {
-        item->setData(JumpHopDelegate::LatencyRole, QStringLiteral("延迟: -"));
+        item->setData(JumpHopDelegate::LatencyRole, QCoreApplication::translate("JumpHostChooser", "延迟: -"));
         item->setData(JumpHopDelegate::LatencyColorRole, QVariant());
         return;
     }
     const auto found = m_latencies.constFind(hostId);
     if (found == m_latencies.constEnd()) {
-        item->setData(JumpHopDelegate::LatencyRole, QStringLiteral("延迟: 检测中..."));
+        item->setData(JumpHopDelegate::LatencyRole, QCoreApplication::translate("JumpHostChooser", "延迟: 检测中..."));
         item->setData(JumpHopDelegate::LatencyColorRole, QVariant());
         return;
     }
