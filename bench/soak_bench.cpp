@@ -24,7 +24,7 @@
 //
 //   soak_bench --user U --key FILE --peer PORT:PID --peer PORT:PID --peer PORT:PID
 //              --upload FILE --remote-tag NAME [--short] [--minutes M] [--tabs N]
-//              [--seed S] [--screenshot PNG] [--rss-limit PERCENT]
+//              [--seed S] [--screenshot PNG] [--rss-limit PERCENT|off]
 //
 // PID is the listening sshd's: only processes it started are ever killed.
 #include "support/app_bench.h"
@@ -77,7 +77,8 @@ struct Options {
     QString screenshot;
     int tabs = 50;
     quint32 seed = 1;
-    double rssLimitPercent = 5;
+    /// The growth of resident memory after warm-up that fails the run; none: shown only.
+    std::optional<double> rssLimitPercent = 5;
     // Seconds.
     int duration = 30 * 60;
     int warmUp = 120;
@@ -936,10 +937,12 @@ void Soak::checkRss()
     const double percent = 100.0 * growth / from;
     std::printf("RSS after warm-up: fitted %.1f MiB at %.0f s, %+.2f MiB by %.0f s (%+.2f %%, %+.1f KiB/min)\n",
                 from / 1024.0, first, growth / 1024.0, last, percent, slope * 60.0);
-    if (percent > m_o.rssLimitPercent)
+    if (!m_o.rssLimitPercent)
+        std::printf("(the RSS trend is not judged in this run)\n");
+    else if (percent > *m_o.rssLimitPercent)
         fail(QStringLiteral("RSS grew %1 % after warm-up (limit %2 %)")
                  .arg(percent, 0, 'f', 2)
-                 .arg(m_o.rssLimitPercent));
+                 .arg(*m_o.rssLimitPercent));
 }
 
 void Soak::checkErrorLog()
@@ -1053,13 +1056,14 @@ int main(int argc, char** argv)
         else if (k == QLatin1String("--minutes")) minutes = v.toInt();
         else if (k == QLatin1String("--tabs")) o.tabs = v.toInt();
         else if (k == QLatin1String("--seed")) o.seed = v.toUInt();
-        else if (k == QLatin1String("--rss-limit")) o.rssLimitPercent = v.toDouble();
+        else if (k == QLatin1String("--rss-limit"))
+            o.rssLimitPercent = v == QLatin1String("off") ? std::nullopt : std::optional<double>(v.toDouble());
     }
     if (o.user.isEmpty() || o.key.isEmpty() || o.peers.size() != 3 || o.upload.isEmpty() || o.remoteTag.isEmpty()
         || o.tabs < 4) {
         std::fprintf(stderr, "usage: soak_bench --user U --key FILE --peer PORT:PID --peer PORT:PID --peer PORT:PID "
                              "--upload FILE --remote-tag NAME [--short] [--minutes M] [--tabs N] [--seed S] "
-                             "[--screenshot PNG] [--rss-limit PERCENT]\n");
+                             "[--screenshot PNG] [--rss-limit PERCENT|off]\n");
         return 2;
     }
     if (shortRun) {

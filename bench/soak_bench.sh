@@ -7,7 +7,7 @@
 # (soak_bench.cpp says what it checks). Needs root, like the sshd fixture.
 #
 #   bench/soak_bench.sh [--short] [--minutes M] [--tabs N] [--seed S]
-#                       [--screenshot PNG] [--rss-limit PERCENT]
+#                       [--screenshot PNG] [--rss-limit PERCENT|off]
 #
 # --short is the suite's run: two minutes, a sample every 10 s. Without
 # root, sshd or Xvfb the run is skipped (exit 77), or fails when CI=true.
