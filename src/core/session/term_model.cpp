@@ -16,6 +16,8 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace orvane::core {
 
 using platform::SshClient;
@@ -23,6 +25,24 @@ using platform::SshClient;
 namespace {
 
 const QByteArray kTerminalType = QByteArrayLiteral("xterm-256color");
+
+/// Every session of the process, for `stopSessionsAtExit` (never freed: it
+/// must outlive the other objects destroyed at exit).
+QSet<TermModel*>& liveSessions()
+{
+    static auto* sessions = new QSet<TermModel*>;
+    return *sessions;
+}
+
+/// `exit()` with sessions open (the toolkit ends the program when the
+/// display goes away): their connections' I/O threads stop here, while
+/// OpenSSL still works. Registered after OpenSSL's own exit handler, so it
+/// runs before it; without it, the threads would disconnect afterwards.
+void stopSessionsAtExit()
+{
+    for (TermModel* session : std::as_const(liveSessions()))
+        session->stopConnectionNow();
+}
 
 QString decodeStrictUtf8(const QByteArray& bytes, QString* error)
 {
@@ -41,11 +61,23 @@ TermModel::TermModel(HostModel host, QString key, Environment environment, QObje
     connect(&m_infoTimer, &QTimer::timeout, this, &TermModel::onInfoTick);
     m_monitor = new SessionMonitor(this);
     connect(&currentPath, &platform::ObservableBase::changed, this, [this] { ++m_pathChanges; });
+    liveSessions().insert(this);
 }
 
 TermModel::~TermModel()
 {
+    liveSessions().remove(this);
     closeAttempt();
+}
+
+void TermModel::stopConnectionNow()
+{
+    if (!m_client)
+        return;
+    platform::SshClient* client = m_client;
+    closeAttempt();
+    // Its thread disconnects and ends before this returns.
+    delete client;
 }
 
 QString TermModel::shellQuote(const QString& text)
@@ -180,6 +212,9 @@ void TermModel::reConnect()
 
     auto* client = new SshClient(this);
     m_client = client;
+    // The first client has initialised OpenSSL, and with it OpenSSL's exit handler.
+    static const bool stopsAtExit = std::atexit(&stopSessionsAtExit) == 0;
+    Q_UNUSED(stopsAtExit);
     connect(client, &SshClient::hopConnecting, this, [this](int hop) {
         const HostModel& h = m_hops.value(hop - 1);
         m_terminal.writeText(QStringLiteral("\x1b[33m\U0001F501 Connecting to jump host %1: %2 (%3)...\x1b[0m\r\n")

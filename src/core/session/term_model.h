@@ -102,6 +102,9 @@ public:
     void reConnect();
     /// Closes the connection and everything on it (closing the tab).
     void close();
+    /// Closes the connection and waits until its I/O thread has ended (the
+    /// program ending without returning from its event loop).
+    void stopConnectionNow();
 
     using ExecDone = std::function<void(const QString& error, const QString& output)>;
     /// Runs a command (standard error discarded); the output is decoded as

@@ -381,3 +381,24 @@ TEST(TermModel, OutputOnItsWayWhenTheAttemptEndsNeverReachesTheTerminal)
         EXPECT_TRUE(s.waitFor(QStringLiteral("orvane-42"))) << s.screen().toStdString();
     }
 }
+
+TEST(TermModelDeathTest, ExitingWithASessionOpenEndsItsConnectionWhileOpenSslStillWorks)
+{
+    // The toolkit calls exit() when the display goes away. A session owned
+    // by a process-wide object (as the session manager is) is destroyed
+    // after OpenSSL's exit handler; its connection must have ended before
+    // (a disconnect after it is a crash, which the sanitizers catch).
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    const core::HostModel host = hostFor(peer, QStringLiteral("h"), QStringLiteral("h"));
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<Session> owned;
+            owned = std::make_unique<Session>(host);
+            owned->model->reConnect();
+            const bool connected =
+                waitUntil([] { return owned->model->status.value() == core::SessionStatus::Connected; });
+            std::exit(connected ? 3 : 2);
+        },
+        testing::ExitedWithCode(3), "");
+}
