@@ -526,7 +526,8 @@ void Soak::tick()
         // moment no transfer or tunnel connection holds a file open.
         if (!m_warmLevel && soakSeconds() >= m_o.warmUp)
             m_wantWarmLevel = true;
-        if (m_wantWarmLevel && quiet()) {
+        // Every tab connected, too: a dropped one holds no socket.
+        if (m_wantWarmLevel && quiet() && running().size() == qsizetype(m_slots.size())) {
             m_warmLevel = {bench::openFdCount(), bench::threadCount()};
             m_wantWarmLevel = false;
             note(QStringLiteral("warm-up level with %1 tabs: %2 fds, %3 threads")
