@@ -13,14 +13,11 @@
 //                       [--cat REMOTE_FILE]
 //
 // The key must be an unencrypted OpenSSH private key the server accepts.
-#include "core/logic/certificate/certificate_service_logic.h"
-#include "core/logic/hosts/host_service_logic.h"
-#include "core/model/record_adapters.h"
+#include "support/app_bench.h"
+
 #include "core/session/session_manager.h"
-#include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
 #include "view/common/app/guarded_application.h"
-#include "view/desktop/home/app_startup.h"
 #include "view/desktop/home/main_window.h"
 #include "view/desktop/hosts/hosts_logic.h"
 
@@ -36,9 +33,12 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
-
 using namespace orvane;
+using bench::cpuSeconds;
+using bench::hasPrompt;
+using bench::rssKiB;
+using bench::screenShows;
+using bench::spin;
 
 namespace {
 
@@ -50,59 +50,6 @@ struct Options {
     QString catFile;
     int rounds = 5;
 };
-
-bool spin(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QTimer tick; // wakes the loop even when nothing else happens
-    tick.start(2);
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
-
-/// Resident set size of a process in KiB (VmRSS), 0 when unknown.
-long rssKiB(const QString& pid = QStringLiteral("self"))
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-/// True when one of the screen's lines contains `text`.
-bool screenShows(core::TermModel* s, const QString& text)
-{
-    const platform::TerminalEmulator& t = s->terminal();
-    for (qint64 row = std::max<qint64>(0, t.lineCount() - t.rows()); row < t.lineCount(); ++row) {
-        if (t.lineText(row).contains(text))
-            return true;
-    }
-    return false;
-}
-
-/// A prompt is usable once the shell printed "$ " after connecting.
-bool hasPrompt(core::TermModel* s)
-{
-    return s->status.value() == core::SessionStatus::Connected && screenShows(s, QStringLiteral("$"));
-}
-
-/// User and system CPU time of this process.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double median(std::vector<double> v)
 {
@@ -128,37 +75,22 @@ int main(int argc, char** argv)
         else if (k == QLatin1String("--rounds")) o.rounds = v.toInt();
         else if (k == QLatin1String("--cat")) o.catFile = v;
     }
-    QFile keyFile(o.key);
-    if (o.user.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
+    if (o.user.isEmpty() || !QFile::exists(o.key)) {
         std::fprintf(stderr, "usage: term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N] "
                              "[--cat REMOTE_FILE]\n");
         return 2;
     }
     // The application as it starts for a user, on the store in this folder.
-    core::HiveHelper::instance().initHive();
-    core::registerRecordAdapters();
-    view::startServices();
-    std::unique_ptr<view::MainWindow> window = view::openMainWindow();
+    std::unique_ptr<view::MainWindow> window = bench::startApplication(false);
 
-    core::CertificateModel cert;
-    cert.id = QStringLiteral("bench-key");
-    cert.name = QStringLiteral("bench");
-    cert.privateKey = QString::fromUtf8(keyFile.readAll());
     core::HostModel host;
     host.id = QStringLiteral("bench");
     host.name = QStringLiteral("bench");
     host.ipAddress = o.host;
     host.port = o.port;
     host.username = o.user;
-    host.certificateId = cert.id;
-    host.connectionType = core::HostModel::ConnectionType::storedKey;
-    for (const core::StoreStatus& status : {core::CertificateServiceLogic::instance().addCertificate(cert),
-                                            core::HostServiceLogic::instance().addHost(host)}) {
-        if (!status.ok()) {
-            std::fprintf(stderr, "cannot store the host: %s\n", qPrintable(status.error()));
-            return 1;
-        }
-    }
+    if (!bench::storeKeyHost(host, QStringLiteral("bench-key"), o.key))
+        return 1;
 
     core::SessionManager& sessions = core::SessionManager::instance();
     // The server's key is trusted as a user would on first contact.

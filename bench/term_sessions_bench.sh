@@ -13,28 +13,17 @@ BENCH=${ORVANE_TERM_BENCH:-$ROOT/build/release/bench/term_sessions_bench}
 [ -x "$BENCH" ] || { echo "term_sessions_bench: $BENCH missing (scripts/build release term_sessions_bench)" >&2; exit 1; }
 rounds=${1:-5}
 megabytes=${2:-100}
-work=$(mktemp -d)
-chmod 755 "$work"
-xvfb=
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  "$ROOT/scripts/ssh-peer" stop "$work/peer" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-setup=$("$ROOT/scripts/ssh-peer" setup)
-field() { sed -n "s/^$1=//p" <<<"$setup"; }
+. "$ROOT/bench/lib/app_bench.sh"
+app_bench_init
 # Keys only, so both clients log in the same way.
-port=$("$ROOT/scripts/ssh-peer" start "$work/peer" 0 "KbdInteractiveAuthentication no" | sed -n "s/^port=//p")
+app_bench_peer peer "KbdInteractiveAuthentication no"
+port=$peer_port
 # Random bytes as base64 text: printable lines of 76 characters.
 head -c $((megabytes * 1000000 * 3 / 4)) /dev/urandom | base64 >"$work/cat.txt"
 chmod 644 "$work/cat.txt"
 echo "file: $(stat -c %s "$work/cat.txt") bytes"
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+app_bench_xvfb
 mkdir "$work/app"
-(cd "$work/app" && DISPLAY=$display HOME=$work/app "$BENCH" --port "$port" --user "$(field user)" \
-  --key "$(field key_ed25519)" --rounds "$rounds" --cat "$work/cat.txt")
+(cd "$work/app" && DISPLAY=$display HOME=$work/app "$BENCH" --port "$port" --user "$(app_bench_field user)" \
+  --key "$(app_bench_field key_ed25519)" --rounds "$rounds" --cat "$work/cat.txt")

@@ -86,8 +86,14 @@ void TermModel::closeAttempt()
     }
     disconnect(m_inputConnection);
     disconnect(m_resizeConnection);
-    if (m_shell)
+    if (m_shell) {
+        // Output still on its way belongs to the attempt that ends here: it
+        // must not reach the terminal (nor the ZMODEM engine, gone above).
+        m_shell->disconnect(this);
         m_shell->close();
+    }
+    m_outputReady = false;
+    m_heldOutput.clear();
     if (m_sftp)
         m_sftp->close();
     if (m_client) {

@@ -373,8 +373,14 @@ void SshHop::sendKeepAlive()
 
 void SshHop::disconnect()
 {
-    if (m_session && m_state != State::Created && !isDead())
+    if (m_session && m_state != State::Created && !isDead()) {
+        // libssh 0.10 leaves a socket it was given (a jump hop's bridge) open
+        // on disconnecting and forgets it: closed here when it was still its.
+        const bool bridgeOpen = m_fd >= 0 && ssh_get_fd(m_session) == m_fd;
         ssh_disconnect(m_session);
+        if (bridgeOpen)
+            ::close(m_fd);
+    }
 }
 
 } // namespace orvane::platform

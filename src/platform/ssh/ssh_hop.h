@@ -101,7 +101,7 @@ private:
     QStringList m_trustedKnownHostsPaths;
     SshHostKeyPolicy m_policy;
     int m_fd;
-    bool m_connectStarted = false;  // libssh owns a bridged socket from then on
+    bool m_connectStarted = false;  // libssh owns a bridged socket from then on, until `disconnect`
     ssh_session m_session = nullptr;
     ssh_event m_event = nullptr;
     State m_state = State::Created;

@@ -350,3 +350,55 @@ TEST(TermModel, AnEmptyOrUnknownEncodingTakesTheUtf8Path)
         EXPECT_TRUE(waitUntil([&] { return s.model->unameText.value().startsWith(QStringLiteral("Linux")); }));
     }
 }
+
+TEST(TermModel, OutputOnItsWayWhenTheAttemptEndsNeverReachesTheTerminal)
+{
+    // A tab closed, or reconnected, while a command floods it: the chunks
+    // already queued for the terminal belong to the attempt that ended.
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    for (const bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "reconnect" : "close");
+        Session s(hostFor(peer, QStringLiteral("h"), QStringLiteral("h")));
+        s.model->reConnect();
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; }))
+            << s.screen().toStdString();
+        s.model->terminal().sendText(QStringLiteral("yes orvane-flood\r"));
+        ASSERT_TRUE(s.waitFor(QStringLiteral("orvane-flood\norvane-flood\norvane-flood"))) << s.screen().toStdString();
+        if (reconnect)
+            s.model->reConnect();
+        else
+            s.model->close();
+        const QString shown = s.screen();
+        QTest::qWait(500);
+        if (!reconnect) {
+            EXPECT_EQ(s.screen(), shown);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; }))
+            << s.screen().toStdString();
+        s.model->terminal().sendText(QStringLiteral("echo orvane-$((6*7))\r"));
+        EXPECT_TRUE(s.waitFor(QStringLiteral("orvane-42"))) << s.screen().toStdString();
+    }
+}
+
+TEST(TermModelDeathTest, ExitingWithASessionOpenEndsItsConnectionWhileOpenSslStillWorks)
+{
+    // The toolkit calls exit() when the display goes away. A session owned
+    // by a process-wide object (as the session manager is) is destroyed
+    // after OpenSSL's exit handler; its connection must have ended before
+    // (a disconnect after it is a crash, which the sanitizers catch).
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    const core::HostModel host = hostFor(peer, QStringLiteral("h"), QStringLiteral("h"));
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<Session> owned;
+            owned = std::make_unique<Session>(host);
+            owned->model->reConnect();
+            const bool connected =
+                waitUntil([] { return owned->model->status.value() == core::SessionStatus::Connected; });
+            std::exit(connected ? 3 : 2);
+        },
+        testing::ExitedWithCode(3), "");
+}

@@ -4,6 +4,7 @@
 
 #include "platform/ssh/ssh_shell.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -161,4 +162,30 @@ TEST(SshConnection, ExitingWithAConnectionOpenEndsItBeforeTheCryptoLibraryGoes)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+
+TEST(SshConnection, AClosedChainLeavesNoSocketOpen)
+{
+    // Each hop beyond the first runs over a socket pair bridged to the
+    // previous hop; closing the connection closes both ends of every pair.
+    SshPeer first;
+    SshPeer target;
+    ORVANE_START_PEER(first);
+    ORVANE_START_PEER(target);
+    const SshTestUser& user = SshTestUser::get();
+    QTemporaryDir dir;
+    SshConnectOptions options;
+    options.knownHostsPath = dir.filePath("known_hosts");
+    options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+    options.jumpHosts = {keyEndpoint(first, user.keyEd25519)};
+    options.target = keyEndpoint(target, user.keyEd25519);
+    const auto openFds = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(); };
+    const qsizetype before = openFds();
+    for (int round = 0; round < 3; ++round) {
+        SshClient client;
+        SshError error;
+        ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+        EXPECT_EQ(execAndWait(client, "echo through").output, "through\n");
+        client.close();
+    }
+    EXPECT_EQ(openFds(), before);
 }
