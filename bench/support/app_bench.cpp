@@ -4,6 +4,7 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/hive_helper.h"
+#include "platform/instance/allocator_pools.h"
 #include "view/desktop/home/app_startup.h"
 #include "view/desktop/home/main_window.h"
 
@@ -45,6 +46,7 @@ long statusField(const QString& pid, const QByteArray& key)
 
 std::unique_ptr<view::MainWindow> startApplication(bool carouselSeen)
 {
+    platform::limitAllocatorPools();
     core::HiveHelper::instance().initHive();
     core::registerRecordAdapters();
     if (carouselSeen) {

@@ -3,6 +3,7 @@
 #include "core/common/util/error_hooks.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/hive_helper.h"
+#include "platform/instance/allocator_pools.h"
 #include "platform/instance/single_instance.h"
 #include "platform/instance/startup_trace.h"
 #include "platform/registry/registry.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     using namespace orvane;
     platform::StartupTrace::mark("main");
+    platform::limitAllocatorPools();
 
     // Answered before anything else, without a display (package checks).
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
