@@ -162,6 +162,7 @@ TEST(SshConnection, ExitingWithAConnectionOpenEndsItBeforeTheCryptoLibraryGoes)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
 
 TEST(SshConnection, AClosedChainLeavesNoSocketOpen)
 {
