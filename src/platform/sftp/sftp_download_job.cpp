@@ -91,9 +91,14 @@ void SftpDownloadJob::pump()
 void SftpDownloadJob::readAt(quint64 offset, quint32 length)
 {
     ++m_outstanding;
+    const qint64 sentAt = sentNow();
     m_session.request([&](quint32 id) { return SftpRequest::read(id, m_handle, offset, length); },
-                      [this, offset, length](const SftpMessage& reply) {
+                      [this, offset, length, sentAt](const SftpMessage& reply) {
                           --m_outstanding;
+                          answered(sentAt, reply.type == sftp::Data ? reply.data.size() : 0);
+                          // The window is topped up once half of it is used, so
+                          // three quarters of it are in flight on average.
+                          m_session.fitReceiveWindow(pipelineNeed() * 3 / 2);
                           received(offset, length, reply);
                           pump();
                       });

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane::platform {
 
@@ -16,6 +17,9 @@ constexpr char kLimitsExtension[] = "limits@openssh.com";
 constexpr char kPosixRenameExtension[] = "posix-rename@openssh.com";
 // Larger requests buy little once the SSH packets (32 KiB) dominate.
 constexpr quint64 kLargestChunk = 255 * 1024;
+// libssh keeps a channel's window between 0.64 and 1.28 MB by itself.
+constexpr qint64 kLibsshWindow = 1'280'000;
+constexpr qint64 kLargestWindow = 72 * 1024 * 1024;
 
 // Strings in SSH wire form (a 32-bit big-endian length, then the bytes), back to back.
 QByteArray sshStrings(std::initializer_list<QByteArrayView> strings)
@@ -169,6 +173,18 @@ void SftpSession::handleVersion(const SftpMessage& version)
                 if (m_state == State::Greeting)
                     becomeReady();
             });
+}
+
+void SftpSession::fitReceiveWindow(qint64 bytes)
+{
+    // A window far above what is on its way only lets the server pile up
+    // output (which costs it: its buffers grow and are moved about), so it
+    // follows what the transfers keep in flight; small moves are let be.
+    const qint64 wanted = bytes <= kLibsshWindow ? 0 : std::min(bytes, kLargestWindow);
+    if (wanted == m_receiveWindow || (wanted > 0 && m_receiveWindow > 0 && std::abs(wanted - m_receiveWindow) * 8 < m_receiveWindow))
+        return;
+    m_receiveWindow = wanted;
+    m_channel->setReceiveWindow(uint32_t(wanted));
 }
 
 bool SftpSession::hasExtension(QByteArrayView name) const

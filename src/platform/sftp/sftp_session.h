@@ -60,6 +60,10 @@ public:
     /// True when the server announced the extension `name` in its greeting.
     bool hasExtension(QByteArrayView name) const;
     qsizetype pendingOutput() const { return m_channel->pendingOutput(); }
+    /// Sizes the channel's window for about `bytes` on their way to us, what
+    /// a download keeps in flight over a long link (libssh's own window,
+    /// 1.28 MB, holds a far host's reads back).
+    void fitReceiveWindow(qint64 bytes);
 
     std::function<void()> onReady;
     std::function<void(const QString& error)> onFailed;   ///< could not start
@@ -90,6 +94,7 @@ private:
     quint32 m_writeChunk = 32 * 1024;
     QString m_protocolError;
     QList<QByteArray> m_extensions;
+    qint64 m_receiveWindow = 0;  // 0: libssh's own
 };
 
 } // namespace orvane::platform

@@ -40,7 +40,16 @@ protected:
     /// Finishes once nothing is outstanding: closes the remote handle and reports.
     void finishWhenDrained();
     void reportProgress(bool force);
+    /// Requests of `chunk` bytes the pipeline keeps in flight: enough for
+    /// twice the bandwidth-delay product measured so far (see `answered`).
     int maxInFlight(quint32 chunk) const;
+    /// A time stamp for a request about to be sent, to give to `answered`.
+    qint64 sentNow() const { return m_clock.nsecsElapsed(); }
+    /// A request sent at `sentAt` was answered, moving `bytes`: updates the
+    /// round trip and the rate the pipeline is sized by.
+    void answered(qint64 sentAt, qint64 bytes);
+    /// Twice the bandwidth-delay product last measured, in bytes (0 before).
+    qint64 pipelineNeed() const { return m_need; }
 
     SftpSession& m_session;
     SftpTransferPlan m_plan;
@@ -58,6 +67,13 @@ private:
     bool m_finished = false;
     bool m_closing = false;
     QElapsedTimer m_sinceProgress;
+
+    QElapsedTimer m_clock;
+    qint64 m_minRoundTrip = -1;  // ns; the quickest answer, before queues fill
+    qint64 m_rateSince = -1;     // ns; start of the current rate sample
+    qint64 m_rateBytes = 0;
+    qint64 m_bytesInFlight;      // what the pipeline is sized for
+    qint64 m_need = 0;
 };
 
 } // namespace orvane::platform

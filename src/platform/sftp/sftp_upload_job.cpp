@@ -70,9 +70,11 @@ void SftpUploadJob::writeAt(quint64 offset, const QByteArray& data)
 {
     ++m_outstanding;
     const qint64 size = data.size();
+    const qint64 sentAt = sentNow();
     m_session.request([&](quint32 id) { return SftpRequest::write(id, m_handle, offset, data); },
-                      [this, size](const SftpMessage& reply) {
+                      [this, size, sentAt](const SftpMessage& reply) {
                           --m_outstanding;
+                          answered(sentAt, size);
                           const SftpError error = SftpSession::errorOf(reply, sftp::Status);
                           if (!error.ok()) {
                               stop(error);

@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_io_channel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <sys/socket.h>
 
@@ -146,6 +147,27 @@ void SshIoChannel::resume()
     m_paused = false;
 }
 
+void SshIoChannel::setReceiveWindow(uint32_t bytes)
+{
+    m_receiveWindow = bytes;
+    m_windowGrown = false;
+}
+
+void SshIoChannel::growReceiveWindow()
+{
+    // libssh 0.10 has no call that sets the window; a read asking for more
+    // than it holds grows the window to that size first. Nothing is held
+    // here (the data callback takes all input), so the read only grows the
+    // window and handles what has already arrived; the sink is never written
+    // beyond what libssh holds, and its pages are not touched otherwise.
+    const auto sink = std::make_unique_for_overwrite<char[]>(m_receiveWindow);
+    const int count = ssh_channel_read_timeout(m_channel, sink.get(), m_receiveWindow, 0, 0);
+    if (count > 0 && onData)
+        onData(sink.get(), size_t(count), false);
+    m_receivedSinceGrown = 0;
+    m_windowGrown = true;
+}
+
 void SshIoChannel::abandon(const QString& reason)
 {
     if (m_state == State::Opening || m_state == State::Idle)
@@ -161,6 +183,7 @@ int SshIoChannel::dataCallback(ssh_session, ssh_channel, void* data, uint32_t le
         channel->m_holding = true;
         return 0;
     }
+    channel->m_receivedSinceGrown += len;
     channel->onData(static_cast<const char*>(data), len, isStderr != 0);
     return int(len);
 }
@@ -355,6 +378,10 @@ bool SshIoChannel::drive()
             return moved;
     }
     moved |= deliverHeld();
+    // Topped up once half of it is used, as libssh does with its own.
+    if (m_receiveWindow > 0 && !m_paused && !m_holding && !m_remoteClosed && !m_remoteEof
+        && (!m_windowGrown || m_receivedSinceGrown >= m_receiveWindow / 2))
+        growReceiveWindow();
     moved |= flushOutput();
     if (m_eofWanted && !m_eofSent && m_outSize == 0 && !m_remoteClosed) {
         ssh_channel_send_eof(m_channel);

@@ -56,6 +56,13 @@ public:
     void pause();
     void resume();
 
+    /// Keeps the window the peer may fill on this channel at `bytes` or more
+    /// (0: libssh's own, which keeps it between 0.64 and 1.28 MB). The window
+    /// bounds what is on its way to us, so over a long link it bounds the
+    /// rate: 1.28 MB every 50 ms round trip is about 25 MB/s. Worth raising
+    /// only on channels whose input is taken as it comes (never paused).
+    void setReceiveWindow(uint32_t bytes);
+
     /// The session has died: report the channel closed (or failed while
     /// opening) without touching libssh again.
     void abandon(const QString& reason);
@@ -106,6 +113,7 @@ private:
     bool flushOutput();
     void consumeOutput(qsizetype count);
     bool deliverHeld();
+    void growReceiveWindow();
 
     void fail(const QString& error);
     void markClosed();
@@ -129,6 +137,10 @@ private:
     bool m_eofWanted = false;
     bool m_eofSent = false;
     bool m_closeWanted = false;
+
+    uint32_t m_receiveWindow = 0;
+    uint64_t m_receivedSinceGrown = 0;
+    bool m_windowGrown = false;
 
     bool m_paused = false;
     bool m_holding = false;     // libssh keeps input we did not take

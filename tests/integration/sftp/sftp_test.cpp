@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -290,4 +291,49 @@ TEST(Sftp, AServerWithoutSftpFailsPromptlyAndTheConnectionGoesOn)
     ASSERT_TRUE(waitUntil([&] { return early.has_value(); }));
     EXPECT_FALSE(early->ok());
     EXPECT_EQ(execAndWait(client, "echo alive").output, "alive\n");
+}
+
+// A far-away server: the pipeline and the channel window grow past what
+// libssh keeps by itself (the part of the engine that never runs on plain
+// loopback), and every byte still arrives in place, both ways.
+TEST(SftpLongLink, FilesCrossALinkWithARoundTripOfFortyMillisecondsUnchanged)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QProcess relay;
+    relay.start(QStringLiteral(ORVANE_DELAY_RELAY),
+                {QStringLiteral("--to"), QString::number(peer.port()), QStringLiteral("--rtt-ms"), QStringLiteral("40")});
+    ASSERT_TRUE(relay.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return relay.canReadLine(); }));
+    const int port = QString::fromLatin1(relay.readLine()).trimmed().section('=', 1).toInt();
+    ASSERT_GT(port, 0);
+
+    QTemporaryDir local;
+    SshConnectOptions options = passwordOptions(peer, local.filePath("known_hosts"));
+    options.target.port = quint16(port);
+    SshClient client;
+    ASSERT_TRUE(connectAndWait(client, options));
+    SftpClient* sftp = client.openSftp();
+    ASSERT_TRUE(waitUntil([&] { return sftp->state() != SftpClient::State::Opening; }));
+    ASSERT_EQ(sftp->state(), SftpClient::State::Ready) << sftp->errorString().toStdString();
+
+    const QString source = local.filePath("source.bin");
+    const QString back = local.filePath("back.bin");
+    const qint64 size = 48 * 1000 * 1000 + 999;
+    writeRandomFile(source, size, 11);
+    const QByteArray remote = SshTestUser::get().home.toUtf8() + "/orvane-long-link-"
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + ".bin";
+    const auto run = [](SftpTransfer* transfer) {
+        EXPECT_TRUE(waitUntil([&] { return transfer->isFinished(); }, 120000));
+        return transfer->error();
+    };
+    const SftpError up = run(sftp->upload(source, remote));
+    ASSERT_TRUE(up.ok()) << up.text().toStdString();
+    const SftpError down = run(sftp->download(remote, back));
+    execAndWait(client, "rm -f " + ShellQuote::quote(remote));
+    ASSERT_TRUE(down.ok()) << down.text().toStdString();
+    EXPECT_EQ(QFileInfo(back).size(), size);
+    EXPECT_EQ(sha256(back), sha256(source));
+    relay.kill();
+    relay.waitForFinished();
 }

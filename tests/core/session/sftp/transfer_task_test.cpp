@@ -214,8 +214,13 @@ TEST_F(TransferTaskTest, TransfersKilledAtRandomPointsResumeToTheSameBytes)
         if (settled(task))
             return false;
         EXPECT_GT(m_peer.dropConnections(), 0);
-        EXPECT_TRUE(waitUntil([&] { return task.status.value() == TransferStatus::Interrupted; }))
+        EXPECT_TRUE(waitUntil([&] { return task.status.value() == TransferStatus::Interrupted || settled(task); }))
             << int(task.status.value());
+        // The last bytes can go and the task finish while the server's
+        // processes are being killed; a finished task is checked at the end.
+        if (task.status.value() == TransferStatus::Finished)
+            return false;
+        EXPECT_EQ(task.status.value(), TransferStatus::Interrupted) << task.error.value().toStdString();
         // The final name never holds a part of the file.
         if (!finalName.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(finalName)) << finalName.toStdString();
