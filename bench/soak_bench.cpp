@@ -45,6 +45,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -162,6 +163,8 @@ public:
 
     bool prepare();
     void start();
+    std::pair<int, int> level();
+    void noteMappingGrowth(const QString& since);
     int result() const { return m_failures.isEmpty() ? 0 : 1; }
 
 private:
@@ -224,6 +227,8 @@ private:
     std::optional<std::pair<int, int>> m_endLevel;
     int m_closedFds = 0, m_closedThreads = 0;
     QMap<QString, int> m_baseFdKinds;
+    QMap<QString, int> m_baseThreadNames;
+    QMap<QString, long> m_warmMappings;
     int m_echoed = 0;
 };
 
@@ -343,11 +348,31 @@ Slot* Soak::slotOf(const core::TransferTask* task)
     return nullptr;
 }
 
+std::pair<int, int> Soak::level()
+{
+    // Qt's shared thread pool keeps idle threads for 30 s, as many as there
+    // are cores: emptied first, so only threads somebody holds are counted
+    // (a task that never ends shows as a thread that stays).
+    QThreadPool::globalInstance()->waitForDone(5000);
+    return {bench::openFdCount(), bench::threadCount()};
+}
+
+void Soak::noteMappingGrowth(const QString& since)
+{
+    const QMap<QString, long> now = bench::rssByMapping();
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const long grown = it.value() - m_warmMappings.value(it.key());
+        if (grown >= 1024)
+            note(QStringLiteral("  resident memory in %1: +%2 MiB since %3").arg(it.key()).arg(grown / 1024.0, 0, 'f', 1).arg(since));
+    }
+}
+
 void Soak::start()
 {
     m_clock.start();
     m_baseFds = bench::openFdCount();
     m_baseFdKinds = bench::openFdKinds();
+    m_baseThreadNames = bench::threadNames();
     m_baseThreads = bench::threadCount();
     note(QStringLiteral("before the first tab: %1 fds, %2 threads, RSS %3 MiB")
              .arg(m_baseFds)
@@ -528,7 +553,8 @@ void Soak::tick()
             m_wantWarmLevel = true;
         // Every tab connected, too: a dropped one holds no socket.
         if (m_wantWarmLevel && quiet() && running().size() == qsizetype(m_slots.size())) {
-            m_warmLevel = {bench::openFdCount(), bench::threadCount()};
+            m_warmLevel = level();
+            m_warmMappings = bench::rssByMapping();
             m_wantWarmLevel = false;
             note(QStringLiteral("warm-up level with %1 tabs: %2 fds, %3 threads")
                      .arg(m_slots.size())
@@ -613,7 +639,8 @@ void Soak::tick()
         // come and go; the level is taken once they had time to end.
         if (now() - m_stageSince < 5000)
             return;
-        m_endLevel = {bench::openFdCount(), bench::threadCount()};
+        m_endLevel = level();
+        noteMappingGrowth(QStringLiteral("warm-up"));
         note(QStringLiteral("level at the end with %1 tabs: %2 fds, %3 threads")
                  .arg(m_slots.size())
                  .arg(m_endLevel->first)
@@ -631,12 +658,17 @@ void Soak::tick()
     if (m_stage == Stage::Closing) {
         if (now() - m_stageSince < 5000)
             return;
-        m_closedFds = bench::openFdCount();
+        m_closedFds = level().first;
         // What is left open beyond where it began, for the report.
         const QMap<QString, int> kinds = bench::openFdKinds();
         for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
             if (it.value() > m_baseFdKinds.value(it.key()))
                 note(QStringLiteral("  %1 more fds on %2").arg(it.value() - m_baseFdKinds.value(it.key())).arg(it.key()));
+        }
+        const QMap<QString, int> names = bench::threadNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value() > m_baseThreadNames.value(it.key()))
+                note(QStringLiteral("  %1 more threads named %2").arg(it.value() - m_baseThreadNames.value(it.key())).arg(it.key()));
         }
         m_closedThreads = bench::threadCount();
         note(QStringLiteral("every tab closed: %1 fds, %2 threads, RSS %3 MiB")

@@ -183,6 +183,40 @@ QMap<QString, int> openFdKinds()
     return kinds;
 }
 
+QMap<QString, long> rssByMapping()
+{
+    QMap<QString, long> kinds;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return kinds;
+    QString kind;
+    while (!smaps.atEnd()) {
+        const QByteArray line = smaps.readLine();
+        if (line.startsWith("Rss:")) {
+            kinds[kind] += line.mid(4).trimmed().split(' ').value(0).toLong();
+        } else if (!line.isEmpty() && std::isxdigit(uchar(line.at(0))) && line.contains('-')) {
+            // A mapping's first line: "start-end perms offset dev inode [name]".
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            kind = fields.size() > 5 ? QString::fromUtf8(fields.mid(5).join(' ')) : QStringLiteral("anonymous");
+            if (kind.startsWith(QLatin1Char('/')))
+                kind = QStringLiteral("file ") + kind.section(QLatin1Char('/'), -1);
+        }
+    }
+    return kinds;
+}
+
+QMap<QString, int> threadNames()
+{
+    QMap<QString, int> names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            ++names[QString::fromUtf8(comm.readAll()).trimmed()];
+    }
+    return names;
+}
+
 double cpuSeconds()
 {
     rusage usage{};

@@ -45,6 +45,11 @@ int openFdCount();
 /// "tcp STATE :LOCAL -> :REMOTE" (ports), "unix", "socket" (another kind),
 /// "pipe", "anon_inode:[eventfd]" and the like, or the file's path.
 QMap<QString, int> openFdKinds();
+/// Resident KiB of this process by mapping: "[heap]", "[stack]",
+/// "anonymous", "file NAME" and the like.
+QMap<QString, long> rssByMapping();
+/// The threads of this process by name (what `comm` says), with their counts.
+QMap<QString, int> threadNames();
 /// User and system CPU time of this process, in seconds.
 double cpuSeconds();
 

@@ -10,10 +10,26 @@ namespace orvane::platform {
 
 SftpDownloadJob::~SftpDownloadJob()
 {
-    if (m_opened && !(finished() && m_error.ok())) {
+    if (!m_opened)
+        return;
+    m_writer->drain();
+    const qint64 prefix = m_writer->prefix();
+    m_writer.reset();
+    if (!(finished() && m_error.ok())) {
         m_local.close();
-        QFile::resize(m_plan.localPath, m_prefix);
+        QFile::resize(m_plan.localPath, std::max(prefix, m_plan.offset));
     }
+}
+
+SftpError SftpDownloadJob::completeLocal()
+{
+    if (!m_writer)
+        return {};
+    m_writer->drain();
+    const QString failure = m_writer->error();
+    if (failure.isEmpty())
+        return {};
+    return {SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, failure)};
 }
 
 void SftpDownloadJob::start()
@@ -57,7 +73,7 @@ void SftpDownloadJob::openLocal()
         return;
     }
     m_opened = true;
-    m_prefix = m_plan.offset;
+    m_writer = std::make_unique<SftpFileWriter>(m_local, m_plan.offset);
     m_next = quint64(m_plan.offset);
     m_transferred = m_plan.offset;
     reportProgress(true);
@@ -126,14 +142,13 @@ void SftpDownloadJob::received(quint64 offset, quint32 length, const SftpMessage
     }
     if (m_stopping)
         return;
-    if (!m_local.seek(qint64(offset)) || m_local.write(reply.data.data(), count) != count) {
-        stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, m_local.errorString())});
+    const QString failure = m_writer->error();
+    if (!failure.isEmpty()) {
+        stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, failure)});
         return;
     }
+    m_writer->write(qint64(offset), reply.data.toByteArray());
     m_transferred += count;
-    m_ahead[qint64(offset)] = count;
-    for (auto it = m_ahead.begin(); it != m_ahead.end() && it->first <= m_prefix; it = m_ahead.erase(it))
-        m_prefix = std::max(m_prefix, it->first + it->second);
     if (m_probed && m_size >= 0) {
         // The file grew after it was opened: read on to its new end.
         m_size = -1;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/sftp/sftp_file_writer.h"
 #include "platform/sftp/sftp_transfer_job.h"
 
-#include <map>
+#include <memory>
 
 namespace orvane::platform {
 
@@ -14,9 +15,10 @@ struct SftpMessage;
 /// piece at its offset.
 ///
 /// Pieces can land out of order (a short read is asked for again later), so
-/// the job tracks the prefix of the local file that has no gap; a download
+/// the prefix of the local file that has no gap is tracked; a download
 /// that does not complete cuts the file back to it, and a resume from the
-/// file's size never continues after a hole.
+/// file's size never continues after a hole. The file is written on a
+/// thread of its own (`SftpFileWriter`); the job ends once it is written.
 class SftpDownloadJob : public SftpTransferJob {
 public:
     using SftpTransferJob::SftpTransferJob;
@@ -25,6 +27,7 @@ public:
 
 protected:
     void pump() override;
+    SftpError completeLocal() override;
 
 private:
     void openLocal();
@@ -36,8 +39,7 @@ private:
     bool m_eof = false;
     bool m_probed = false;
     bool m_opened = false;
-    qint64 m_prefix = 0;              // bytes from the start written without a gap
-    std::map<qint64, qint64> m_ahead;  // pieces written beyond the prefix: offset → length
+    std::unique_ptr<SftpFileWriter> m_writer;  // writes the pieces, tracks the gap-free prefix
 };
 
 } // namespace orvane::platform

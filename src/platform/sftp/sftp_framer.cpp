@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace orvane::platform {
 
 qsizetype SftpFramer::drain(QByteArrayView bytes, const PacketHandler& handler)
@@ -27,12 +29,25 @@ qsizetype SftpFramer::drain(QByteArrayView bytes, const PacketHandler& handler)
     return pos;
 }
 
+void SftpFramer::reserveForPacket()
+{
+    // A data reply is many SSH packets long: room for all of it at once, so
+    // its pieces are copied in once instead of again at every growth.
+    if (buffered() < 4)
+        return;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_pos);
+    const qsizetype needed = m_pos + 4 + qsizetype(std::min<quint32>(length, sftp::kMaxPacketLength));
+    if (m_buffer.capacity() < needed)
+        m_buffer.reserve(needed);
+}
+
 bool SftpFramer::feed(QByteArrayView bytes, const PacketHandler& handler)
 {
     if (m_failed)
         return false;
     if (buffered() == 0) {
-        m_buffer.clear();
+        // Emptied, not freed: the room is wanted again for the next packet.
+        m_buffer.resize(0);
         m_pos = 0;
         const qsizetype used = drain(bytes, handler);
         if (used < 0) {
@@ -40,6 +55,7 @@ bool SftpFramer::feed(QByteArrayView bytes, const PacketHandler& handler)
             return false;
         }
         m_buffer.append(bytes.data() + used, bytes.size() - used);
+        reserveForPacket();
         return true;
     }
     m_buffer.append(bytes.data(), bytes.size());
@@ -53,6 +69,7 @@ bool SftpFramer::feed(QByteArrayView bytes, const PacketHandler& handler)
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
+    reserveForPacket();
     return true;
 }
 

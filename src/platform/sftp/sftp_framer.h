@@ -29,6 +29,7 @@ private:
     // Hands over the complete packets at the front of `bytes`; returns how
     // many bytes they took, or -1 on failure.
     qsizetype drain(QByteArrayView bytes, const PacketHandler& handler);
+    void reserveForPacket();
 
     QByteArray m_buffer;
     qsizetype m_pos = 0;

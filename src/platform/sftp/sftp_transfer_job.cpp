@@ -115,6 +115,9 @@ void SftpTransferJob::finishWhenDrained()
 void SftpTransferJob::finish()
 {
     m_finished = true;
+    const SftpError local = completeLocal();
+    if (m_error.ok() && !local.ok())
+        m_error = local;
     m_local.close();
     if (m_error.ok())
         reportProgress(true);

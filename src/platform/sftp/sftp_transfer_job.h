@@ -35,6 +35,9 @@ public:
 protected:
     /// Issues what the pipeline has room for (called after every reply).
     virtual void pump() = 0;
+    /// Called as the job ends, before it reports: finishes the local side's
+    /// work and says whether it failed.
+    virtual SftpError completeLocal() { return {}; }
     /// Records the first error and stops the pipeline.
     void stop(const SftpError& error);
     /// Finishes once nothing is outstanding: closes the remote handle and reports.

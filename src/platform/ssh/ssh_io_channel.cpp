@@ -227,11 +227,11 @@ bool SshIoChannel::driveOpening()
         fail(QString::fromUtf8(ssh_get_error(m_session)));
         return true;
     }
-    if (m_remoteClosed) {
-        fail(QStringLiteral("The channel was closed while opening"));
-        return true;
-    }
-    if (ssh_channel_is_open(m_channel) == 0) {
+    if (!m_channelOpened) {
+        if (m_remoteClosed) {
+            fail(QStringLiteral("The channel was closed while opening"));
+            return true;
+        }
         const int rc = m_forward ? ssh_channel_open_forward(m_channel, m_forwardHost.constData(), m_forwardPort,
                                                             m_originHost.constData(), m_originPort)
                                  : ssh_channel_open_session(m_channel);
@@ -241,6 +241,7 @@ bool SshIoChannel::driveOpening()
             fail(QString::fromUtf8(ssh_get_error(m_session)));
             return true;
         }
+        m_channelOpened = true;
     }
     while (m_nextRequest < m_requests.size()) {
         const Request& request = m_requests.at(m_nextRequest);
@@ -268,8 +269,17 @@ bool SshIoChannel::driveOpening()
             what = QStringLiteral("The server offers no \"%1\" subsystem").arg(QString::fromUtf8(request.text));
             break;
         }
-        if (rc == SSH_AGAIN)
+        if (rc == SSH_AGAIN) {
+            // A quick command can be accepted, run, send its output and close
+            // its channel before this thread looks again: the answer is then
+            // in and the output held for us. Only a request that will never
+            // be answered fails here.
+            if (m_remoteClosed) {
+                fail(QStringLiteral("The channel was closed while opening"));
+                return true;
+            }
             return false;
+        }
         if (rc != SSH_OK) {
             fail(what);
             return true;

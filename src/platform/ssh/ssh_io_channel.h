@@ -130,6 +130,7 @@ private:
     int m_originPort = 0;
     QList<Request> m_requests;
     qsizetype m_nextRequest = 0;
+    bool m_channelOpened = false;  // the peer accepted the channel (it may have closed it since)
 
     std::deque<QByteArray> m_out;
     qsizetype m_outHead = 0;  // bytes of m_out.front() already written

@@ -88,6 +88,9 @@ TransferTask::~TransferTask()
         m_transfer->disconnect(this);
         m_transfer->cancel();
     }
+    // Nothing resumes a task that is gone; a packing or unpacking worker
+    // still running removes its own staging folder once it sees the cancel.
+    removeLocalTemporaries();
 }
 
 TransferTask* TransferTask::upload(TransferLink* link, const QString& localPath, const QByteArray& remoteDir,
@@ -226,6 +229,9 @@ void TransferTask::runStage()
                 fail(commandFailure(r, QStringLiteral("Unpacking on the host failed")));
                 return;
             }
+            // The folder is in place: its archive here is needed no more,
+            // whatever happens to the connection during the clean-up.
+            removeLocalTemporaries();
             m_stage = Stage::Cleanup;
             runStage();
         });

@@ -1,0 +1,202 @@
+// The file browser of a session against a real sshd: a folder of ten
+// thousand entries, and local files dropped on the listing.
+#include "core/session/sftp/session_files.h"
+#include "core/session/sftp/transfer_task.h"
+#include "core/session/sftp/transfer_tasks.h"
+#include "support/connected_session.h"
+#include "support/wait_until.h"
+#include "view/desktop/term/sftp/sftp_widget.h"
+#include "view/desktop/term/sftp/sftp_wiring.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDropEvent>
+#include <QFile>
+#include <QListView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+// A connected session, a folder of the test user's for the test and the
+// browser showing it.
+class SftpBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program's wiring: a finished upload reloads the listing that shows it.
+        static const bool wired = (view::wireSftp(), true);
+        Q_UNUSED(wired);
+        // Temporary folders of this test's own, apart from those of tests
+        // running beside it.
+        m_savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        ORVANE_START_PEER(m_peer);
+        m_session = std::make_unique<ConnectedSession>(m_peer);
+        ASSERT_TRUE(waitUntil([&] { return m_session->model->sftp() != nullptr; }, 30000));
+        m_dir = SshTestUser::get().home.toUtf8() + "/orvane-browser-"
+                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
+        ASSERT_TRUE(run("mkdir " + m_dir).has_value());
+        m_widget = std::make_unique<view::SftpWidget>(m_session->model.get());
+        m_widget->resize(360, 700);
+        m_widget->show();
+        m_files = core::SessionFiles::of(m_session->model.get());
+        m_list = m_widget->findChild<QListView*>();
+        ASSERT_NE(m_list, nullptr);
+        // The browser first shows the login folder, once the session has read it.
+        ASSERT_TRUE(waitUntil([&] { return !m_files->listedPath().isEmpty() && !m_files->loading.value(); }, 30000));
+    }
+
+    void TearDown() override
+    {
+        if (m_session && !m_dir.isEmpty())
+            run("rm -rf " + m_dir);
+        if (m_savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTmp);
+    }
+
+    // The output of a command on the host, or nothing when it failed.
+    std::optional<QString> run(const QByteArray& command)
+    {
+        std::optional<QString> output;
+        bool done = false;
+        m_session->model->exec(QString::fromUtf8(command), [&](const QString& error, const QString& out) {
+            if (error.isEmpty())
+                output = out;
+            done = true;
+        });
+        waitUntil([&] { return done; }, 60000);
+        return output;
+    }
+
+    // Shows `dir` and waits for its listing.
+    bool show(const QByteArray& dir, int entries)
+    {
+        m_files->load(dir);
+        return waitUntil([&] { return m_files->listedPath() == dir && m_list->model()->rowCount() >= entries; },
+                         60000);
+    }
+
+    QTemporaryDir m_tmp;
+    QByteArray m_savedTmp;
+    SshPeer m_peer;
+    std::unique_ptr<ConnectedSession> m_session;
+    std::unique_ptr<view::SftpWidget> m_widget;
+    core::SessionFiles* m_files = nullptr;
+    QListView* m_list = nullptr;
+    QByteArray m_dir;
+};
+
+} // namespace
+
+TEST_F(SftpBrowserTest, TenThousandEntriesListInOneModelWithoutAWidgetPerRowAndScrollToTheirEnd)
+{
+    ASSERT_TRUE(run("mkdir " + m_dir + "/small").has_value());
+    ASSERT_TRUE(run("touch " + m_dir + "/small/only.txt").has_value());
+    ASSERT_TRUE(show(m_dir + "/small", 1));
+    const qsizetype widgetsForOne = m_widget->findChildren<QWidget*>().size();
+
+    ASSERT_TRUE(run("mkdir " + m_dir + "/wide && cd " + m_dir + "/wide && seq -f 'entry-%05g.txt' 10000 | xargs touch")
+                    .has_value());
+    ASSERT_TRUE(show(m_dir + "/wide", 10000));
+    const int rows = m_list->model()->rowCount();
+    EXPECT_GE(rows, 10000);
+    EXPECT_LE(rows, 10002);  // and "." and ".."
+    EXPECT_EQ(m_widget->findChildren<QWidget*>().size(), widgetsForOne);
+
+    // In name order, and the last entry reachable: painted where the view
+    // says it is once scrolled to the end.
+    QStringList names;
+    for (int row = 0; row < rows; ++row)
+        names << m_list->model()->index(row, 0).data(Qt::DisplayRole).toString();
+    EXPECT_GT(names.indexOf(QStringLiteral("entry-10000.txt")), names.indexOf(QStringLiteral("entry-00001.txt")));
+    m_list->scrollToBottom();
+    QApplication::processEvents();
+    const QModelIndex last = m_list->model()->index(rows - 1, 0);
+    EXPECT_TRUE(m_list->viewport()->rect().intersects(m_list->visualRect(last)));
+    EXPECT_EQ(m_list->verticalScrollBar()->value(), m_list->verticalScrollBar()->maximum());
+}
+
+TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderShown)
+{
+    ASSERT_TRUE(show(m_dir, 0));
+    QTemporaryDir local;
+    const QString file = local.filePath(QStringLiteral("dropped file.bin"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131) ^ (i >> 9));
+    out.write(bytes);
+    out.close();
+    const QString folder = local.filePath(QStringLiteral("dropped folder"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    QFile inner(folder + QStringLiteral("/inner/note.txt"));
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.write("kept\n");
+    inner.close();
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder)});
+    const QPoint at = m_list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(m_widget->transfersShown());
+
+    const QByteArray sum = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    const auto tasks = [] {
+        std::ostringstream out;
+        out << core::TransferTasks::instance().tasks.items().size() << " tasks\n";
+        for (core::TransferTask* task : core::TransferTasks::instance().tasks.items())
+            out << "[" << task->title().toStdString() << "]: " << int(task->status.value()) << " "
+                << task->error.value().toStdString() << "\n";
+        return out.str();
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto remote = run("sha256sum '" + m_dir + "/dropped file.bin' && cat '" + m_dir
+                                    + "/dropped folder/inner/note.txt'");
+            return remote && remote->startsWith(QString::fromLatin1(sum)) && remote->contains(QStringLiteral("kept"));
+        },
+        60000))
+        << tasks();
+    // Both tasks end as finished, with nothing of theirs left in the
+    // temporary folders; the listing shows what arrived.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto& all = core::TransferTasks::instance().tasks.items();
+            return std::all_of(all.begin(), all.end(),
+                               [](core::TransferTask* t) { return t->status.value() == core::TransferStatus::Finished; });
+        },
+        30000))
+        << tasks();
+    EXPECT_TRUE(QDir(m_tmp.path()).entryList({QStringLiteral("orvane-transfer-*")}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            int found = 0;
+            for (int row = 0; row < m_list->model()->rowCount(); ++row) {
+                const QString name = m_list->model()->index(row, 0).data(Qt::DisplayRole).toString();
+                found += name == QLatin1String("dropped file.bin") || name == QLatin1String("dropped folder");
+            }
+            return found == 2;
+        },
+        30000))
+        << "the listing shows " << m_list->model()->rowCount() << " entries";
+}
