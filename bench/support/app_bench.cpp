@@ -190,8 +190,9 @@ QMap<QString, long> rssByMapping()
     if (!smaps.open(QIODevice::ReadOnly))
         return kinds;
     QString kind;
-    while (!smaps.atEnd()) {
-        const QByteArray line = smaps.readLine();
+    // Read whole: a /proc file says its size is 0, so atEnd() holds at once.
+    const QList<QByteArray> lines = smaps.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.startsWith("Rss:")) {
             kinds[kind] += line.mid(4).trimmed().split(' ').value(0).toLong();
         } else if (!line.isEmpty() && std::isxdigit(uchar(line.at(0))) && line.contains('-')) {
