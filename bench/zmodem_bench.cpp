@@ -35,12 +35,14 @@ bool spin(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
+    // The loop sleeps until something happens, as the program's does (a
+    // time limit on processEvents would make it spin on this thread).
     QTimer tick;
     tick.start(2);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -136,7 +138,11 @@ int main(int argc, char** argv)
         model.terminal().sendText(QStringLiteral("cat %1; echo END-$((%2*1000+7))\r")
                                       .arg(core::TermModel::shellQuote(text))
                                       .arg(marker));
-        spin([&] { return screenShows(model.terminal(), sentinel); }, 600000);
+        if (!spin([&] { return screenShows(model.terminal(), sentinel); }, 120000)) {
+            std::fprintf(stderr, "zmodem_bench: cat did not end (transfer active: %d); the screen shows:\n%s\n",
+                         int(model.zmodem() && model.zmodem()->active()), qPrintable(model.terminal().bufferText().right(3000)));
+            std::exit(1);
+        }
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (record)
             model.stopTermLog();

@@ -199,6 +199,31 @@ TEST_F(SessionZmodemTest, CancellingTheFilePickerSendsNothing)
     EXPECT_TRUE(shellAnswers());
 }
 
+TEST_F(SessionZmodemTest, WhatIsTypedAsATransferEndsReachesTheShell)
+{
+    // sz and rz read their input in blocks and flush the terminal's input
+    // as they exit: a command sent right behind the last frames used to be
+    // swallowed with them, and the shell never ran it.
+    writeRandom(hostDir.path(QStringLiteral("down")), 4000, 4);
+    writeRandom(downloads.path(QStringLiteral("up")), 4000, 5);
+    toSend << downloads.path(QStringLiteral("up"));
+    int ends = 0;
+    QObject::connect(zmodem, &SessionZmodem::finished, [&] {
+        ++ends;
+        model->terminal().sendText(QStringLiteral("echo typed-$((%1*1000+7))\r").arg(ends));
+    });
+    for (int round = 0; round < 5; ++round) {
+        for (const QString& command : {QStringLiteral("sz -q down"), QStringLiteral("rz -q -y")}) {
+            ASSERT_EQ(run(command), ZmodemOutcome::Completed) << round << " " << command.toStdString();
+            const QString ran = QStringLiteral("typed-%1").arg(ends * 1000 + 7);
+            ASSERT_TRUE(waitUntil([&] { return model->terminal().bufferText().contains(ran); }, 15000))
+                << round << " " << command.toStdString() << "\n" << model->terminal().bufferText().right(1500).toStdString();
+            QFile::remove(downloads.path(QStringLiteral("down")));
+        }
+    }
+    EXPECT_EQ(fileHash(hostDir.path(QStringLiteral("up"))), fileHash(downloads.path(QStringLiteral("up"))));
+}
+
 TEST_F(SessionZmodemTest, FiveCtrlCAbortAndLeaveNoFile)
 {
     writeRandom(hostDir.path(QStringLiteral("big.bin")), 200 * 1024 * 1024, 9);
