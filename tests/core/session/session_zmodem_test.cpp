@@ -239,6 +239,51 @@ TEST_F(SessionZmodemTest, FiveCtrlCAbortAndLeaveNoFile)
     EXPECT_TRUE(waitUntil([&] { return !model->terminal().bufferText().contains(QChar(0xfffd)) && shellAnswers(); }, 120000));
 }
 
+TEST_F(SessionZmodemTest, CancelEndsATransferEitherWayAndGivesTheShellBack)
+{
+    constexpr qint64 size = 200 * 1024 * 1024;
+    writeRandom(hostDir.path(QStringLiteral("down.bin")), size, 12);
+    writeRandom(downloads.path(QStringLiteral("up.bin")), size, 13);
+    toSend << downloads.path(QStringLiteral("up.bin"));
+    ZmodemTransfer seen;
+    QObject::connect(zmodem, &SessionZmodem::progressed, [&](const QString&, qint64, qint64) {
+        // Once a rate has been measured, as a user would watch it.
+        if (zmodem->active.value() && zmodem->transfer.value().bytesPerSecond > 0) {
+            seen = zmodem->transfer.value();
+            zmodem->cancel();
+        }
+    });
+    struct Case {
+        QString command;
+        bool sending;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sz -q down.bin"), false, QStringLiteral("down.bin")},
+        {QStringLiteral("rz -q -y"), true, QStringLiteral("up.bin")},
+    };
+    auto count = [&](const QString& text) { return model->terminal().bufferText().count(text); };
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.command.toStdString());
+        seen = {};
+        ASSERT_EQ(run(c.command), ZmodemOutcome::AbortedByUser);
+        EXPECT_EQ(seen.sending, c.sending);
+        EXPECT_EQ(seen.name, c.name);
+        EXPECT_EQ(seen.size, size);
+        EXPECT_GT(seen.position, 0);
+        EXPECT_LT(seen.position, size);
+        EXPECT_EQ(zmodem->transfer.value(), ZmodemTransfer{});
+        EXPECT_FALSE(zmodem->active.value());
+        // Nothing half-received is left: only the file picked for sending.
+        EXPECT_EQ(downloaded(), QStringList{QStringLiteral("up.bin")});
+        EXPECT_EQ(count(QStringLiteral("aborted; back to the shell")), i + 1);
+        model->terminal().sendText(QStringLiteral("echo she''ll-is-back\r"));
+        EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("shell-is-back")) == i + 1; }, 120000))
+            << model->terminal().bufferText().right(1500).toStdString();
+    }
+}
+
 TEST_F(SessionZmodemTest, ASenderThatDiesMidFileTimesOutAndLeavesNoFile)
 {
     writeRandom(hostDir.path(QStringLiteral("big.bin")), 200 * 1024 * 1024, 10);
