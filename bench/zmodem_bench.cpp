@@ -154,8 +154,14 @@ int main(int argc, char** argv)
         receive.push_back(transfer(QStringLiteral("sz -q ") + core::TermModel::shellQuote(file)));
         QFile::remove(localDir + QStringLiteral("/in/") + file);
         send.push_back(transfer(QStringLiteral("mkdir -p in && cd in && rz -q -y")));
-        plain.push_back(catText(false));
-        recorded.push_back(catText(true));
+        // Alternated, so neither measure always runs on a warmer cache.
+        if (round % 2 == 0) {
+            plain.push_back(catText(false));
+            recorded.push_back(catText(true));
+        } else {
+            recorded.push_back(catText(true));
+            plain.push_back(catText(false));
+        }
         std::printf("round %d: sz %.3f s, rz %.3f s, cat %.3f s, cat recorded %.3f s\n", round + 1, receive.back(),
                     send.back(), plain.back(), recorded.back());
         std::fflush(stdout);
