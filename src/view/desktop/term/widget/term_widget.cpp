@@ -169,11 +169,11 @@ void TermWidget::updateZmodemStrip()
 
 void TermWidget::placeZmodemStrip()
 {
-    // Bottom right, clear of the scroll bar, over the terminal's last lines.
+    // Top right, clear of the scroll bar: the progress line at the cursor
+    // stays in sight.
     m_zmodemStrip->adjustSize();
     const int margin = 12;
-    m_zmodemStrip->move(std::max(margin, width() - m_zmodemStrip->width() - margin - 14),
-                        std::max(margin, height() - m_zmodemStrip->height() - margin));
+    m_zmodemStrip->move(std::max(margin, width() - m_zmodemStrip->width() - margin - 14), margin);
     m_zmodemStrip->raise();
 }
 
