@@ -5,13 +5,17 @@
 //  - `sz` on the host saving a file here, and `rz` on the host taking a
 //    file from here, each timed from the command to the end of the transfer;
 //  - `cat` of a large text file in the session with recording off and on,
-//    timed until the line after it shows.
+//    timed until the line after it shows;
+//  - the same text fed to a terminal emulator here, in 32 KiB chunks, with
+//    and without a recorder on the way (the recorder's own cost, without
+//    the connection's noise), alternated over the rounds.
 //
 //   zmodem_bench --port P --user U --password-file F --remote-dir D
 //                --local-dir L --file NAME --text TEXTFILE [--rounds N]
 //
 // Received files go to L/in (emptied after each round); rz gets L/out/NAME
 // and saves it in D/in.
+#include "core/logic/term/term_recorder.h"
 #include "core/session/session_zmodem.h"
 #include "core/session/term_model.h"
 #include "platform/paths/standard_dirs.h"
@@ -35,12 +39,14 @@ bool spin(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
+    // The loop sleeps until something happens, as the program's does (a
+    // time limit on processEvents would make it spin on this thread).
     QTimer tick;
     tick.start(2);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -136,26 +142,67 @@ int main(int argc, char** argv)
         model.terminal().sendText(QStringLiteral("cat %1; echo END-$((%2*1000+7))\r")
                                       .arg(core::TermModel::shellQuote(text))
                                       .arg(marker));
-        spin([&] { return screenShows(model.terminal(), sentinel); }, 600000);
+        if (!spin([&] { return screenShows(model.terminal(), sentinel); }, 120000)) {
+            std::fprintf(stderr, "zmodem_bench: cat did not end (transfer active: %d); the screen shows:\n%s\n",
+                         int(model.zmodem() && model.zmodem()->active()), qPrintable(model.terminal().bufferText().right(3000)));
+            std::exit(1);
+        }
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (record)
             model.stopTermLog();
         return seconds;
     };
 
-    std::vector<double> receive, send, plain, recorded;
+    QFile textFile(text);
+    const QByteArray textBytes = textFile.open(QIODevice::ReadOnly) ? textFile.readAll() : QByteArray();
+    auto feed = [&](bool record) {
+        platform::TerminalEmulator emulator(40, 120);
+        core::TermRecorder recorder(QStringLiteral("20240101000000-bench"));
+        QString error;
+        if (record && !recorder.start(&error))
+            std::fprintf(stderr, "zmodem_bench: no log file: %s\n", qPrintable(error));
+        QElapsedTimer timer;
+        timer.start();
+        constexpr qsizetype chunk = 32 * 1024;
+        for (qsizetype at = 0; at < textBytes.size(); at += chunk) {
+            const qsizetype length = std::min(chunk, textBytes.size() - at);
+            emulator.write(textBytes.constData() + at, std::size_t(length));
+            if (record)
+                recorder.write(textBytes.constData() + at, length);
+        }
+        recorder.stop();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        QFile::remove(recorder.path());
+        return seconds;
+    };
+
+    std::vector<double> receive, send, plain, recorded, fed, fedRecorded;
     for (int round = 0; round < rounds; ++round) {
         receive.push_back(transfer(QStringLiteral("sz -q ") + core::TermModel::shellQuote(file)));
         QFile::remove(localDir + QStringLiteral("/in/") + file);
         send.push_back(transfer(QStringLiteral("mkdir -p in && cd in && rz -q -y")));
-        plain.push_back(catText(false));
-        recorded.push_back(catText(true));
-        std::printf("round %d: sz %.3f s, rz %.3f s, cat %.3f s, cat recorded %.3f s\n", round + 1, receive.back(),
-                    send.back(), plain.back(), recorded.back());
+        // Alternated, so neither measure always runs on a warmer cache.
+        if (round % 2 == 0) {
+            plain.push_back(catText(false));
+            recorded.push_back(catText(true));
+        } else {
+            recorded.push_back(catText(true));
+            plain.push_back(catText(false));
+        }
+        if (round % 2 == 0) {
+            fed.push_back(feed(false));
+            fedRecorded.push_back(feed(true));
+        } else {
+            fedRecorded.push_back(feed(true));
+            fed.push_back(feed(false));
+        }
+        std::printf("round %d: sz %.3f s, rz %.3f s, cat %.3f s, cat recorded %.3f s, fed %.3f s, fed recorded %.3f s\n",
+                    round + 1, receive.back(), send.back(), plain.back(), recorded.back(), fed.back(), fedRecorded.back());
         std::fflush(stdout);
     }
-    std::printf("orvane_sz_seconds=%.3f\norvane_rz_seconds=%.3f\ncat_seconds=%.3f\ncat_recorded_seconds=%.3f\n",
-                median(receive), median(send), median(plain), median(recorded));
+    std::printf("orvane_sz_seconds=%.3f\norvane_rz_seconds=%.3f\ncat_seconds=%.3f\ncat_recorded_seconds=%.3f\n"
+                "fed_seconds=%.3f\nfed_recorded_seconds=%.3f\n",
+                median(receive), median(send), median(plain), median(recorded), median(fed), median(fedRecorded));
     model.close();
     return 0;
 }

@@ -9,7 +9,7 @@
 # lrzsz pair is `ssh -tt host sz FILE` wired to a local rz (and the reverse).
 # Prints the median seconds of each and the ratios (lrzsz time / Orvane
 # time: above 1 means Orvane is faster), and the slowdown of `cat` with
-# recording on. Build first: scripts/build release zmodem_bench
+# recording on, in the session and through an emulator alone. Build first: scripts/build release zmodem_bench
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BENCH=${ORVANE_ZMODEM_BENCH:-$ROOT/build/release/bench/zmodem_bench}
@@ -75,3 +75,4 @@ echo
 echo "sz on the host -> here ($SIZE_MIB MiB): orvane $(value orvane_sz_seconds) s ($(mb "$(value orvane_sz_seconds)") MB/s), lrzsz $lrzsz_sz s ($(mb "$lrzsz_sz") MB/s), ratio $(ratio "$lrzsz_sz" "$(value orvane_sz_seconds)")x"
 echo "here -> rz on the host ($SIZE_MIB MiB): orvane $(value orvane_rz_seconds) s ($(mb "$(value orvane_rz_seconds)") MB/s), lrzsz $lrzsz_rz s ($(mb "$lrzsz_rz") MB/s), ratio $(ratio "$lrzsz_rz" "$(value orvane_rz_seconds)")x"
 echo "cat of 100 MB text: recording off $(value cat_seconds) s, on $(value cat_recorded_seconds) s, on/off $(ratio "$(value cat_recorded_seconds)" "$(value cat_seconds)")x"
+echo "the same text through the emulator here: recording off $(value fed_seconds) s, on $(value fed_recorded_seconds) s, on/off $(ratio "$(value fed_recorded_seconds)" "$(value fed_seconds)")x"

@@ -3171,4 +3171,27 @@ Connecting to </translation>
         <translation>Choose Files to Send</translation>
     </message>
 </context>
+<context>
+    <name>ZmodemStrip</name>
+    <message>
+        <source>发送</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receiving</translation>
+    </message>
+    <message>
+        <source>等待选择…</source>
+        <translation>Waiting for your choice…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消传输</source>
+        <translation>Cancel the transfer</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,10 @@ using platform::ZmodemOutcome;
 
 namespace {
 
+// The rate is measured over at least this long, so it does not jump with
+// every batch.
+constexpr qint64 kRateWindowMs = 500;
+
 /// Writes a received file to a hidden temporary file beside its final
 /// place; the file gets its name only when complete.
 class FolderSink : public platform::ZmodemSink {
@@ -160,18 +164,16 @@ void SessionZmodem::writeLine(const QString& text)
 void SessionZmodem::attachEngine(ZmodemMultiplexer* zmodem)
 {
     m_zmodem = zmodem;
-    connect(zmodem, &ZmodemMultiplexer::started, this, [this] { active.set(true); });
+    connect(zmodem, &ZmodemMultiplexer::started, this, [this](ZmodemMultiplexer::Direction direction) {
+        ZmodemTransfer running;
+        running.sending = direction == ZmodemMultiplexer::Direction::Sending;
+        transfer.set(running);
+        active.set(true);
+    });
     connect(zmodem, &ZmodemMultiplexer::fileOffered, this, &SessionZmodem::onOffered);
     connect(zmodem, &ZmodemMultiplexer::filesRequested, this, &SessionZmodem::onRequested);
     connect(zmodem, &ZmodemMultiplexer::finished, this, &SessionZmodem::onFinished);
-    connect(zmodem, &ZmodemMultiplexer::progress, this, [this](const ZmodemFileInfo& info, qint64 position) {
-        const QString name = info.name();
-        if (!info.length)
-            return;  // no size, no percentage
-        m_session->terminal().writeText(progressLine(name, position, *info.length));
-        m_lineOpen = true;
-        emit progressed(name, position, *info.length);
-    });
+    connect(zmodem, &ZmodemMultiplexer::progress, this, &SessionZmodem::onProgress);
     connect(zmodem, &ZmodemMultiplexer::fileReceived, this, [this](const ZmodemFileInfo& info) {
         QString line = QStringLiteral("Received ") + info.name();
         const QString saved = QFileInfo(m_savedAs).fileName();
@@ -182,8 +184,48 @@ void SessionZmodem::attachEngine(ZmodemMultiplexer* zmodem)
     });
 }
 
+void SessionZmodem::onProgress(const ZmodemFileInfo& info, qint64 position)
+{
+    const QString name = info.name();
+    ZmodemTransfer now = transfer.value();
+    if (now.name != name || position < m_ratePosition || !m_rateClock.isValid()) {
+        // A new file, or a restart from an earlier position: measure anew.
+        now.bytesPerSecond = 0;
+        m_rateClock.start();
+        m_ratePosition = position;
+    } else if (const qint64 ms = m_rateClock.elapsed(); ms >= kRateWindowMs) {
+        now.bytesPerSecond = double(position - m_ratePosition) * 1000.0 / double(ms);
+        m_rateClock.start();
+        m_ratePosition = position;
+    }
+    now.name = name;
+    now.position = position;
+    now.size = info.length.value_or(-1);
+    transfer.set(now);
+    if (!info.length)
+        return;  // no size, no percentage
+    m_session->terminal().writeText(progressLine(name, position, *info.length));
+    m_lineOpen = true;
+    emit progressed(name, position, *info.length);
+}
+
+void SessionZmodem::cancel()
+{
+    if (m_zmodem && m_zmodem->active())
+        m_zmodem->abort();
+}
+
+void SessionZmodem::waitForAnswer()
+{
+    ZmodemTransfer waiting;
+    waiting.sending = transfer.value().sending;
+    transfer.set(waiting);
+    m_rateClock.invalidate();
+}
+
 void SessionZmodem::onOffered(quint64 id, const ZmodemFileInfo& info)
 {
+    waitForAnswer();
     const QString name = safeName(info.name());
     if (name.isEmpty()) {
         writeLine(QStringLiteral("Skipped \"%1\": not a usable file name").arg(info.name()));
@@ -213,6 +255,7 @@ void SessionZmodem::onOffered(quint64 id, const ZmodemFileInfo& info)
 
 void SessionZmodem::onRequested(quint64 id)
 {
+    waitForAnswer();
     auto* question = new ZmodemQuestion(ZmodemQuestion::Kind::Files, QString(), this);
     m_question = question;
     connect(question, &ZmodemQuestion::answered, this, [this, id](const QStringList& paths) {
@@ -253,6 +296,9 @@ void SessionZmodem::onFinished(ZmodemOutcome outcome, const QString& detail)
 {
     if (m_question)
         m_question->deleteLater();
+    m_rateClock.invalidate();
+    m_ratePosition = 0;
+    transfer.set({});
     active.set(false);
     switch (outcome) {
     case ZmodemOutcome::Completed:

@@ -3,6 +3,7 @@
 #include "platform/registry/observable.h"
 #include "platform/zmodem/zmodem_multiplexer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -39,6 +40,22 @@ private:
     bool m_answered = false;
 };
 
+/// The running transfer as the terminal page shows it beside the progress
+/// line: which way, the file, how far, how fast.
+struct ZmodemTransfer {
+    bool sending = false;
+    /// The file whose bytes go through; empty while the host waits for an
+    /// answer (a picker is open) or before the first file.
+    QString name;
+    qint64 position = 0;
+    /// -1 when the host gave no size.
+    qint64 size = -1;
+    /// Bytes a second over the last half second or more; 0 until measured.
+    double bytesPerSecond = 0;
+
+    bool operator==(const ZmodemTransfer&) const = default;
+};
+
 /// The ZMODEM handlers of one session: `sz` on the host saves files in a
 /// folder the user picks here, `rz` sends files picked here. Progress and
 /// outcomes are written into the terminal.
@@ -58,6 +75,13 @@ public:
 
     /// True while a transfer runs.
     platform::Observable<bool> active{false};
+    /// The running transfer (a default value when none runs).
+    platform::Observable<ZmodemTransfer> transfer;
+
+    /// Cancels the running transfer as the abort key does: the cancel
+    /// sequence to the host, a file being received removed, the shell back
+    /// with a line saying so. Nothing happens when no transfer runs.
+    void cancel();
 
     /// The safe file name for an offered path name; empty when refused.
     static QString safeName(const QString& offered);
@@ -82,6 +106,9 @@ private:
     void onOffered(quint64 id, const platform::ZmodemFileInfo& info);
     void onRequested(quint64 id);
     void onFinished(platform::ZmodemOutcome outcome, const QString& detail);
+    void onProgress(const platform::ZmodemFileInfo& info, qint64 position);
+    /// The host waits for the user: no file in progress.
+    void waitForAnswer();
     void writeLine(const QString& text);
 
     TermModel* m_session;
@@ -91,6 +118,9 @@ private:
     QString m_savedAs;
     /// True while the terminal's cursor is on a progress line.
     bool m_lineOpen = false;
+    /// Where the current rate's measure started.
+    QElapsedTimer m_rateClock;
+    qint64 m_ratePosition = 0;
 };
 
 } // namespace orvane::core

@@ -274,7 +274,7 @@ void TermModel::finishConnect()
             // Each chunk is decoded on its own: a character cut by the
             // chunk's end shows as U+FFFD in the log, as it always has.
             if (recording.value() && m_recorder)
-                m_recorder->write(QString::fromUtf8(data, length));
+                m_recorder->write(data, length);
             if (isSignalConnected(QMetaMethod::fromSignal(&TermModel::terminalOutput)))
                 emit terminalOutput(QByteArray(data, length));
         };

@@ -39,6 +39,9 @@ ZmodemMultiplexer::ZmodemMultiplexer(Io io, QObject* parent) : QObject(parent), 
 {
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &ZmodemMultiplexer::onTick);
+    m_holdLimit.setSingleShot(true);
+    m_holdLimit.setInterval(inputHoldMs);
+    connect(&m_holdLimit, &QTimer::timeout, this, &ZmodemMultiplexer::releaseInput);
 }
 
 ZmodemMultiplexer::~ZmodemMultiplexer()
@@ -70,6 +73,9 @@ void ZmodemMultiplexer::fromShell(const char* data, qsizetype length)
             if (length > 0)
                 m_trailer = 0;
         }
+        // Output after the session's tail: the program has exited.
+        if (length > 0)
+            releaseInput();
         scanIdle(data, length);
         break;
     case Mode::Verifying:
@@ -162,6 +168,11 @@ void ZmodemMultiplexer::start(bool sending, const QByteArray& firstBytes)
     m_mode = Mode::Active;
     m_ended = false;
     m_interrupts = 0;
+    // Typed while the host was already starting another session: it would
+    // only corrupt the stream, like anything typed during one.
+    m_heldInput.clear();
+    m_holdInput = false;
+    m_holdLimit.stop();
     if (sending)
         m_sender = std::make_unique<Sender>(static_cast<Link*>(this));
     else
@@ -196,10 +207,12 @@ void ZmodemMultiplexer::finish(ZmodemOutcome outcome, const QString& detail)
     QTimer::singleShot(0, this, [receiver = std::shared_ptr<Receiver>(std::move(m_receiver)),
                                  sender = std::shared_ptr<Sender>(std::move(m_sender))] {});
     m_ticker.stop();
+    m_holdInput = true;
     if (outcome == ZmodemOutcome::Completed) {
         m_mode = Mode::Idle;
         m_trailer = 5;
         m_skipOver = receiving;
+        m_holdLimit.start();
     } else {
         m_mode = Mode::Draining;
         m_draining.start();
@@ -208,8 +221,22 @@ void ZmodemMultiplexer::finish(ZmodemOutcome outcome, const QString& detail)
     emit finished(outcome, detail);
 }
 
+void ZmodemMultiplexer::releaseInput()
+{
+    if (!m_holdInput)
+        return;
+    m_holdInput = false;
+    m_holdLimit.stop();
+    if (!m_heldInput.isEmpty())
+        m_io.toShell(std::exchange(m_heldInput, {}));
+}
+
 void ZmodemMultiplexer::typed(const QByteArray& bytes)
 {
+    if (m_mode != Mode::Active && m_holdInput) {
+        m_heldInput.append(bytes);
+        return;
+    }
     if (m_mode != Mode::Active) {
         m_io.toShell(bytes);
         return;
@@ -234,6 +261,9 @@ void ZmodemMultiplexer::abort()
 
 void ZmodemMultiplexer::linkLost()
 {
+    m_heldInput.clear();
+    m_holdInput = false;
+    m_holdLimit.stop();
     if (m_mode == Mode::Verifying) {
         const QByteArray held = std::exchange(m_held, {});
         m_mode = Mode::Idle;
@@ -279,6 +309,7 @@ void ZmodemMultiplexer::onTick()
         if (m_draining.elapsed() >= kDrainMs) {
             m_mode = Mode::Idle;
             m_ticker.stop();
+            releaseInput();
         }
         return;
     case Mode::Idle:

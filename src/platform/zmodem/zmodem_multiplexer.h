@@ -34,6 +34,13 @@ class Sender;
 /// Either way `finished` says how it ended and the terminal gets the shell
 /// again.
 ///
+/// Input typed as a session ends is held back until the host's program has
+/// let go of the terminal: lrzsz reads its input in blocks and flushes the
+/// terminal's input queue as it exits, so a command sent right behind the
+/// last frames would be swallowed. It goes to the shell once the host shows
+/// output again (the prompt), once stray protocol output has stopped after
+/// a cancelled session, or after `inputHoldMs` at the latest.
+///
 /// Lives on the interface thread, like the channel and the terminal.
 class ZmodemMultiplexer : public QObject, private zmodem::Link {
     Q_OBJECT
@@ -51,6 +58,7 @@ public:
 
     static constexpr int abortTimeoutSeconds = 30;
     static constexpr int abortKeyPresses = 5;
+    static constexpr int inputHoldMs = 2000;
 
     explicit ZmodemMultiplexer(Io io, QObject* parent = nullptr);
     ~ZmodemMultiplexer() override;
@@ -111,6 +119,7 @@ private:
     void onTick();
     bool waitingOnOwner() const;
     void abandonEngine();
+    void releaseInput();
 
     Io m_io;
     Mode m_mode = Mode::Idle;
@@ -131,6 +140,10 @@ private:
     int m_trailer = 0;
     /// Whether that tail has the sender's "OO" (over and out).
     bool m_skipOver = false;
+    /// Typed after a session ended, waiting for its program to exit.
+    QByteArray m_heldInput;
+    bool m_holdInput = false;
+    QTimer m_holdLimit;
     QTimer m_ticker;
     QElapsedTimer m_sinceProgress;
     QElapsedTimer m_draining;

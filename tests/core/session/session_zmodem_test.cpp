@@ -199,6 +199,31 @@ TEST_F(SessionZmodemTest, CancellingTheFilePickerSendsNothing)
     EXPECT_TRUE(shellAnswers());
 }
 
+TEST_F(SessionZmodemTest, WhatIsTypedAsATransferEndsReachesTheShell)
+{
+    // sz and rz read their input in blocks and flush the terminal's input
+    // as they exit: a command sent right behind the last frames used to be
+    // swallowed with them, and the shell never ran it.
+    writeRandom(hostDir.path(QStringLiteral("down")), 4000, 4);
+    writeRandom(downloads.path(QStringLiteral("up")), 4000, 5);
+    toSend << downloads.path(QStringLiteral("up"));
+    int ends = 0;
+    QObject::connect(zmodem, &SessionZmodem::finished, [&] {
+        ++ends;
+        model->terminal().sendText(QStringLiteral("echo typed-$((%1*1000+7))\r").arg(ends));
+    });
+    for (int round = 0; round < 5; ++round) {
+        for (const QString& command : {QStringLiteral("sz -q down"), QStringLiteral("rz -q -y")}) {
+            ASSERT_EQ(run(command), ZmodemOutcome::Completed) << round << " " << command.toStdString();
+            const QString ran = QStringLiteral("typed-%1").arg(ends * 1000 + 7);
+            ASSERT_TRUE(waitUntil([&] { return model->terminal().bufferText().contains(ran); }, 15000))
+                << round << " " << command.toStdString() << "\n" << model->terminal().bufferText().right(1500).toStdString();
+            QFile::remove(downloads.path(QStringLiteral("down")));
+        }
+    }
+    EXPECT_EQ(fileHash(hostDir.path(QStringLiteral("up"))), fileHash(downloads.path(QStringLiteral("up"))));
+}
+
 TEST_F(SessionZmodemTest, FiveCtrlCAbortAndLeaveNoFile)
 {
     writeRandom(hostDir.path(QStringLiteral("big.bin")), 200 * 1024 * 1024, 9);
@@ -212,6 +237,51 @@ TEST_F(SessionZmodemTest, FiveCtrlCAbortAndLeaveNoFile)
     EXPECT_TRUE(waitUntil([&] { return downloaded().isEmpty(); }));
     EXPECT_TRUE(model->terminal().bufferText().contains(QStringLiteral("aborted; back to the shell")));
     EXPECT_TRUE(waitUntil([&] { return !model->terminal().bufferText().contains(QChar(0xfffd)) && shellAnswers(); }, 120000));
+}
+
+TEST_F(SessionZmodemTest, CancelEndsATransferEitherWayAndGivesTheShellBack)
+{
+    constexpr qint64 size = 200 * 1024 * 1024;
+    writeRandom(hostDir.path(QStringLiteral("down.bin")), size, 12);
+    writeRandom(downloads.path(QStringLiteral("up.bin")), size, 13);
+    toSend << downloads.path(QStringLiteral("up.bin"));
+    ZmodemTransfer seen;
+    QObject::connect(zmodem, &SessionZmodem::progressed, [&](const QString&, qint64, qint64) {
+        // Once a rate has been measured, as a user would watch it.
+        if (zmodem->active.value() && zmodem->transfer.value().bytesPerSecond > 0) {
+            seen = zmodem->transfer.value();
+            zmodem->cancel();
+        }
+    });
+    struct Case {
+        QString command;
+        bool sending;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sz -q down.bin"), false, QStringLiteral("down.bin")},
+        {QStringLiteral("rz -q -y"), true, QStringLiteral("up.bin")},
+    };
+    auto count = [&](const QString& text) { return model->terminal().bufferText().count(text); };
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.command.toStdString());
+        seen = {};
+        ASSERT_EQ(run(c.command), ZmodemOutcome::AbortedByUser);
+        EXPECT_EQ(seen.sending, c.sending);
+        EXPECT_EQ(seen.name, c.name);
+        EXPECT_EQ(seen.size, size);
+        EXPECT_GT(seen.position, 0);
+        EXPECT_LT(seen.position, size);
+        EXPECT_EQ(zmodem->transfer.value(), ZmodemTransfer{});
+        EXPECT_FALSE(zmodem->active.value());
+        // Nothing half-received is left: only the file picked for sending.
+        EXPECT_EQ(downloaded(), QStringList{QStringLiteral("up.bin")});
+        EXPECT_EQ(count(QStringLiteral("aborted; back to the shell")), i + 1);
+        model->terminal().sendText(QStringLiteral("echo she''ll-is-back\r"));
+        EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("shell-is-back")) == i + 1; }, 120000))
+            << model->terminal().bufferText().right(1500).toStdString();
+    }
 }
 
 TEST_F(SessionZmodemTest, ASenderThatDiesMidFileTimesOutAndLeavesNoFile)

@@ -15,8 +15,19 @@
 #include "view/desktop/term/term_wiring.h"
 #include "view/desktop/term/widget/term_widget.h"
 #include "view/desktop/term/widget/terminal_view.h"
+#include "view/desktop/term/zmodem/zmodem_strip.h"
 
+#include <QPushButton>
+#include "core/session/session_zmodem.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace orvane;
 using orvane::test::SshPeer;
@@ -298,4 +309,86 @@ TEST_F(TermWidgetSession, AClickReachesAProgramThatAskedForTheMouse)
         return session->terminal().bufferText().contains(QStringLiteral("got:1b5b3c303b353b334d1b5b3c303b353b336d"));
     }, 10000)) << session->terminal().bufferText().toStdString();
     EXPECT_FALSE(platform::mouseReported(session->terminal().mouseModes()));
+}
+
+namespace {
+
+/// A folder both this process and the test user on the host can use, with
+/// one file of `size` random bytes in it.
+struct TransferDir {
+    QTemporaryDir dir;
+    explicit TransferDir(const QString& name = {}, qint64 size = 0)
+    {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+        if (name.isEmpty())
+            return;
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        QRandomGenerator random{quint32(size)};
+        for (qint64 left = size; left > 0; left -= block.size()) {
+            random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            file.write(block.constData(), std::min<qint64>(left, block.size()));
+        }
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sz")).isEmpty()) {
+        if (test::inCi())
+            FAIL() << "lrzsz is not installed";
+        GTEST_SKIP() << "lrzsz is not installed";
+    }
+    constexpr qint64 size = 200 * 1024 * 1024;
+    const TransferDir host(QStringLiteral("down.bin"), size);
+    const TransferDir here(QStringLiteral("up.bin"), size);
+    core::SessionZmodem* zmodem = core::SessionZmodem::attach(session);
+    QObject::connect(zmodem, &core::SessionZmodem::folderWanted, [&](core::ZmodemQuestion* q) { q->choose({here.dir.path()}); });
+    QObject::connect(zmodem, &core::SessionZmodem::filesWanted, [&](core::ZmodemQuestion* q) { q->choose({here.path(QStringLiteral("up.bin"))}); });
+    QList<platform::ZmodemOutcome> outcomes;
+    QObject::connect(zmodem, &core::SessionZmodem::finished, [&](platform::ZmodemOutcome o) { outcomes.append(o); });
+    view::ZmodemStrip* strip = widget->zmodemStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isVisible());
+    struct Case {
+        QString command;
+        QString name;
+        bool byButton;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sz -q down.bin"), QStringLiteral("down.bin"), false},
+        {QStringLiteral("rz -q -y"), QStringLiteral("up.bin"), true},
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.command.toStdString());
+        type(QStringLiteral("cd %1 && %2").arg(core::TermModel::shellQuote(host.dir.path()), c.command));
+        press(Qt::Key_Return);
+        // The strip follows the bytes: the file, and figures with a rate.
+        ASSERT_TRUE(waitUntil([&] {
+            return strip->isVisible() && strip->fileText() == c.name && strip->figuresText().contains(QStringLiteral("/s"));
+        }, 60000)) << strip->fileText().toStdString() << " " << strip->figuresText().toStdString();
+        EXPECT_TRUE(strip->figuresText().contains(QStringLiteral(" / 200.0 MB"))) << strip->figuresText().toStdString();
+        EXPECT_TRUE(widget->rect().contains(strip->geometry()));
+        if (c.byButton)
+            QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
+        else
+            press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return outcomes.size() == i + 1; }, 10000));
+        EXPECT_EQ(outcomes.last(), platform::ZmodemOutcome::AbortedByUser);
+        EXPECT_FALSE(strip->isVisible());
+        // Nothing half-received stays beside the file picked for sending.
+        EXPECT_EQ(QDir(here.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("up.bin")});
+        // The shell has its line back.
+        type(QStringLiteral("echo back-$((%1*1000+7))").arg(i + 1));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] {
+            return session->terminal().bufferText().contains(QStringLiteral("back-%1").arg((i + 1) * 1000 + 7));
+        }, 60000)) << session->terminal().bufferText().right(1500).toStdString();
+    }
 }

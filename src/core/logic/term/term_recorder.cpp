@@ -9,6 +9,9 @@ namespace orvane::core {
 
 namespace {
 
+// Output is handed to the file in pieces of about this size.
+constexpr qsizetype kWriteBatch = 256 * 1024;
+
 // Cursor positioning, erase in display, full reset.
 const QRegularExpression& clearingSequence()
 {
@@ -74,14 +77,46 @@ void TermRecorder::write(const QString& text)
 {
     if (!m_file.isOpen() || text.isEmpty())
         return;
-    m_file.write(withMarkers(text).toUtf8());
+    append(withMarkers(text).toUtf8());
+}
+
+void TermRecorder::write(const char* data, qsizetype length)
+{
+    if (!m_file.isOpen() || length <= 0)
+        return;
+    const QByteArrayView bytes(data, length);
+    // Decoding valid UTF-8 and encoding it again gives the same bytes.
+    if (!bytes.contains('\x1b') && bytes.isValidUtf8()) {
+        m_pending.append(data, length);
+        m_dirty = true;
+        if (m_pending.size() >= kWriteBatch)
+            writePending();
+        return;
+    }
+    write(QString::fromUtf8(data, length));
+}
+
+void TermRecorder::append(const QByteArray& bytes)
+{
+    m_pending.append(bytes);
     m_dirty = true;
+    if (m_pending.size() >= kWriteBatch)
+        writePending();
+}
+
+void TermRecorder::writePending()
+{
+    if (!m_pending.isEmpty() && m_file.isOpen())
+        m_file.write(m_pending);
+    m_pending.resize(0);
 }
 
 void TermRecorder::flush()
 {
-    if (m_dirty && m_file.isOpen())
+    if (m_dirty && m_file.isOpen()) {
+        writePending();
         m_file.flush();
+    }
     m_dirty = false;
 }
 
@@ -89,9 +124,11 @@ void TermRecorder::stop()
 {
     m_flushTimer.stop();
     if (m_file.isOpen()) {
+        writePending();
         m_file.flush();
         m_file.close();
     }
+    m_pending.clear();
     m_dirty = false;
 }
 

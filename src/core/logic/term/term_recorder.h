@@ -11,7 +11,8 @@ namespace orvane::core {
 /// UTF-8, appended to `<log folder>/<logName>.log` (a file of the same name
 /// is continued). A clear-screen, cursor-home or reset sequence is written
 /// as a marker line naming it, with the text around it kept. What was
-/// written reaches the disk within a second, and at `stop`.
+/// written reaches the disk within a second, and at `stop`; in between it
+/// is gathered into large writes, so recording costs the terminal little.
 class TermRecorder : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
     /// Appends `text`, with the marker in place of each clearing sequence.
     /// Text before `start` or after `stop` is dropped.
     void write(const QString& text);
+    /// The same for output bytes, decoded as UTF-8 on their own (a cut or
+    /// malformed sequence is written as U+FFFD). Valid text without an
+    /// escape character is written as it is, without decoding.
+    void write(const char* data, qsizetype length);
     /// Flushes and closes the file.
     void stop();
     bool isOpen() const { return m_file.isOpen(); }
@@ -36,10 +41,14 @@ public:
 
 private:
     void flush();
+    void append(const QByteArray& bytes);
+    void writePending();
 
     QString m_logName;
     QFile m_file;
     QTimer m_flushTimer;
+    /// Written but not yet handed to the file.
+    QByteArray m_pending;
     bool m_dirty = false;
 };
 

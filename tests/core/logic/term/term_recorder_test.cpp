@@ -65,6 +65,30 @@ TEST_F(TermRecorderTest, ALogIsContinuedAndReachesTheDiskWithinASecond)
     EXPECT_EQ(QDir(TermLogManager::logDir()).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(TermRecorderTest, OutputBytesAreWrittenAsTheirTextWouldBe)
+{
+    // Each chunk is decoded on its own, whichever way it takes.
+    const QByteArray chunks[] = {
+        QByteArray("plain text\r\n"),
+        QByteArray("\xe6\x97\xa5\xe5\xbf\x97 \x1b[31mred\x1b[0m"),
+        QByteArray("before\x1b[2J\x1b[Hafter"),
+        QByteArray("cut \xe6\x97"),
+        QByteArray("\xa5 malformed \xff\xfe"),
+        QByteArray(300 * 1024, 'x'),
+        QByteArray("tail"),
+    };
+    TermRecorder recorder(QStringLiteral("20240501093015-127.0.0.22"));
+    QString error;
+    ASSERT_TRUE(recorder.start(&error)) << error.toStdString();
+    QByteArray expected;
+    for (const QByteArray& chunk : chunks) {
+        recorder.write(chunk.constData(), chunk.size());
+        expected += TermRecorder::withMarkers(QString::fromUtf8(chunk)).toUtf8();
+    }
+    recorder.stop();
+    EXPECT_EQ(read(recorder), expected);
+}
+
 TEST_F(TermRecorderTest, AFolderThatCannotBeMadeIsReported)
 {
     QFile blocker(documents.filePath(QStringLiteral("Orvane")));

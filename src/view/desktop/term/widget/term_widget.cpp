@@ -8,6 +8,7 @@
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/logic/highlight/highlight_state.h"
 #include "core/logic/theme/term_theme.h"
+#include "core/session/session_zmodem.h"
 #include "core/session/term_model.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
@@ -17,6 +18,7 @@
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/widget/hint_popup.h"
 #include "view/desktop/term/widget/terminal_view.h"
+#include "view/desktop/term/zmodem/zmodem_strip.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +69,14 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
     noticeLayout->addWidget(text);
     m_notice->hide();
 
+    m_zmodemStrip = new ZmodemStrip(this);
+    m_zmodemStrip->hide();
+    connect(m_zmodemStrip, &ZmodemStrip::cancelRequested, this, [this] {
+        if (core::SessionZmodem* zmodem = core::SessionZmodem::of(m_session))
+            zmodem->cancel();
+        m_view->setFocus();
+    });
+
     TermLogic& logic = TermLogic::instance();
     if (pane == core::Pane::Main) {
         // Once the page is on screen, the what's-new carousel may be offered.
@@ -97,11 +107,14 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
             runHighlights(false);
     });
     connect(&logic, &TermLogic::highlightRulesChanged, this, [this] { runHighlights(true); });
-    connect(&logic, &TermLogic::schemeChanged, this,
-            [this] { m_view->setColorScheme(core::TermTheme::instance().currentTheme()); });
+    connect(&logic, &TermLogic::schemeChanged, this, [this] {
+        m_view->setColorScheme(core::TermTheme::instance().currentTheme());
+        colorZmodemStrip();
+    });
     connect(&logic.state.fontFamilyTerm, &platform::ObservableBase::changed, this,
             [this] { m_view->setTerminalFont(TermLogic::instance().state.fontFamilyTerm.value(), m_view->fontSize()); });
     m_view->setColorScheme(core::TermTheme::instance().currentTheme());
+    colorZmodemStrip();
     m_view->setTerminalFont(logic.state.fontFamilyTerm.value(), clampFont(Settings::get(Settings::termFontSize)));
     // Over a background image the terminal is transparent so the image shows.
     auto& backgroundImage = core::AppObservables::instance().backGroundImg;
@@ -131,10 +144,44 @@ void TermWidget::bindSession()
     if (m_session) {
         m_sessionConnections << connect(&m_session->status, &platform::ObservableBase::changed, this,
                                         &TermWidget::updateNotice);
+        core::SessionZmodem* zmodem = core::SessionZmodem::attach(m_session);
+        m_sessionConnections << connect(&zmodem->active, &platform::ObservableBase::changed, this,
+                                        &TermWidget::updateZmodemStrip);
+        m_sessionConnections << connect(&zmodem->transfer, &platform::ObservableBase::changed, this,
+                                        &TermWidget::updateZmodemStrip);
         runHighlights(true);
         m_view->setFocus();
     }
     updateNotice();
+    updateZmodemStrip();
+}
+
+void TermWidget::updateZmodemStrip()
+{
+    core::SessionZmodem* zmodem = core::SessionZmodem::of(m_session);
+    const bool running = zmodem && zmodem->active.value();
+    if (running)
+        m_zmodemStrip->setTransfer(zmodem->transfer.value());
+    m_zmodemStrip->setVisible(running);
+    if (running)
+        placeZmodemStrip();
+}
+
+void TermWidget::placeZmodemStrip()
+{
+    // Top right, clear of the scroll bar: the progress line at the cursor
+    // stays in sight.
+    m_zmodemStrip->adjustSize();
+    const int margin = 12;
+    m_zmodemStrip->move(std::max(margin, width() - m_zmodemStrip->width() - margin - 14), margin);
+    m_zmodemStrip->raise();
+}
+
+void TermWidget::colorZmodemStrip()
+{
+    const core::TerminalColorScheme scheme = core::TermTheme::instance().currentTheme();
+    auto argb = [](std::uint32_t value) { return QColor::fromRgba(value); };
+    m_zmodemStrip->setColors(argb(scheme.background).lighter(130), argb(scheme.foreground));
 }
 
 void TermWidget::updateNotice()
@@ -152,6 +199,8 @@ void TermWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateNotice();
+    if (m_zmodemStrip->isVisible())
+        placeZmodemStrip();
 }
 
 void TermWidget::runHighlights(bool all)
@@ -208,6 +257,14 @@ bool TermWidget::isShortcutPressed(const ShortcutModel& shortcut, const QKeyEven
 
 bool TermWidget::handleKeyEvent(QKeyEvent* event)
 {
+    // 0. During a transfer typed keys go nowhere; Escape cancels it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        core::SessionZmodem* zmodem = core::SessionZmodem::of(m_session);
+        if (zmodem && zmodem->active.value()) {
+            zmodem->cancel();
+            return true;
+        }
+    }
     // 1. Shortcuts: the first match wins; its action runs after this event.
     for (const ShortcutModel& shortcut : TermLogic::instance().state.shortcutList) {
         if (isShortcutPressed(shortcut, event)) {

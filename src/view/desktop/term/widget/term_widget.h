@@ -22,11 +22,13 @@ namespace orvane::view {
 
 class HintPopup;
 class TerminalView;
+class ZmodemStrip;
 
 /// The terminal of one pane: draws the pane's current session, applies the
 /// highlight rules to its output, offers command hints while the user types,
-/// runs the terminal page's keyboard shortcuts, follows "cd" commands, and
-/// shows a notice over a lost connection.
+/// runs the terminal page's keyboard shortcuts, follows "cd" commands,
+/// shows a notice over a lost connection and, while a ZMODEM transfer runs,
+/// its strip with the cancel button (Escape cancels too).
 class TermWidget : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
 
     core::Pane pane() const { return m_pane; }
     TerminalView* view() const { return m_view; }
+    ZmodemStrip* zmodemStrip() const { return m_zmodemStrip; }
     core::TermModel* session() const { return m_session; }
 
     // The view's operations (public so the rules can be exercised headless).
@@ -77,6 +80,9 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void pasteClipboard();
     void updateNotice();
+    void updateZmodemStrip();
+    void placeZmodemStrip();
+    void colorZmodemStrip();
     /// Follows the typed line through a key the view is about to pass on.
     void followLine(const QKeyEvent* event);
     void startLine();
@@ -85,6 +91,7 @@ private:
     TerminalView* m_view = nullptr;
     HintPopup* m_popup = nullptr;
     QWidget* m_notice = nullptr;
+    ZmodemStrip* m_zmodemStrip = nullptr;
     QPointer<core::TermModel> m_session;
     QList<QMetaObject::Connection> m_sessionConnections;
     QString m_inputText;
