@@ -1,6 +1,7 @@
 #include "view/desktop/term/sftp/term_editor.h"
 
 #include "view/common/theme/app_colors.h"
+#include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/form_parts.h"
 #include "view/common/widget/toast.h"
 
@@ -41,47 +42,59 @@ namespace {
 
 // The editor's light code theme (One Light).
 struct EditorTheme {
-    static constexpr QRgb paper = 0xFFFAFAFA;
-    static constexpr QRgb text = 0xFF383A42;
-    static constexpr QRgb comment = 0xFFA0A1A7;
-    static constexpr QRgb keyword = 0xFFA626A4;
-    static constexpr QRgb string = 0xFF50A14F;
-    static constexpr QRgb number = 0xFF986801;
-    static constexpr QRgb function = 0xFF4078F2;
-    static constexpr QRgb margin = 0xFFF0F0F0;
-    static constexpr QRgb marginText = 0xFF9D9D9F;
+    QRgb paper;
+    QRgb text;
+    QRgb comment;
+    QRgb keyword;
+    QRgb string;
+    QRgb number;
+    QRgb function;
+    QRgb margin;
+    QRgb marginText;
 };
+
+// One Light and One Dark, after the interface's theme.
+constexpr EditorTheme kLightEditor{0xFFFAFAFA, 0xFF383A42, 0xFFA0A1A7, 0xFFA626A4, 0xFF50A14F,
+                                   0xFF986801, 0xFF4078F2, 0xFFF0F0F0, 0xFF9D9D9F};
+constexpr EditorTheme kDarkEditor{0xFF282C34, 0xFFABB2BF, 0xFF5C6370, 0xFFC678DD, 0xFF98C379,
+                                  0xFFD19A66, 0xFF61AFEF, 0xFF21252B, 0xFF636D83};
+
+const EditorTheme& editorTheme()
+{
+    return CustomAppTheme::current().dark ? kDarkEditor : kLightEditor;
+}
 
 // Colours every style of `lexer` by what its description says it is.
 void applyTheme(QsciLexer* lexer, const QFont& font)
 {
-    lexer->setDefaultPaper(QColor::fromRgba(EditorTheme::paper));
-    lexer->setDefaultColor(QColor::fromRgba(EditorTheme::text));
+    const EditorTheme& theme = editorTheme();
+    lexer->setDefaultPaper(QColor::fromRgba(theme.paper));
+    lexer->setDefaultColor(QColor::fromRgba(theme.text));
     lexer->setDefaultFont(font);
     for (int style = 0; style < 128; ++style) {
         const QString what = lexer->description(style);
         if (what.isEmpty())
             continue;
-        QRgb color = EditorTheme::text;
+        QRgb color = theme.text;
         QFont styleFont = font;
         if (what.contains(QLatin1String("comment"), Qt::CaseInsensitive)) {
-            color = EditorTheme::comment;
+            color = theme.comment;
             styleFont.setItalic(true);
         } else if (what.contains(QLatin1String("keyword"), Qt::CaseInsensitive)
                    || what.contains(QLatin1String("tag"), Qt::CaseInsensitive)) {
-            color = EditorTheme::keyword;
+            color = theme.keyword;
         } else if (what.contains(QLatin1String("string"), Qt::CaseInsensitive)
                    || what.contains(QLatin1String("character"), Qt::CaseInsensitive)) {
-            color = EditorTheme::string;
+            color = theme.string;
         } else if (what.contains(QLatin1String("number"), Qt::CaseInsensitive)
                    || what.contains(QLatin1String("attribute"), Qt::CaseInsensitive)) {
-            color = EditorTheme::number;
+            color = theme.number;
         } else if (what.contains(QLatin1String("function"), Qt::CaseInsensitive)
                    || what.contains(QLatin1String("target"), Qt::CaseInsensitive)) {
-            color = EditorTheme::function;
+            color = theme.function;
         }
         lexer->setColor(QColor::fromRgba(color), style);
-        lexer->setPaper(QColor::fromRgba(EditorTheme::paper), style);
+        lexer->setPaper(QColor::fromRgba(theme.paper), style);
         lexer->setFont(styleFont, style);
     }
 }
@@ -209,13 +222,13 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
     m_editor->setMarginType(0, QsciScintilla::NumberMargin);
     m_editor->setMarginsFont(font);
     m_editor->setMarginWidth(0, QStringLiteral("00000"));
-    m_editor->setMarginsBackgroundColor(QColor::fromRgba(EditorTheme::margin));
-    m_editor->setMarginsForegroundColor(QColor::fromRgba(EditorTheme::marginText));
+    m_editor->setMarginsBackgroundColor(QColor::fromRgba(editorTheme().margin));
+    m_editor->setMarginsForegroundColor(QColor::fromRgba(editorTheme().marginText));
     m_editor->setFolding(QsciScintilla::BoxedTreeFoldStyle, 1);
     m_editor->setMarginWidth(1, 20);
     m_editor->setCaretLineVisible(true);
-    m_editor->setCaretLineBackgroundColor(QColor::fromRgba(EditorTheme::margin));
-    m_editor->setCaretForegroundColor(QColor::fromRgba(EditorTheme::text));
+    m_editor->setCaretLineBackgroundColor(QColor::fromRgba(editorTheme().margin));
+    m_editor->setCaretForegroundColor(QColor::fromRgba(editorTheme().text));
     m_editor->setWrapMode(QsciScintilla::WrapNone);
     m_editor->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_editor, 1);
