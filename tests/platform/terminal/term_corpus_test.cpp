@@ -53,7 +53,7 @@ std::string describe(const Style& s)
     auto colour = [](CellColor c) {
         switch (c.kind()) {
         case CellColor::Default: return std::string("default");
-        case CellColor::Indexed: return "#" + std::to_string(c.index());
+        case CellColor::Indexed: return std::string("#").append(std::to_string(c.index()));  // not "#" + …: GCC 12 -O3 -Wrestrict
         default: {
             char buf[16];
             std::snprintf(buf, sizeof buf, "rgb%06x", c.rgbValue());

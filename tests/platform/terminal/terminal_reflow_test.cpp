@@ -30,7 +30,8 @@ std::vector<std::string> logicalLines(const TerminalEmulator& t)
             if (cell.isContinuation())
                 continue;
             current += QString::fromUcs4(cell.ch ? &cell.ch : U" ", 1).toStdString();
-            current += "{" + std::to_string(cell.fg.packed) + "," + std::to_string(cell.attrs) + "}";
+            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
+            current.append("{").append(std::to_string(cell.fg.packed)).append(",").append(std::to_string(cell.attrs)).append("}");
             for (const auto& [c, extra] : line.combining) {
                 if (c == col)
                     current += QString::fromUcs4(extra.data(), qsizetype(extra.size())).toStdString();
