@@ -6,11 +6,12 @@
 //  - the time from opening a host to a usable prompt, against `ssh -tt`;
 //  - the process's resident memory with 1, 10 and 20 idle tabs, against the
 //    total of as many `ssh -tt` processes;
-//  - `cat` of a large file in a tab until the line after it shows, against
-//    `ssh host cat file > /dev/null`.
+//  - `cat` of a large file and `seq 1 N` in a tab until the line after it
+//    shows, against `ssh [-tt] host command > /dev/null` and against xterm
+//    running the command here (the same screen, the tab's size in cells).
 //
 //   term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N]
-//                       [--cat REMOTE_FILE]
+//                       [--cat REMOTE_FILE] [--seq N]
 //
 // The key must be an unencrypted OpenSSH private key the server accepts.
 #include "support/app_bench.h"
@@ -48,6 +49,7 @@ struct Options {
     QString user;
     QString key;
     QString catFile;
+    int seqCount = 0;
     int rounds = 5;
 };
 
@@ -74,10 +76,11 @@ int main(int argc, char** argv)
         else if (k == QLatin1String("--key")) o.key = v;
         else if (k == QLatin1String("--rounds")) o.rounds = v.toInt();
         else if (k == QLatin1String("--cat")) o.catFile = v;
+        else if (k == QLatin1String("--seq")) o.seqCount = v.toInt();
     }
     if (o.user.isEmpty() || !QFile::exists(o.key)) {
         std::fprintf(stderr, "usage: term_sessions_bench --port P --user U --key FILE [--host H] [--rounds N] "
-                             "[--cat REMOTE_FILE]\n");
+                             "[--cat REMOTE_FILE] [--seq N]\n");
         return 2;
     }
     // The application as it starts for a user, on the store in this folder.
@@ -204,60 +207,87 @@ int main(int argc, char** argv)
         p->waitForFinished();
     }
 
-    // cat of a large file in a tab, until the line printed after it shows;
-    // OpenSSH only copies the bytes to /dev/null.
-    std::vector<double> catMs;
-    std::vector<double> sshCatMs;
-    std::vector<double> sshTtyCatMs;
-    if (!o.catFile.isEmpty()) {
+    // Output-heavy commands in a tab, until the line the shell prints after
+    // them shows, beside OpenSSH copying the same output to /dev/null
+    // (without and with a pseudo-terminal on the server: a tab's shell always
+    // has one) and beside xterm running the command here, on the same screen.
+    // The four take turns in every round, so a change of the machine's load
+    // falls on all of them.
+    struct Workload {
+        QString name;
+        QString command; // for the login shell
+        std::vector<double> tab, ssh, sshTty, xterm, xtermStart;
+    };
+    std::vector<Workload> workloads;
+    if (!o.catFile.isEmpty())
+        workloads.push_back({QStringLiteral("cat ") + o.catFile, QStringLiteral("cat '%1'").arg(o.catFile), {}, {}, {}, {}, {}});
+    if (o.seqCount > 0) {
+        const QString seq = QStringLiteral("seq 1 %1").arg(o.seqCount);
+        workloads.push_back({seq, seq, {}, {}, {}, {}, {}});
+    }
+    auto timed = [](const QString& program, const QStringList& arguments, bool toNull) -> double {
+        QProcess p;
+        if (toNull)
+            p.setStandardOutputFile(QStringLiteral("/dev/null"));
+        QElapsedTimer t;
+        t.start();
+        p.start(program, arguments);
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+            return -1;
+        }
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    if (!workloads.empty()) {
         core::TermModel* s = open();
         if (!waitForPrompt(s, 0))
             return 1;
+        const QString geometry = QStringLiteral("%1x%2").arg(s->terminal().cols()).arg(s->terminal().rows());
+        std::printf("tab and xterm: %s cells\n", qPrintable(geometry));
+        int markNumber = 1000;
         for (int r = 0; r < o.rounds; ++r) {
-            // The shell prints the mark only after cat; the typed line shows the sum unworked.
-            const QString mark = QStringLiteral("END-%1").arg(1000 + r);
-            const double cpuBefore = cpuSeconds();
-            QElapsedTimer t;
-            t.start();
-            s->terminal().sendText(QStringLiteral("cat '%1'; echo END-$((999+%2))\r").arg(o.catFile).arg(r + 1));
-            // Looked for every 20 ms, so the looking costs the tab next to nothing.
-            QElapsedTimer lastLook;
-            lastLook.start();
-            auto finished = [&] {
-                if (lastLook.elapsed() < 20)
-                    return false;
-                lastLook.restart();
-                return screenShows(s, mark);
-            };
-            if (!spin(finished, 600000)) {
-                std::fprintf(stderr, "cat did not finish: %s\n", qPrintable(s->terminal().bufferText().right(400)));
-                return 1;
-            }
-            catMs.push_back(double(t.nsecsElapsed()) / 1e6);
-            std::printf("orvane: cat in a tab %.1f ms (CPU %.2f s over both cores, RSS %.1f MiB)\n", catMs.back(),
-                        cpuSeconds() - cpuBefore, rssKiB() / 1024.0);
-        }
-        closeAll();
-        // OpenSSH copying the file to /dev/null, without and with a pseudo-terminal
-        // on the server (a tab's shell always has one).
-        for (const bool tty : {false, true}) {
-            for (int r = 0; r < o.rounds; ++r) {
-                QProcess p;
-                p.setStandardOutputFile(QStringLiteral("/dev/null"));
-                QStringList extra{o.user + QLatin1Char('@') + o.host, QStringLiteral("cat"), o.catFile};
-                if (tty)
-                    extra.prepend(QStringLiteral("-tt"));
+            for (Workload& w : workloads) {
+                // The shell prints the mark only after the command; the typed line shows the sum unworked.
+                const int mark = markNumber++;
+                const QString shown = QStringLiteral("END-%1").arg(mark);
+                const double cpuBefore = cpuSeconds();
                 QElapsedTimer t;
                 t.start();
-                p.start(QStringLiteral("ssh"), sshArgs(extra));
-                if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-                    std::fprintf(stderr, "ssh cat failed: %s\n", p.readAllStandardError().constData());
+                s->terminal().sendText(QStringLiteral("%1; echo END-$((%2+1))\r").arg(w.command).arg(mark - 1));
+                // Looked for every 20 ms, so the looking costs the tab next to nothing.
+                QElapsedTimer lastLook;
+                lastLook.start();
+                auto finished = [&] {
+                    if (lastLook.elapsed() < 20)
+                        return false;
+                    lastLook.restart();
+                    return screenShows(s, shown);
+                };
+                if (!spin(finished, 600000)) {
+                    std::fprintf(stderr, "%s did not finish: %s\n", qPrintable(w.name),
+                                 qPrintable(s->terminal().bufferText().right(400)));
                     return 1;
                 }
-                (tty ? sshTtyCatMs : sshCatMs).push_back(double(t.nsecsElapsed()) / 1e6);
-                std::printf("ssh%s: cat > /dev/null %.1f ms\n", tty ? " -tt" : "", double(t.nsecsElapsed()) / 1e6);
+                w.tab.push_back(double(t.nsecsElapsed()) / 1e6);
+                std::printf("orvane: %s in a tab %.1f ms (CPU %.2f s over both cores, RSS %.1f MiB)\n",
+                            qPrintable(w.name), w.tab.back(), cpuSeconds() - cpuBefore, rssKiB() / 1024.0);
+                const QString target = o.user + QLatin1Char('@') + o.host;
+                w.ssh.push_back(timed(QStringLiteral("ssh"), sshArgs({target, w.command}), true));
+                w.sshTty.push_back(timed(QStringLiteral("ssh"), sshArgs({QStringLiteral("-tt"), target, w.command}), true));
+                // xterm exits when the command does; its start-up is timed on its own.
+                const QStringList xterm{QStringLiteral("-geometry"), geometry, QStringLiteral("-e"), QStringLiteral("sh"),
+                                        QStringLiteral("-c")};
+                w.xterm.push_back(timed(QStringLiteral("xterm"), xterm + QStringList{w.command}, false));
+                w.xtermStart.push_back(timed(QStringLiteral("xterm"), xterm + QStringList{QStringLiteral("true")}, false));
+                std::printf("ssh > /dev/null %.1f ms, ssh -tt > /dev/null %.1f ms, xterm here %.1f ms (start-up %.1f ms)\n",
+                            w.ssh.back(), w.sshTty.back(), w.xterm.back(), w.xtermStart.back());
+                for (double v : {w.ssh.back(), w.sshTty.back(), w.xterm.back(), w.xtermStart.back()}) {
+                    if (v < 0)
+                        return 1;
+                }
             }
         }
+        closeAll();
     }
 
     window.reset();
@@ -274,13 +304,15 @@ int main(int argc, char** argv)
     const double b = median(sshPromptMs);
     std::printf("\ntime to a usable prompt, median of %d: orvane %.1f ms, ssh -tt %.1f ms, ratio %.2f\n", o.rounds, a,
                 b, a / b);
-    if (!catMs.empty()) {
-        const double c = median(catMs);
-        const double d = median(sshCatMs);
-        const double e = median(sshTtyCatMs);
-        std::printf("cat %s, median of %d: orvane tab %.1f ms; ssh > /dev/null %.1f ms (ratio %.2f); "
-                    "ssh -tt > /dev/null %.1f ms (ratio %.2f)\n",
-                    qPrintable(o.catFile), o.rounds, c, d, c / d, e, c / e);
+    for (const Workload& w : workloads) {
+        const double tab = median(w.tab);
+        const double ssh = median(w.ssh);
+        const double sshTty = median(w.sshTty);
+        const double xterm = median(w.xterm);
+        std::printf("%s, medians of %d: orvane tab %.1f ms; ssh > /dev/null %.1f ms (ratio %.2f); "
+                    "ssh -tt > /dev/null %.1f ms (ratio %.2f); xterm here %.1f ms (ratio %.2f; its start-up %.1f ms)\n",
+                    qPrintable(w.name), o.rounds, tab, ssh, tab / ssh, sshTty, tab / sshTty, xterm, tab / xterm,
+                    median(w.xtermStart));
     }
     return 0;
 }

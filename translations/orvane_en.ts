@@ -824,8 +824,24 @@
         <translation>Partners</translation>
     </message>
     <message>
-        <source>访问</source>
-        <translation>Visit</translation>
+        <source>去反馈</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Bug反馈</source>
+        <translation>Bug report</translation>
+    </message>
+    <message>
+        <source>反馈后可实时跟进进度</source>
+        <translation>Follow the progress after reporting</translation>
+    </message>
+    <message>
+        <source>反馈页面的地址尚未配置（随服务器配置提供）</source>
+        <translation>The feedback page&apos;s address is not configured yet (it comes with the server configuration)</translation>
+    </message>
+    <message>
+        <source>无法打开链接</source>
+        <translation>Cannot open the link</translation>
     </message>
 </context>
 <context>
@@ -1714,6 +1730,25 @@ Connecting to </translation>
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFetch</name>
+    <message>
+        <source>只加载 https 地址的图片</source>
+        <translation>Pictures are loaded from https addresses only</translation>
+    </message>
+    <message>
+        <source>图片太大</source>
+        <translation>The picture is too large</translation>
+    </message>
+    <message>
+        <source>加载图片超时</source>
+        <translation>The picture took too long to load</translation>
+    </message>
+    <message>
+        <source>服务器回答 %1</source>
+        <translation>The server answered %1</translation>
     </message>
 </context>
 <context>

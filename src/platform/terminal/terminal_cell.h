@@ -38,7 +38,16 @@ enum CellAttr : std::uint16_t {
     AttrDim = 1 << 7,
     AttrHidden = 1 << 8,
     AttrCurlyUnderline = 1 << 9, ///< with AttrUnderline
+    /// The top six bits name the underline colour (SGR 58): a slot of the
+    /// emulator's underline colour table, 0 when underlines take the text
+    /// colour. A slot keeps the cell at 16 bytes, where a colour of its own
+    /// would make every cell of the scroll-back a quarter larger.
+    AttrUnderlineColourMask = 0xFC00,
 };
+
+constexpr int kUnderlineColourShift = 10;
+/// Slots 1 .. 63 of the underline colour table.
+constexpr int kUnderlineColourSlots = 64;
 
 /// One character cell. A wide character occupies its cell (width 2) and the
 /// next one (width 0, the continuation). An empty cell has `ch` 0.
@@ -53,6 +62,8 @@ struct TerminalCell {
     std::uint8_t link = 0;
 
     bool isContinuation() const { return width == 0; }
+    /// The cell's slot in the underline colour table, 0 for none.
+    int underlineColourSlot() const { return (attrs & AttrUnderlineColourMask) >> kUnderlineColourShift; }
     bool isBlank() const { return (ch == 0 || ch == U' ') && bg.isDefault() && (attrs & (AttrInverse | AttrUnderline | AttrStrike)) == 0; }
     friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };

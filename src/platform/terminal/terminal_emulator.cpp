@@ -587,7 +587,7 @@ void TerminalEmulator::applySgrExtras()
         const bool subFollows = i + 1 < count && m_gate.sgrSub(i + 1);
         switch (p) {
         case 0:
-            setAttr(m_pen, AttrDim | AttrHidden | AttrCurlyUnderline, false);
+            setAttr(m_pen, AttrDim | AttrHidden | AttrCurlyUnderline | AttrUnderlineColourMask, false);
             break;
         case 2: setAttr(m_pen, AttrDim, true); break;
         case 22: setAttr(m_pen, AttrDim, false); break;
@@ -605,14 +605,59 @@ void TerminalEmulator::applySgrExtras()
         case 24: setAttr(m_pen, AttrCurlyUnderline, false); break;
         case 38:
         case 48:
-        case 58:
             // The colour's own parameters (the colon form comes as sub-parameters).
             if (!subFollows && i + 1 < count)
                 i += m_gate.sgrParam(i + 1) == 5 ? 2 : m_gate.sgrParam(i + 1) == 2 ? 4 : 0;
             break;
+        case 58: i = readUnderlineColour(i); break;
+        case 59: setAttr(m_pen, AttrUnderlineColourMask, false); break;
         default: break;
         }
     }
+}
+
+int TerminalEmulator::readUnderlineColour(int i)
+{
+    // 58;5;N and 58;2;R;G;B, or with colons: 58:5:N, 58:2:R:G:B and
+    // 58:2:ID:R:G:B (a colour space before the three numbers, often empty).
+    const int count = m_gate.sgrCount();
+    const bool colon = i + 1 < count && m_gate.sgrSub(i + 1);
+    const int kind = i + 1 < count ? m_gate.sgrParam(i + 1) : -1;
+    int end = i + 1; // one past the parameters of this colour
+    if (colon) {
+        while (end < count && m_gate.sgrSub(end))
+            ++end;
+    } else if (kind == 5 || kind == 2) {
+        end = std::min(count, i + (kind == 5 ? 3 : 5));
+    }
+    const int given = end - i - 1;
+    auto param = [&](int k) { return std::uint8_t(std::clamp(m_gate.sgrParam(k), 0, 255)); };
+    if (kind == 5 && given >= 2) {
+        setUnderlineColour(CellColor::indexed(param(i + 2)));
+    } else if (kind == 2 && given >= 4) {
+        const int red = given >= 5 ? i + 3 : i + 2;
+        setUnderlineColour(CellColor::rgb(param(red), param(red + 1), param(red + 2)));
+    }
+    return end - 1;
+}
+
+void TerminalEmulator::setUnderlineColour(CellColor colour)
+{
+    int slot = 0;
+    for (int k = 1; k < kUnderlineColourSlots && slot == 0; ++k) {
+        if (m_underlineColours[std::size_t(k)] == colour)
+            slot = k;
+    }
+    if (slot == 0) {
+        // A new colour takes the next slot round the table; cells still
+        // naming that slot's old colour go back to the text colour.
+        slot = m_nextUnderlineSlot;
+        m_nextUnderlineSlot = m_nextUnderlineSlot + 1 == kUnderlineColourSlots ? 1 : m_nextUnderlineSlot + 1;
+        if (!m_underlineColours[std::size_t(slot)].isDefault())
+            m_screen.forgetUnderlineColour(slot);
+        m_underlineColours[std::size_t(slot)] = colour;
+    }
+    m_pen.attrs = std::uint16_t((m_pen.attrs & ~AttrUnderlineColourMask) | (slot << kUnderlineColourShift));
 }
 
 void TerminalEmulator::lineFeed(int& row)

@@ -90,6 +90,12 @@ public:
     QString lineText(qint64 row) const;
     /// The hyperlink (OSC 8) of a buffer cell, empty when it has none.
     QString linkAt(qint64 row, int col) const;
+    /// The underline colour of a cell (SGR 58, until 59 or 0): the default
+    /// colour when the server set none, and underlines take the text colour.
+    CellColor underlineColour(const TerminalCell& cell) const
+    {
+        return m_underlineColours[std::size_t(cell.underlineColourSlot())];
+    }
     /// The http or https address written in the text at a buffer cell (soft
     /// wrapped rows read as one line), empty when there is none.
     QString addressAt(qint64 row, int col) const;
@@ -171,6 +177,12 @@ private:
     /// The SGR sequence just read, without its underline colour (empty when
     /// nothing else was in it).
     QByteArray sgrWithoutUnderlineColour() const;
+    /// Reads the underline colour whose 58 is SGR parameter `i`; returns the
+    /// index of its last parameter.
+    int readUnderlineColour(int i);
+    /// Puts `colour` on the pen as its underline colour, in the slot that
+    /// holds it already or in the next slot round the table.
+    void setUnderlineColour(CellColor colour);
     /// An OSC 8 hyperlink starts (an address) or ends (empty).
     void setHyperlink(const QByteArray& uri);
 
@@ -191,6 +203,9 @@ private:
     // Hyperlink slots: cells hold the slot number; slot 0 is "no link".
     std::array<QByteArray, 256> m_links;
     int m_nextLinkSlot = 1;
+    // Underline colour slots, as for links: slot 0 is "the text colour".
+    std::array<CellColor, kUnderlineColourSlots> m_underlineColours{};
+    int m_nextUnderlineSlot = 1;
     CursorShape m_cursorShape = CursorShape::Block;
     std::optional<std::pair<int, int>> m_reflowCursor;
     bool m_cursorBlink = true;

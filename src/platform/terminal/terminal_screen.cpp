@@ -350,6 +350,20 @@ void TerminalScreen::forgetLink(std::uint8_t link)
     }
 }
 
+void TerminalScreen::forgetUnderlineColour(int slot)
+{
+    const auto bits = std::uint16_t(slot << kUnderlineColourShift);
+    for (LineRing* ring : {&m_primary, &m_alt}) {
+        for (std::size_t i = 0; i < ring->size(); ++i) {
+            for (TerminalCell& cell : ring->at(i).cells) {
+                if ((cell.attrs & AttrUnderlineColourMask) == bits)
+                    cell.attrs &= std::uint16_t(~AttrUnderlineColourMask);
+            }
+        }
+    }
+    m_damageAll = true;
+}
+
 std::pair<int, int> TerminalScreen::reflow(int cols, int cursorRow, int cursorCol)
 {
     cols = std::max(cols, 1);

@@ -61,6 +61,10 @@ public:
     /// Takes hyperlink slot `link` off every cell of both screens (the slot
     /// is about to name another address).
     void forgetLink(std::uint8_t link);
+    /// Takes underline colour slot `slot` off every cell of both screens
+    /// (the slot is about to name another colour); their underlines take the
+    /// text colour again.
+    void forgetUnderlineColour(int slot);
 
     // Damage since the last `clearDamage`.
     bool rowDirty(int row) const { return m_damageAll || m_dirty[std::size_t(row)]; }

@@ -45,6 +45,7 @@ struct Style {
     bool inverse = false;
     bool hidden = false;
     bool strike = false;
+    CellColor underlineColour; // default: the text colour
     friend bool operator==(const Style&, const Style&) = default;
 };
 
@@ -70,12 +71,14 @@ std::string describe(const Style& s)
     if (s.inverse) out += " inverse";
     if (s.hidden) out += " hidden";
     if (s.strike) out += " strike";
+    if (!s.underlineColour.isDefault()) out.append(" underline colour ").append(colour(s.underlineColour));
     return out;
 }
 
-Style styleOf(const TerminalCell& cell)
+Style styleOf(const TerminalEmulator& terminal, const TerminalCell& cell)
 {
     Style s;
+    s.underlineColour = terminal.underlineColour(cell);
     s.fg = cell.fg;
     s.bg = cell.bg;
     s.bold = cell.attrs & AttrBold;
@@ -158,8 +161,9 @@ void applySgr(Style& s, const QByteArray& params)
         } else if (p == 49) {
             s.bg = CellColor::defaultColor();
         } else if (p == 58) {
-            CellColor ignored; // underline colour: compared elsewhere
-            color(ignored);
+            color(s.underlineColour);
+        } else if (p == 59) {
+            s.underlineColour = CellColor::defaultColor();
         } else if (p >= 90 && p <= 97) {
             s.fg = CellColor::indexed(std::uint8_t(p - 90 + 8));
         } else if (p >= 100 && p <= 107) {
@@ -335,14 +339,14 @@ TEST_P(TermCorpus, MatchesTmux)
             if (col >= kCols)
                 break;
             const TerminalCell cell = ours(col);
-            Style actual = styleOf(cell);
+            Style actual = styleOf(terminal, cell);
             Style wanted = style;
             if (ch == U' ' && blankLooking(cell)) {
                 // A blank shows only its background (and the marks drawn across it).
                 wanted = {CellColor(), style.bg, false, false, false, style.underline, false, style.inverse,
-                          false, style.strike};
+                          false, style.strike, style.underline ? style.underlineColour : CellColor()};
                 actual = {CellColor(), actual.bg, false, false, false, actual.underline, false, actual.inverse,
-                          false, actual.strike};
+                          false, actual.strike, actual.underline ? actual.underlineColour : CellColor()};
             }
             if (!(actual == wanted) && knownDifference(name, row, col)) {
                 // see kKnownDifferences

@@ -107,6 +107,65 @@ TEST(TerminalEmulator, ColoursAndAttributesAreKeptPerCell)
     EXPECT_TRUE(cellAt(t, 0, 5).bg.isDefault());
 }
 
+// The underline colour in its spellings, beside other parameters of the same
+// sequence, and what ends it.
+TEST(TerminalEmulator, UnderlineColoursAreKeptPerCellUntilResetAndNeverTouchOtherAttributes)
+{
+    struct Case {
+        const char* input; // "U" is the cell looked at, the last character written
+        CellColor colour;
+        std::uint16_t attrs;
+    };
+    const Case cases[] = {
+        {"\x1b[4;58;5;1mU", CellColor::indexed(1), AttrUnderline},
+        {"\x1b[4;58;2;0;200;0mU", CellColor::rgb(0, 200, 0), AttrUnderline},
+        {"\x1b[4:3;58:2::10:20:30mU", CellColor::rgb(10, 20, 30), AttrUnderline | AttrCurlyUnderline},
+        {"\x1b[58:2:10:20:30;4mU", CellColor::rgb(10, 20, 30), AttrUnderline},
+        {"\x1b[21;58:5:9mU", CellColor::indexed(9), AttrUnderline | AttrDoubleUnderline},
+        // Numbers of the colour are not attributes: 5 is not blink, 1 not bold, 0 no reset.
+        {"\x1b[1;58;5;0;4mU", CellColor::indexed(0), AttrBold | AttrUnderline},
+        {"\x1b[4;58;5;1;31mU", CellColor::indexed(1), AttrUnderline},
+        // 24 ends the underline but keeps its colour for the next one; 59 and 0 end the colour.
+        {"\x1b[4;58;5;3m\x1b[24m\x1b[4mU", CellColor::indexed(3), AttrUnderline},
+        {"\x1b[4;58;5;3m\x1b[59mU", CellColor::defaultColor(), AttrUnderline},
+        {"\x1b[4;58;5;3m\x1b[0;4mU", CellColor::defaultColor(), AttrUnderline},
+        {"\x1b[4;58;5;3m\x1b[m\x1b[4mU", CellColor::defaultColor(), AttrUnderline},
+        // An incomplete colour is no colour.
+        {"\x1b[4;58;2;1mU", CellColor::defaultColor(), AttrUnderline},
+    };
+    for (const Case& c : cases) {
+        TerminalEmulator t(3, 20);
+        t.write(QByteArray("ab") + c.input);
+        const TerminalCell& cell = cellAt(t, 0, 2);
+        EXPECT_EQ(cell.ch, U'U') << c.input;
+        EXPECT_EQ(t.underlineColour(cell), c.colour) << c.input;
+        EXPECT_EQ(cell.attrs & ~AttrUnderlineColourMask, c.attrs) << c.input;
+        EXPECT_TRUE(t.underlineColour(cellAt(t, 0, 0)).isDefault()) << c.input;
+        // A plain run written directly takes the pen's colour too.
+        t.write(QByteArray("this run is long enough to bypass the parser"));
+        EXPECT_EQ(t.underlineColour(cellAt(t, 1, 5)), c.colour) << c.input;
+    }
+}
+
+// The table of underline colours is bounded: colours reused share a slot,
+// and a slot taken over by a new colour leaves its old cells with the text
+// colour, never with another program colour.
+TEST(TerminalEmulator, UnderlineColourSlotsAreSharedAndRecycledSafely)
+{
+    TerminalEmulator t(4, 120, 10);
+    t.write(QByteArray("\x1b[4;58;5;200mA\x1b[58;5;201mB\x1b[58;5;200mC"));
+    EXPECT_EQ(cellAt(t, 0, 0).underlineColourSlot(), cellAt(t, 0, 2).underlineColourSlot());
+    EXPECT_NE(cellAt(t, 0, 0).underlineColourSlot(), cellAt(t, 0, 1).underlineColourSlot());
+    // Every slot gets a new colour: A's and B's slots are taken over.
+    for (int i = 0; i < kUnderlineColourSlots; ++i)
+        t.write("\x1b[58;2;1;1;" + QByteArray::number(i) + "mx");
+    EXPECT_TRUE(t.underlineColour(cellAt(t, 0, 0)).isDefault());
+    EXPECT_TRUE(t.underlineColour(cellAt(t, 0, 1)).isDefault());
+    EXPECT_EQ(t.underlineColour(cellAt(t, 0, 3 + kUnderlineColourSlots - 1)),
+              CellColor::rgb(1, 1, std::uint8_t(kUnderlineColourSlots - 1)));
+    EXPECT_EQ(cellAt(t, 0, 0).attrs & ~AttrUnderlineColourMask, AttrUnderline);
+}
+
 TEST(TerminalEmulator, WideCharactersTakeTwoCellsAndOverwritingHalfClearsTheOther)
 {
     TerminalEmulator t(3, 10);

@@ -83,8 +83,8 @@ TEST(TerminalRendition, AttributesLibvtermLeavesToUs)
     }
 }
 
-// An underline colour (58) is not ours to draw yet, but its numbers must not
-// turn into attributes of their own (5 = blink, 1 = bold, 0 = reset …).
+// An underline colour's numbers (58) must not turn into attributes of their
+// own (5 = blink, 1 = bold, 0 = reset …); the colour itself goes with the cell.
 TEST(TerminalRendition, UnderlineColourNumbersAreNotAttributes)
 {
     for (const bool direct : {true, false}) {
@@ -95,13 +95,19 @@ TEST(TerminalRendition, UnderlineColourNumbersAreNotAttributes)
         t.write("\x1b[4;58;5"); // split inside the sequence
         t.write(";7mC\x1b[58:2::9:9:9;31mD\x1b[58;5;3mE");
         const TerminalLine& line = t.screen().screenLine(0);
-        auto attrs = [&](int col) { return line.cells[std::size_t(col)].attrs; };
+        auto attrs = [&](int col) { return line.cells[std::size_t(col)].attrs & ~AttrUnderlineColourMask; };
+        auto colour = [&](int col) { return t.underlineColour(line.cells[std::size_t(col)]); };
         EXPECT_EQ(attrs(0), AttrUnderline) << direct;
+        EXPECT_EQ(colour(0), CellColor::indexed(1)) << direct;
         EXPECT_EQ(attrs(1), AttrBold | AttrItalic) << direct;
+        EXPECT_EQ(colour(1), CellColor::rgb(0, 0, 0)) << direct;
         EXPECT_EQ(attrs(2), AttrUnderline) << direct;
+        EXPECT_EQ(colour(2), CellColor::indexed(7)) << direct;
         EXPECT_EQ(attrs(3), AttrUnderline) << direct;
+        EXPECT_EQ(colour(3), CellColor::rgb(9, 9, 9)) << direct;
         EXPECT_EQ(line.cells[3].fg, CellColor::indexed(1)) << direct;
         EXPECT_EQ(attrs(4), AttrUnderline) << direct;
+        EXPECT_EQ(colour(4), CellColor::indexed(3)) << direct;
         EXPECT_EQ(t.lineText(0), QStringLiteral("ABCDE"));
     }
 }

@@ -19,6 +19,11 @@ struct TerminalColorScheme {
     std::uint32_t searchHitBackground = 0;
     std::uint32_t searchHitBackgroundCurrent = 0;
     std::uint32_t searchHitForeground = 0;
+    /// Whether bold text in colours 0–7 is drawn in their bright variants
+    /// (8–15), as xterm does. Off for schemes whose bright slots are other
+    /// hues or greys rather than brighter versions (Solarized's bright
+    /// colours are its base tones), where bold would change the colour.
+    bool boldIsBright = true;
 
     /// The ARGB colour of palette entry `index` (0..255): the 16 scheme
     /// colours, the 6×6×6 cube and the grey ramp of xterm.

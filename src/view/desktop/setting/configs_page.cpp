@@ -1,17 +1,22 @@
 #include "view/desktop/setting/configs_page.h"
 
 #include "core/common/app_observables.h"
+#include "core/common/util/common_util.h"
+#include "core/common/util/picture_fetch.h"
+#include "core/common/util/vendor_pages.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/config/config_state.h"
-#include "platform/desktop/desktop_launcher.h"
 #include "view/common/theme/app_colors.h"
 #include "view/common/widget/form_parts.h"
+#include "view/common/widget/remote_picture.h"
+#include "view/common/widget/toast.h"
 #include "view/desktop/setting/config_rows.h"
 #include "view/desktop/setting/configs_logic.h"
 #include "view/desktop/setting/highlight_settings_page.h"
 #include "view/desktop/setting/scheme_tiles.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -97,6 +102,7 @@ ConfigsPage::ConfigsPage(QWidget* parent) : QWidget(parent)
     body->addWidget(fixedRow(QStringLiteral("Software Version"), core::ConfigServiceLogic::instance().state().version.value(),
                              check, this));
     connect(check, &QPushButton::clicked, this, [] { ConfigsLogic::instance().checkUpdate(true); });
+    addFeedback(body);
     column->addStretch();
 
     ConfigsLogic::instance().getQRCodes();
@@ -192,11 +198,42 @@ void ConfigsPage::addBackground(QVBoxLayout* column)
     });
 }
 
+void ConfigsPage::addFeedback(QVBoxLayout* body)
+{
+    auto* report = new QPushButton(QCoreApplication::translate("ConfigsPage", "去反馈"));
+    report->setObjectName(QStringLiteral("ConfigFeedback"));
+    body->addWidget(fixedRow(QCoreApplication::translate("ConfigsPage", "Bug反馈"),
+                             QCoreApplication::translate("ConfigsPage", "反馈后可实时跟进进度"), report, this));
+    auto& page = core::VendorPages::instance().feedbackPage;
+    auto follow = [report, &page] {
+        const bool known = !page.value().isEmpty();
+        report->setEnabled(known);
+        report->setToolTip(known ? QString()
+                                 : QCoreApplication::translate("ConfigsPage", "反馈页面的地址尚未配置（随服务器配置提供）"));
+    };
+    follow();
+    connect(&page, &platform::ObservableBase::changed, report, follow);
+    connect(report, &QPushButton::clicked, this, [&page] { openAddress(page.value()); });
+}
+
+void ConfigsPage::openAddress(const QString& url)
+{
+    // Only http and https open; anything else a server sent is refused.
+    const QString error = core::openUrl(url);
+    if (!error.isEmpty())
+        showToastFlat(QCoreApplication::translate("ConfigsPage", "无法打开链接"), error, ToastKind::Warning);
+}
+
 void ConfigsPage::addCloudLists(QVBoxLayout* column)
 {
+    m_pictures = new core::PictureFetch(this);
+    m_pictures->setObjectName(QStringLiteral("ConfigPictures"));
     QVBoxLayout* body = nullptr;
     column->addWidget(card(QCoreApplication::translate("ConfigsPage", "交流群相关"), &body));
-    m_qrCodes = new QVBoxLayout;
+    m_qrCodes = new QGridLayout;
+    m_qrCodes->setHorizontalSpacing(16);
+    m_qrCodes->setVerticalSpacing(12);
+    m_qrCodes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     body->addLayout(m_qrCodes);
     column->addWidget(card(QCoreApplication::translate("ConfigsPage", "小伙伴们"), &body));
     m_friends = new QVBoxLayout;
@@ -204,6 +241,9 @@ void ConfigsPage::addCloudLists(QVBoxLayout* column)
     auto& state = ConfigsLogic::instance().state;
     connect(&state.qrCodes, &platform::ObservableBase::changed, this, &ConfigsPage::fillQrCodes);
     connect(&state.friends, &platform::ObservableBase::changed, this, &ConfigsPage::fillFriends);
+    // Partners' logos come in a version for each theme.
+    connect(&core::AppObservables::instance().mainThemeModel, &platform::ObservableBase::changed, this,
+            &ConfigsPage::fillFriends);
     fillQrCodes();
     fillFriends();
 }
@@ -219,8 +259,28 @@ void ConfigsPage::fillQrCodes()
         m_qrCodes->addWidget(emptyNote(this));
         return;
     }
-    for (const QRCodeModel& code : codes)
-        m_qrCodes->addWidget(fixedRow(code.name, code.url, nullptr, this));
+    constexpr int perRow = 4;
+    int index = 0;
+    for (const QRCodeModel& code : codes) {
+        auto* tile = new QWidget(this);
+        tile->setObjectName(QStringLiteral("ConfigGroupTile"));
+        auto* layout = new QVBoxLayout(tile);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto* name = new QLabel(code.name, tile);
+        name->setAlignment(Qt::AlignHCenter);
+        name->setMaximumWidth(kGroupPicture);
+        name->setWordWrap(true);
+        layout->addWidget(name);
+        auto* picture = new RemotePicture(QSize(kGroupPicture, kGroupPicture), tile);
+        picture->setAccessibleName(code.name);
+        // Without an address the tile keeps its frame.
+        if (!code.url.isEmpty())
+            picture->load(*m_pictures, code.url);
+        layout->addWidget(picture);
+        m_qrCodes->addWidget(tile, index / perRow, index % perRow, Qt::AlignTop);
+        ++index;
+    }
 }
 
 void ConfigsPage::fillFriends()
@@ -234,11 +294,37 @@ void ConfigsPage::fillFriends()
         m_friends->addWidget(emptyNote(this));
         return;
     }
+    const bool dark = core::AppObservables::instance().mainThemeModel.value() == 1;
     for (const Friend& f : friends) {
-        auto* open = new QPushButton(QCoreApplication::translate("ConfigsPage", "访问"));
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("ConfigPartner"));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(4, 6, 4, 6);
+        layout->setSpacing(12);
+        auto* logo = new RemotePicture(kPartnerLogo, row);
+        logo->setClickable(true);
+        logo->setAccessibleName(f.name);
+        logo->setToolTip(f.url);
+        const QString logoUrl = dark ? f.svgBlack : f.svgWhite;
+        if (!logoUrl.isEmpty())
+            logo->load(*m_pictures, logoUrl);
         const QString url = f.url;
-        connect(open, &QPushButton::clicked, this, [url] { platform::DesktopLauncher::openWebAddress(url); });
-        m_friends->addWidget(fixedRow(f.name, f.description, open, this));
+        connect(logo, &RemotePicture::clicked, this, [url] { openAddress(url); });
+        layout->addWidget(logo, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new QLabel(f.name, row);
+        name->setObjectName(QStringLiteral("ConfigPartnerName"));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        texts->addWidget(name);
+        auto* description = new QLabel(f.description, row);
+        description->setWordWrap(true);
+        description->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+        texts->addWidget(description);
+        layout->addLayout(texts, 1);
+        m_friends->addWidget(row);
     }
 }
 

@@ -365,8 +365,8 @@ QColor TerminalView::resolve(std::uint32_t packed, bool foreground, bool bold) c
         return argb(foreground ? m_scheme.foreground : m_scheme.background);
     case CellColor::Indexed: {
         int index = color.index();
-        if (foreground && bold && index < 8)
-            index += 8; // bold brightens the eight basic colours
+        if (foreground && bold && index < 8 && m_scheme.boldIsBright)
+            index += 8; // bold brightens the eight basic colours where the scheme wants it
         return argb(m_scheme.paletteColor(index));
     }
     case CellColor::Rgb:
@@ -478,9 +478,13 @@ void TerminalView::paintEvent(QPaintEvent* event)
                 }
             }
             if (attrs & (platform::AttrUnderline | platform::AttrStrike)) {
-                // Drawn per cell, so blanks carry the lines too.
-                painter.setPen(QPen(fg, 1));
-                const qreal base = y + m_ascent + 2.5;
+                // Drawn per cell, so blanks carry the lines too. Underlines
+                // take the colour the program gave them (SGR 58), else the text's.
+                const CellColor underlineColour = term.underlineColour(cell);
+                painter.setPen(QPen(underlineColour.isDefault() ? fg : resolve(underlineColour.packed, true, false), 1));
+                // Below the baseline, but high enough that a double or curly
+                // line stays inside the cell (the next row's fill would cover it).
+                const qreal base = std::min(y + m_ascent + 2.5, y + ch - 3.5);
                 const qreal left = cellRect.left();
                 const qreal right = cellRect.right();
                 if (attrs & platform::AttrCurlyUnderline) {
@@ -499,6 +503,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
                         painter.drawLine(QPointF(left, base + 2), QPointF(right, base + 2));
                 }
                 if (attrs & platform::AttrStrike) {
+                    painter.setPen(QPen(fg, 1));
                     const qreal middle = y + m_ascent - m_cell.height() * 0.25;
                     painter.drawLine(QPointF(left, middle), QPointF(right, middle));
                 }

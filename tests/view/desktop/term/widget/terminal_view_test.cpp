@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvane;
 
 namespace {
@@ -153,6 +155,74 @@ TEST(TerminalView, PaintsCellColoursFromTheScheme)
     EXPECT_EQ(image.pixelColor(int(20 + cell.width() * 1.5), int(10 + cell.height() / 2)), red);
     const QColor background = QColor::fromRgba(core::TermSchemes::byName(QStringLiteral("Dracula"))->background);
     EXPECT_EQ(image.pixelColor(int(20 + cell.width() * 10.5), int(10 + cell.height() * 3.5)), background);
+}
+
+// Bold brightens the basic eight colours only where the scheme says so.
+// Reverse video puts the resolved text colour in the cell's background, a
+// flat fill that can be read back exactly.
+TEST(TerminalView, BoldTextIsBrightOnlyWhereTheSchemeWantsIt)
+{
+    struct Case {
+        const char* scheme;
+        bool bright;
+    };
+    for (const Case c : {Case{"Dracula", true}, Case{"Solarized Dark", false}, Case{"Nord Light", false}}) {
+        Fixture f;
+        const core::TerminalColorScheme scheme = *core::TermSchemes::byName(QString::fromLatin1(c.scheme));
+        ASSERT_EQ(scheme.boldIsBright, c.bright) << c.scheme;
+        f.view.setColorScheme(scheme);
+        f.emulator.write(QByteArray("\x1b[1;7;31m  \x1b[0m  \x1b[1;7;38;5;1m  \x1b[0m  \x1b[1;7;38;5;9m  \x1b[0m"));
+        QApplication::processEvents();
+        const QImage image = f.view.grab().toImage();
+        const QSizeF cell = f.view.cellSize();
+        auto at = [&](int col) { return image.pixelColor(int(20 + cell.width() * (col + 0.5)), int(10 + cell.height() / 2)); };
+        const QColor expected = QColor::fromRgba(scheme.ansi[c.bright ? 9 : 1]);
+        EXPECT_EQ(at(0), expected) << c.scheme;
+        EXPECT_EQ(at(4), expected) << c.scheme << " (the palette index of the same colour)";
+        EXPECT_EQ(at(8), QColor::fromRgba(scheme.ansi[9])) << c.scheme << " (bright stays bright)";
+    }
+}
+
+// Underlines are drawn in the colour the program gave them, else in the
+// text colour; strike-through always in the text colour.
+TEST(TerminalView, UnderlinesTakeTheirOwnColour)
+{
+    Fixture f;
+    const core::TerminalColorScheme scheme = *core::TermSchemes::byName(QStringLiteral("Dracula"));
+    f.emulator.write(QByteArray("\x1b[4;58;2;250;10;10m    \x1b[0m  \x1b[21;58;5;2m    \x1b[0m  "
+                                "\x1b[4:3;58:2::10:10:250m    \x1b[0m  \x1b[4;33m    \x1b[0m  "
+                                "\x1b[9;33;58;5;2m    \x1b[0m"));
+    QApplication::processEvents();
+    const QImage image = f.view.grab().toImage();
+    const QSizeF cell = f.view.cellSize();
+    // How many pixels of a run of four cells pass a test.
+    auto count = [&](int firstCol, const std::function<bool(const QColor&)>& test) {
+        int n = 0;
+        for (int y = 10; y < int(10 + cell.height()); ++y) {
+            for (int x = int(20 + firstCol * cell.width()); x < int(20 + (firstCol + 4) * cell.width()); ++x)
+                n += test(image.pixelColor(x, y));
+        }
+        return n;
+    };
+    auto near = [&](int firstCol, const QColor& colour) {
+        return count(firstCol, [&](const QColor& p) {
+            return std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green())
+                + std::abs(p.blue() - colour.blue())
+                < 60;
+        });
+    };
+    const QColor red(250, 10, 10);
+    const QColor green = QColor::fromRgba(scheme.ansi[2]);
+    const QColor yellow = QColor::fromRgba(scheme.ansi[3]);
+    const int lineWidth = int(cell.width() * 4) - 2;
+    EXPECT_GE(near(0, red), lineWidth);
+    EXPECT_GE(near(6, green), 2 * lineWidth) << "both lines of the double underline, inside the cell";
+    // The wave is drawn smoothed: its pixels are blends of blue and the background.
+    EXPECT_GE(count(12, [](const QColor& p) { return p.blue() > p.red() + 60; }), lineWidth) << "the curly underline";
+    EXPECT_GE(near(18, yellow), lineWidth) << "no colour of its own: the text colour";
+    EXPECT_GE(near(24, yellow), lineWidth) << "strike-through in the text colour";
+    EXPECT_EQ(near(24, green), 0) << "no underline drawn";
+    EXPECT_EQ(near(0, yellow) + near(6, yellow) + near(12, yellow), 0);
 }
 
 TEST(TerminalView, EveryWordIsDrawnInItsOwnCells)
