@@ -26,6 +26,10 @@ namespace {
 // first mark the channel stops reading (the peer's window closes), below
 // the second it reads again.
 constexpr qint64 kPauseAt = 1024 * 1024;
+// Input gathered for one hand-over to the interface thread: enough to join
+// the many small packets of a program printing short lines, small enough
+// that the terminal takes each piece in one short turn of its thread.
+constexpr qsizetype kHandOverSize = 64 * 1024;
 constexpr qint64 kResumeAt = 256 * 1024;
 constexpr int kSftpGreetingTimeoutMs = 15000;
 // Passes of one pump while things keep moving, before the event loop gets a turn.
@@ -443,17 +447,43 @@ void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_p
         emit channelFailed(id, error);
     };
     raw->onData = [this, id, channel, raw](const char* data, size_t size, bool isStderr) {
-        emit channelData(id, QByteArray(data, qsizetype(size)), isStderr);
+        if (!channel->pending.isEmpty() && channel->pendingStderr != isStderr)
+            handOver(id);
+        channel->pending.append(data, qsizetype(size));
+        channel->pendingStderr = isStderr;
+        if (channel->pending.size() >= kHandOverSize) {
+            handOver(id);
+        } else if (!channel->handOverQueued) {
+            // After what this thread is handling now: more may join.
+            channel->handOverQueued = true;
+            QMetaObject::invokeMethod(this, [this, id] { handOver(id); }, Qt::QueuedConnection);
+        }
         channel->unacknowledged += qint64(size);
         if (channel->unacknowledged > kPauseAt)
             raw->pause();
     };
-    raw->onEof = [this, id] { emit channelEof(id); };
+    raw->onEof = [this, id] {
+        handOver(id);
+        emit channelEof(id);
+    };
     raw->onWritten = [this, id](qsizetype count) { emit channelWritten(id, qint64(count)); };
     raw->onClosed = [this, id, channel, raw] {
+        handOver(id);
         channel->done = true;
         emit channelClosed(id, raw->exitStatus());
     };
+}
+
+void SshConnectionWorker::handOver(quint64 id)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end())
+        return;
+    Channel& channel = it->second;
+    channel.handOverQueued = false;
+    if (channel.pending.isEmpty())
+        return;
+    emit channelData(id, std::exchange(channel.pending, QByteArray()), channel.pendingStderr);
 }
 
 void SshConnectionWorker::openShell(quint64 id, const QByteArray& term, int columns, int rows)

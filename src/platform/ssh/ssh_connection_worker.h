@@ -121,6 +121,12 @@ private:
         ChannelKind kind = ChannelKind::Tcp;
         qint64 unacknowledged = 0;
         QByteArray output;  // exec: standard output so far
+        // Input not yet handed to the interface thread: what arrives while a
+        // hand-over is queued joins it (a program printing short lines would
+        // otherwise cost two thread hops per SSH packet).
+        QByteArray pending;
+        bool pendingStderr = false;
+        bool handOverQueued = false;
         bool done = false;
     };
     struct Sftp {
@@ -166,6 +172,8 @@ private:
     void sendKeepAlives();
 
     void pump();
+    /// Hands the input gathered on channel `id` to the interface thread.
+    void handOver(quint64 id);
     void schedulePump();
 
     State m_state = State::Idle;
