@@ -225,6 +225,7 @@ TermEditor::TermEditor(const QString& path, const QByteArray& hostCodec, QWidget
     m_editor->setMarginsBackgroundColor(QColor::fromRgba(editorTheme().margin));
     m_editor->setMarginsForegroundColor(QColor::fromRgba(editorTheme().marginText));
     m_editor->setFolding(QsciScintilla::BoxedTreeFoldStyle, 1);
+    m_editor->setFoldMarginColors(QColor::fromRgba(editorTheme().margin), QColor::fromRgba(editorTheme().margin));
     m_editor->setMarginWidth(1, 20);
     m_editor->setCaretLineVisible(true);
     m_editor->setCaretLineBackgroundColor(QColor::fromRgba(editorTheme().margin));
