@@ -47,6 +47,7 @@ long statusField(const QString& pid, const QByteArray& key)
 std::unique_ptr<view::MainWindow> startApplication(bool carouselSeen)
 {
     platform::limitAllocatorPools();
+    platform::releaseFreedMemoryPeriodically(QCoreApplication::instance());
     core::HiveHelper::instance().initHive();
     core::registerRecordAdapters();
     if (carouselSeen) {

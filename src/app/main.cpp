@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     }
 
     view::GuardedApplication app(argc, argv);
+    platform::releaseFreedMemoryPeriodically(&app);
     QGuiApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     platform::StartupTrace::mark("application");

@@ -117,7 +117,8 @@ bool writeDue(Direction& d, Clock::time_point now)
 {
     while (!d.queue.empty() && d.queue.front().due <= now) {
         Piece& piece = d.queue.front();
-        const ssize_t n = write(d.to, piece.bytes.data() + piece.sent, piece.bytes.size() - piece.sent);
+        // MSG_NOSIGNAL: a side that has gone away ends its link, not the relay.
+        const ssize_t n = send(d.to, piece.bytes.data() + piece.sent, piece.bytes.size() - piece.sent, MSG_NOSIGNAL);
         if (n < 0)
             return errno == EAGAIN || errno == EINTR;
         piece.sent += size_t(n);
