@@ -23,24 +23,12 @@ FILES=${2:-20000}
 ROUNDS=${3:-3}
 [ -x "$CLI" ] || { echo "sftp_tree_bench: $CLI missing (scripts/build release orvane-cli)" >&2; exit 1; }
 
-base=/var/tmp
-[ -d /dev/shm ] && base=/dev/shm
-work=$(mktemp -d "$base/orvane-tree-bench.XXXXXX")
-chmod 755 "$work"
-peer="$work/peer"
-cleanup() {
-  "$ROOT/scripts/ssh-peer" stop "$peer" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-setup=$("$ROOT/scripts/ssh-peer" setup)
-field() { sed -n "s/^$1=//p" <<<"$setup"; }
-user=$(field user)
-key=$(field key_ed25519)
-started=$("$ROOT/scripts/ssh-peer" start "$peer" 0 "Ciphers aes128-gcm@openssh.com" "KbdInteractiveAuthentication no" \
-  "Match all" "LogLevel ERROR")
-port=$(sed -n 's/^port=//p' <<<"$started")
+. "$ROOT/bench/lib/app_bench.sh"
+app_bench_init
+user=$(app_bench_field user)
+key=$(app_bench_field key_ed25519)
+app_bench_peer peer "Ciphers aes128-gcm@openssh.com" "KbdInteractiveAuthentication no" "Match all" "LogLevel ERROR"
+port=$peer_port
 conn=(--host 127.0.0.1 --port "$port" --user "$user" --key "$key" --known-hosts "$work/known_hosts")
 openssh=(-q -i "$key" -o BatchMode=yes -o StrictHostKeyChecking=no -o "UserKnownHostsFile=$work/known_hosts_openssh"
          -o Ciphers=aes128-gcm@openssh.com)
