@@ -1971,6 +1971,13 @@ Connecting to </translation>
     </message>
 </context>
 <context>
+    <name>RemoteDragData</name>
+    <message>
+        <source>拖出失败</source>
+        <translation>Drag out failed</translation>
+    </message>
+</context>
+<context>
     <name>SessionMonitor</name>
     <message>
         <source>进程 %1 的启动时间未知，无法确认它仍是同一个进程</source>

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QMimeData>
 #include <QScrollBar>
@@ -199,4 +200,54 @@ TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderSho
         },
         30000))
         << "the listing shows " << m_list->model()->rowCount() << " entries";
+}
+
+// What a desktop drop target does with a drag out of the listing: it asks
+// for the files, which arrive whole as local files first; the browser's
+// own drag over itself uploads nothing.
+TEST_F(SftpBrowserTest, EntriesDraggedOutArriveWholeAsLocalFilesWhenTheTargetAsks)
+{
+    ASSERT_TRUE(run("mkdir -p " + m_dir + "/tree/inner && head -c 2500000 /dev/urandom > " + m_dir
+                    + "/data.bin && echo deep > " + m_dir + "/tree/inner/deep.txt && mkfifo " + m_dir + "/pipe")
+                    .has_value());
+    ASSERT_TRUE(show(m_dir, 5));
+    const auto rowOf = [&](const QString& name) {
+        for (int row = 0; row < m_list->model()->rowCount(); ++row) {
+            if (m_list->model()->index(row, 0).data(Qt::DisplayRole).toString() == name)
+                return m_list->model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    QAbstractItemModel* model = m_list->model();
+    EXPECT_FALSE(model->flags(rowOf(QStringLiteral(".."))) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(model->flags(rowOf(QStringLiteral("pipe"))) & Qt::ItemIsDragEnabled);
+    std::unique_ptr<QMimeData> drag(model->mimeData({rowOf(QStringLiteral("data.bin")), rowOf(QStringLiteral("tree"))}));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_TRUE(drag->hasUrls());
+
+    // Dragged over the listing itself: refused, nothing starts.
+    const qsizetype tasksBefore = core::TransferTasks::instance().tasks.items().size();
+    const QPoint at = m_list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(core::TransferTasks::instance().tasks.items().size(), tasksBefore);
+
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), 2);
+    const QString file = urls.at(0).toLocalFile();
+    const QString folder = urls.at(1).toLocalFile();
+    EXPECT_TRUE(file.startsWith(m_tmp.path())) << file.toStdString();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("data.bin"));
+    QFile local(file);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    const QByteArray sum = QCryptographicHash::hash(local.readAll(), QCryptographicHash::Sha256).toHex();
+    const auto remote = run("sha256sum " + m_dir + "/data.bin");
+    ASSERT_TRUE(remote.has_value());
+    EXPECT_TRUE(remote->startsWith(QString::fromLatin1(sum)));
+    QFile deep(folder + QStringLiteral("/inner/deep.txt"));
+    ASSERT_TRUE(deep.open(QIODevice::ReadOnly)) << folder.toStdString();
+    EXPECT_EQ(deep.readAll(), "deep\n");
+    // Asked again (targets do), the same files, fetched once.
+    EXPECT_EQ(drag->urls(), urls);
 }

@@ -1,6 +1,7 @@
 #include "view/desktop/term/sftp/file_list_model.h"
 
 #include "core/session/sftp/session_files.h"
+#include "view/desktop/term/sftp/remote_drag_data.h"
 
 namespace orvane::view {
 
@@ -42,7 +43,31 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid() || index.row() >= m_items.size())
+        return Qt::NoItemFlags;
+    const core::FileItem& item = m_items.at(index.row());
+    // Only what a download can fetch drags out: no "." or "..", FIFO or device.
+    const bool draggable = !item.isSpecial() && (item.regularFile || item.isFolder());
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (draggable ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
+QStringList FileListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (!m_files || !m_files->session())
+        return nullptr;
+    QList<RemoteDragData::Entry> entries;
+    for (const QModelIndex& index : indexes) {
+        if (!(flags(index) & Qt::ItemIsDragEnabled))
+            continue;
+        const core::FileItem& item = m_items.at(index.row());
+        entries.append({m_files->pathOf(item.rawName), item.isFolder()});
+    }
+    return entries.isEmpty() ? nullptr : new RemoteDragData(m_files->session(), entries);
 }
 
 } // namespace orvane::view

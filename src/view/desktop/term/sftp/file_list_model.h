@@ -22,6 +22,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /// Files and folders drag out as `RemoteDragData` (fetched on the drop).
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     const core::FileItem& itemAt(int row) const { return m_items.at(row); }
 

@@ -9,6 +9,7 @@
 #include "view/common/widget/form_parts.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/term/sftp/file_list_model.h"
+#include "view/desktop/term/sftp/remote_drag_data.h"
 #include "view/desktop/term/sftp/file_row_delegate.h"
 #include "view/desktop/term/sftp/sftp_dialogs.h"
 #include "view/desktop/term/sftp/transfer_panel.h"
@@ -78,6 +79,9 @@ SftpWidget::SftpWidget(core::TermModel* session, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setAcceptDrops(true);
+    // Entries drag out to the desktop, fetched when dropped there.
+    m_list->setDragEnabled(true);
+    m_list->setDefaultDropAction(Qt::CopyAction);
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
@@ -403,12 +407,21 @@ bool SftpWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
+            // The browser's own entries dragged over it are not uploaded back.
+            if (RemoteDragData::isRemote(drag->mimeData())) {
+                drag->ignore();
+                return true;
+            }
             if (drag->mimeData()->hasUrls()) {
                 drag->acceptProposedAction();
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
+            if (RemoteDragData::isRemote(drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
             QStringList paths;
             for (const QUrl& url : drop->mimeData()->urls()) {
                 if (url.isLocalFile())
