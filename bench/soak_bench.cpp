@@ -229,6 +229,7 @@ private:
     QMap<QString, int> m_baseFdKinds;
     QMap<QString, int> m_baseThreadNames;
     QMap<QString, long> m_warmMappings;
+    QMap<QString, int> m_warmThreadNames;
     int m_echoed = 0;
 };
 
@@ -555,6 +556,7 @@ void Soak::tick()
         if (m_wantWarmLevel && quiet() && running().size() == qsizetype(m_slots.size())) {
             m_warmLevel = level();
             m_warmMappings = bench::rssByMapping();
+            m_warmThreadNames = bench::threadNames();
             m_wantWarmLevel = false;
             note(QStringLiteral("warm-up level with %1 tabs: %2 fds, %3 threads")
                      .arg(m_slots.size())
@@ -641,6 +643,13 @@ void Soak::tick()
             return;
         m_endLevel = level();
         noteMappingGrowth(QStringLiteral("warm-up"));
+        const QMap<QString, int> names = bench::threadNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value() > m_warmThreadNames.value(it.key()))
+                note(QStringLiteral("  %1 more threads named %2 than after warm-up")
+                         .arg(it.value() - m_warmThreadNames.value(it.key()))
+                         .arg(it.key()));
+        }
         note(QStringLiteral("level at the end with %1 tabs: %2 fds, %3 threads")
                  .arg(m_slots.size())
                  .arg(m_endLevel->first)

@@ -12,12 +12,10 @@ SftpDownloadJob::~SftpDownloadJob()
 {
     if (!m_opened)
         return;
-    m_writer->drain();
-    const qint64 prefix = m_writer->prefix();
-    m_writer.reset();
+    completeLocal();
     if (!(finished() && m_error.ok())) {
         m_local.close();
-        QFile::resize(m_plan.localPath, std::max(prefix, m_plan.offset));
+        QFile::resize(m_plan.localPath, std::max(m_writtenPrefix, m_plan.offset));
     }
 }
 
@@ -27,6 +25,9 @@ SftpError SftpDownloadJob::completeLocal()
         return {};
     m_writer->drain();
     const QString failure = m_writer->error();
+    m_writtenPrefix = m_writer->prefix();
+    // Its thread ends with the transfer, not whenever the job is let go.
+    m_writer.reset();
     if (failure.isEmpty())
         return {};
     return {SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, failure)};
@@ -142,8 +143,8 @@ void SftpDownloadJob::received(quint64 offset, quint32 length, const SftpMessage
     }
     if (m_stopping)
         return;
-    const QString failure = m_writer->error();
-    if (!failure.isEmpty()) {
+    const QString failure = m_writer ? m_writer->error() : QString();
+    if (!m_writer || !failure.isEmpty()) {
         stop({SftpError::LocalFile, QStringLiteral("Cannot write %1: %2").arg(m_plan.localPath, failure)});
         return;
     }

@@ -40,6 +40,7 @@ private:
     bool m_probed = false;
     bool m_opened = false;
     std::unique_ptr<SftpFileWriter> m_writer;  // writes the pieces, tracks the gap-free prefix
+    qint64 m_writtenPrefix = 0;                // the writer's prefix once it has ended
 };
 
 } // namespace orvane::platform
