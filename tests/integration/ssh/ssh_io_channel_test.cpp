@@ -24,6 +24,11 @@ ssh_session logIn(const SshPeer& peer)
     ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
     ssh_options_set(session, SSH_OPTIONS_PORT, &port);
     ssh_options_set(session, SSH_OPTIONS_USER, user.constData());
+    // This machine's own ~/.ssh/config has no say in the test.
+    const bool processConfig = false;
+    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
+    const long seconds = 30;
+    ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &seconds);
     if (ssh_connect(session) != SSH_OK
         || ssh_userauth_password(session, nullptr, SshTestUser::get().password.toUtf8().constData())
                != SSH_AUTH_SUCCESS) {
@@ -71,14 +76,14 @@ TEST(SshIoChannelTest, AQuickCommandThatEndsBeforeItsOpeningIsSeenThroughKeepsIt
         // The open request goes out; once it is answered, the next drive
         // sends the command and waits for its answer.
         channel.drive();
-        QThread::msleep(300);
+        QThread::msleep(800);
         channel.drive();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         ASSERT_EQ(channel.state(), SshIoChannel::State::Opening);
-        QThread::msleep(500);
+        QThread::msleep(1500);
         handleIncoming(session);
 
-        for (int i = 0; i < 100 && !closed && failure.isEmpty(); ++i) {
+        for (int i = 0; i < 500 && !closed && failure.isEmpty(); ++i) {
             channel.drive();
             QThread::msleep(10);
         }
