@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -355,7 +356,18 @@ std::pair<int, int> Soak::level()
     // are cores: emptied first, so only threads somebody holds are counted
     // (a task that never ends shows as a thread that stays).
     QThreadPool::globalInstance()->waitForDone(5000);
-    return {bench::openFdCount(), bench::threadCount()};
+    // What comes and goes (a finished transfer's writer, a probe's channel
+    // on its way out) is not held: the lowest of ten looks over two seconds,
+    // the event loop running between them. What leaks stays in every look.
+    std::pair<int, int> lowest{bench::openFdCount(), bench::threadCount()};
+    for (int look = 1; look < 10; ++look) {
+        QEventLoop pause;
+        QTimer::singleShot(200, &pause, &QEventLoop::quit);
+        pause.exec();
+        lowest.first = std::min(lowest.first, bench::openFdCount());
+        lowest.second = std::min(lowest.second, bench::threadCount());
+    }
+    return lowest;
 }
 
 void Soak::noteMappingGrowth(const QString& since)
