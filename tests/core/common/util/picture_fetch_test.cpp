@@ -62,6 +62,7 @@ TEST(PictureFetch, OnlyHttpsOrPlainHttpToALoopbackNumberIsAllowed)
         const char* url;
         bool allowed;
     };
+    // Only parsed: nothing is resolved, fetched or pinged.
     const Case cases[] = {
         {"https://pictures.invalid/a.png", true},
         {"http://127.0.0.1:8080/a.png", true},

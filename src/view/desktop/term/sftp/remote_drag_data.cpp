@@ -83,17 +83,18 @@ QList<QUrl> RemoteDragData::fetch() const
     for (const Entry& entry : m_entries)
         tasks << core::TransferTasks::instance().download(m_session, entry.remotePath, entry.folder, staging);
     // The target waits for the answer; the window goes on painting the
-    // transfers meanwhile.
+    // transfers meanwhile. Each task's end is checked as its status changes.
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        const bool done = std::all_of(tasks.begin(), tasks.end(), [](const QPointer<core::TransferTask>& t) {
-            return !t || ended(t);
-        });
-        if (done)
+    const auto quitWhenAllEnded = [&] {
+        if (std::all_of(tasks.begin(), tasks.end(),
+                        [](const QPointer<core::TransferTask>& t) { return !t || ended(t); }))
             loop.quit();
-    });
-    poll.start(20);
+    };
+    for (const QPointer<core::TransferTask>& task : tasks) {
+        QObject::connect(&task->status, &platform::ObservableBase::changed, &loop, quitWhenAllEnded);
+        QObject::connect(task, &QObject::destroyed, &loop, quitWhenAllEnded);
+    }
+    QTimer::singleShot(0, &loop, quitWhenAllEnded);
     loop.exec();
 
     QList<QUrl> urls;
