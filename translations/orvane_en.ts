@@ -1287,6 +1287,57 @@ Connecting to </translation>
     </message>
 </context>
 <context>
+    <name>HttpError</name>
+    <message>
+        <source>连接超时</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>超过 %1 次</source>
+        <translation>more than %1</translation>
+    </message>
+    <message>
+        <source>地址不被允许：只能使用 https（本机地址也可用 http）</source>
+        <translation>Address not allowed: only https may be used (http only to this machine)</translation>
+    </message>
+    <message>
+        <source>请求无效</source>
+        <translation>Invalid request</translation>
+    </message>
+    <message>
+        <source>无法连接服务器</source>
+        <translation>Cannot connect to the server</translation>
+    </message>
+    <message>
+        <source>服务器响应超时</source>
+        <translation>The server did not answer in time</translation>
+    </message>
+    <message>
+        <source>服务器返回的内容太大</source>
+        <translation>The server sent too much data</translation>
+    </message>
+    <message>
+        <source>重定向无效</source>
+        <translation>Invalid redirect</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>服务器返回的不是事件流</source>
+        <translation>The server did not send an event stream</translation>
+    </message>
+    <message>
+        <source>本地处理失败</source>
+        <translation>Local processing failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
     <name>JumpChain</name>
     <message>
         <source>    当前主机共 %1 层跳板</source>
@@ -3116,12 +3167,12 @@ Connecting to </translation>
 <context>
     <name>UpdateDownload</name>
     <message>
-        <source>下载地址不是 https 地址</source>
-        <translation>The download address is not an https address</translation>
-    </message>
-    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>服务器回答 %1</source>
+        <translation>The server answered %1</translation>
     </message>
 </context>
 <context>

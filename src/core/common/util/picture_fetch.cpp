@@ -1,30 +1,20 @@
 #include "core/common/util/picture_fetch.h"
 
-#include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
+#include "platform/http/http_client.h"
 
-#include <memory>
+#include <QCoreApplication>
 
 namespace orvane::core {
 
-PictureFetch::PictureFetch(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+using platform::HttpError;
+
+PictureFetch::PictureFetch(QObject* parent) : QObject(parent), m_http(new platform::HttpClient(this)) {}
 
 PictureFetch::~PictureFetch() = default;
 
 bool PictureFetch::allowed(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    // Plain http only where nothing leaves the machine. A name is not
-    // resolved here: only a numeric loopback address passes.
-    const QHostAddress address(url.host());
-    return url.scheme() == QLatin1String("http") && !address.isNull() && address.isLoopback();
+    return platform::HttpPolicy::allowed(url);
 }
 
 void PictureFetch::setLimits(qint64 maxBytes, int timeLimitMs)
@@ -35,83 +25,34 @@ void PictureFetch::setLimits(qint64 maxBytes, int timeLimitMs)
 
 void PictureFetch::get(const QUrl& url, QObject* context, Done done)
 {
-    struct Transfer {
-        QPointer<QObject> context;
-        Done done;
-        QByteArray bytes;
-        bool finished = false;
-    };
-    auto transfer = std::make_shared<Transfer>();
-    transfer->context = context;
-    transfer->done = std::move(done);
-    auto finish = [transfer](const QByteArray& bytes, const QString& error) {
-        if (transfer->finished)
+    platform::HttpRequest request = platform::HttpRequest::get(url);
+    request.limits.maxBodyBytes = m_maxBytes;
+    request.limits.connectMs = m_timeLimitMs;
+    request.limits.totalMs = m_timeLimitMs;
+    request.limits.maxRedirects = 5;
+    m_http->send(std::move(request), context, [done = std::move(done)](const platform::HttpReply& reply) {
+        switch (reply.error.kind) {
+        case HttpError::Kind::None:
+            break;
+        case HttpError::Kind::Refused:
+        case HttpError::Kind::Redirect:
+            done({}, QCoreApplication::translate("PictureFetch", "只加载 https 地址的图片"));
             return;
-        transfer->finished = true;
-        if (transfer->context)
-            transfer->done(bytes, error);
-    };
-    if (!allowed(url)) {
-        QTimer::singleShot(0, this, [finish] {
-            finish({}, QCoreApplication::translate("PictureFetch", "只加载 https 地址的图片"));
-        });
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    request.setTransferTimeout(m_timeLimitMs);
-    QNetworkReply* reply = m_network->get(request);
-    const qint64 maxBytes = m_maxBytes;
-    auto tooLarge = [reply, finish] {
-        finish({}, QCoreApplication::translate("PictureFetch", "图片太大"));
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::redirected, reply, [reply, finish](const QUrl& target) {
-        if (allowed(target)) {
-            emit reply->redirectAllowed();
+        case HttpError::Kind::TooLarge:
+            done({}, QCoreApplication::translate("PictureFetch", "图片太大"));
+            return;
+        case HttpError::Kind::Timeout:
+            done({}, QCoreApplication::translate("PictureFetch", "加载图片超时"));
+            return;
+        default:
+            done({}, reply.error.text);
             return;
         }
-        finish({}, QCoreApplication::translate("PictureFetch", "只加载 https 地址的图片"));
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            tooLarge();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes, tooLarge] {
-        transfer->bytes += reply->readAll();
-        if (transfer->bytes.size() > maxBytes)
-            tooLarge();
-    });
-    // The transfer timeout above counts only silence; this bounds the whole.
-    auto* limit = new QTimer(reply);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, reply, [reply, finish] {
-        finish({}, QCoreApplication::translate("PictureFetch", "加载图片超时"));
-        reply->abort();
-    });
-    limit->start(m_timeLimitMs);
-    connect(reply, &QNetworkReply::finished, reply, [reply, transfer, finish, maxBytes] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            finish({}, reply->error() == QNetworkReply::OperationCanceledError
-                           ? QCoreApplication::translate("PictureFetch", "加载图片超时")
-                           : reply->errorString());
+        if (reply.status != 200) {
+            done({}, QCoreApplication::translate("PictureFetch", "服务器回答 %1").arg(reply.status));
             return;
         }
-        transfer->bytes += reply->readAll();
-        if (transfer->bytes.size() > maxBytes) {
-            finish({}, QCoreApplication::translate("PictureFetch", "图片太大"));
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            finish({}, QCoreApplication::translate("PictureFetch", "服务器回答 %1").arg(status));
-            return;
-        }
-        finish(transfer->bytes, QString());
+        done(reply.body, QString());
     });
 }
 

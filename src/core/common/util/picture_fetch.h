@@ -7,18 +7,20 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
+namespace orvane::platform {
+class HttpClient;
+}
 
 namespace orvane::core {
 
 /// Fetches the small files the interface shows from addresses a server
 /// gave (community pictures, partner logos).
 ///
-/// Only https addresses are fetched, and plain http only to a loopback
+/// The fetch goes through the program's HTTP policy (`platform::HttpClient`):
+/// only https addresses are fetched, and plain http only to a loopback
 /// address; a redirect must pass the same test. A file larger than the size
 /// limit, or one that does not arrive within the time limit, is a failure.
-/// The transfer runs on Qt Network's own machinery and hands over the bytes
-/// when they are all there; nothing waits for it.
+/// The bytes are handed over when they are all there; nothing waits for it.
 ///
 ///     PictureFetch fetch;
 ///     fetch.get(url, widget, [](const QByteArray& bytes, const QString& error) { ... });
@@ -48,7 +50,7 @@ public:
     void setLimits(qint64 maxBytes, int timeLimitMs);
 
 private:
-    QNetworkAccessManager* m_network = nullptr;
+    platform::HttpClient* m_http = nullptr;
     qint64 m_maxBytes = defaultMaxBytes;
     int m_timeLimitMs = defaultTimeLimitMs;
 };

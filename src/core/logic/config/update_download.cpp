@@ -1,20 +1,30 @@
 #include "core/logic/config/update_download.h"
 
+#include "platform/http/http_client.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
-#include <QCoreApplication>
 
 namespace orvane::core {
+
+namespace {
+
+// A package is far below this; anything larger is not ours.
+constexpr qint64 maxPackageBytes = qint64(2) * 1024 * 1024 * 1024;
+// A download may take long on a slow line; only silence ends it.
+constexpr int silenceLimitMs = 60000;
+
+} // namespace
 
 UpdateDownload::UpdateDownload(const QUrl& url, const QString& destination, QObject* parent)
     : QObject(parent), m_destination(destination)
 {
-    if (url.scheme() != QLatin1String("https")) {
-        QTimer::singleShot(0, this, [this] { fail(QCoreApplication::translate("UpdateDownload", "下载地址不是 https 地址")); });
+    const platform::HttpError refusal = platform::HttpPolicy::check(url);
+    if (refusal.failed()) {
+        QTimer::singleShot(0, this, [this, refusal] { fail(refusal.text); });
         return;
     }
     QDir().mkpath(QFileInfo(destination).absolutePath());
@@ -24,42 +34,43 @@ UpdateDownload::UpdateDownload(const QUrl& url, const QString& destination, QObj
         QTimer::singleShot(0, this, [this, error] { fail(error); });
         return;
     }
-    m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(60000);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdateDownload::progress);
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        const QByteArray bytes = m_reply->readAll();
-        if (m_file->write(bytes) != bytes.size())
-            fail(m_file->errorString());
-    });
-    connect(m_reply, &QNetworkReply::finished, this, [this] {
+    platform::HttpRequest request = platform::HttpRequest::get(url);
+    request.limits.connectMs = silenceLimitMs;
+    request.limits.totalMs = 0;
+    request.limits.idleMs = silenceLimitMs;
+    request.limits.maxBodyBytes = maxPackageBytes;
+    request.limits.maxRedirects = 10;
+    request.sink = [file = m_file](const QByteArray& bytes) {
+        return file->write(bytes) == bytes.size() ? QString() : file->errorString();
+    };
+    m_http = new platform::HttpClient(this);
+    m_call = m_http->send(std::move(request), this, [this](const platform::HttpReply& reply) {
+        m_call = nullptr;
         if (m_done)
             return;
-        if (m_reply->error() != QNetworkReply::NoError) {
-            fail(m_reply->errorString());
+        if (reply.error.failed()) {
+            fail(reply.error.text);
             return;
         }
-        if (m_reply->url().scheme() != QLatin1String("https")) {
-            fail(QCoreApplication::translate("UpdateDownload", "下载地址不是 https 地址"));
+        if (!reply.ok()) {
+            fail(QCoreApplication::translate("UpdateDownload", "服务器回答 %1").arg(reply.status));
             return;
         }
-        const QByteArray rest = m_reply->readAll();
-        if (m_file->write(rest) != rest.size() || !m_file->commit()) {
+        if (!m_file->commit()) {
             fail(m_file->errorString());
             return;
         }
         m_done = true;
         emit finished(m_destination);
     });
+    connect(m_call, &platform::HttpCall::progress, this, &UpdateDownload::progress);
 }
 
 UpdateDownload::~UpdateDownload()
 {
-    if (m_reply)
-        m_reply->abort();
+    m_done = true;
+    if (m_call)
+        m_call->abort();
 }
 
 void UpdateDownload::cancel()
@@ -72,8 +83,8 @@ void UpdateDownload::fail(const QString& error)
     if (m_done)
         return;
     m_done = true;
-    if (m_reply)
-        m_reply->abort();
+    if (m_call)
+        m_call->abort();
     if (m_file)
         m_file->cancelWriting(); // the temporary file goes, nothing takes the final name
     emit failed(error);

@@ -3,15 +3,21 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <QPointer>
+
 class QSaveFile;
+
+namespace orvane::platform {
+class HttpCall;
+class HttpClient;
+} // namespace orvane::platform
 
 namespace orvane::core {
 
-/// Fetches a new version's package into a file, over https only (a
-/// redirect to anything less safe is refused), written under a temporary
-/// name and given its final name only once complete. Orvane never starts
+/// Fetches a new version's package into a file through the program's HTTP
+/// policy (https, or http to a loopback number; every redirect checked
+/// alike), written under a temporary name and given its final name only
+/// once complete. Orvane never starts
 /// what it downloaded; the user opens it from the file manager.
 class UpdateDownload : public QObject {
     Q_OBJECT
@@ -34,8 +40,8 @@ signals:
 private:
     void fail(const QString& error);
 
-    QNetworkAccessManager* m_network = nullptr;
-    QNetworkReply* m_reply = nullptr;
+    platform::HttpClient* m_http = nullptr;
+    QPointer<platform::HttpCall> m_call;
     QSaveFile* m_file = nullptr;
     QString m_destination;
     bool m_done = false;

@@ -310,7 +310,7 @@ TEST(UpdateDownload, RefusesAnAddressThatIsNotHttpsAndLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("pkg.deb"));
-    core::UpdateDownload download(QUrl(QStringLiteral("http://127.0.0.1:9/pkg.deb")), target);
+    core::UpdateDownload download(QUrl(QStringLiteral("http://updates.invalid/pkg.deb")), target);
     QString error;
     QObject::connect(&download, &core::UpdateDownload::failed, [&error](const QString& e) { error = e; });
     EXPECT_TRUE(test::waitUntil([&] { return !error.isEmpty(); }, 5000));
