@@ -3,6 +3,7 @@
 #include "platform/sftp/sftp_protocol.h"
 #include "platform/sftp/sftp_transfer.h"
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -32,9 +33,9 @@ SftpClient::SftpClient(SshClient* client, quint64 id, QObject* parent) : QObject
 SftpClient::~SftpClient()
 {
     if (m_client) {
-        m_client->m_sftp.remove(m_id);
+        SshClientAccess::forgetSftp(m_client, m_id);
         if (m_state != State::Closed)
-            m_client->post([id = m_id](SshConnectionWorker* worker) { worker->closeSftp(id); });
+            SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->closeSftp(id); });
     }
 }
 
@@ -48,9 +49,9 @@ void SftpClient::call(SftpCall request, QObject* context, std::function<void(con
             context ? context : this, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
         return;
     }
-    const quint64 callId = m_client->nextId();
+    const quint64 callId = SshClientAccess::nextId(m_client);
     m_pending.insert(callId, {context, context != nullptr, std::move(done)});
-    m_client->post([id = m_id, callId, request = std::move(request)](SshConnectionWorker* worker) {
+    SshClientAccess::post(m_client, [id = m_id, callId, request = std::move(request)](SshConnectionWorker* worker) {
         worker->sftpCall(id, callId, request);
     });
 }
@@ -205,22 +206,22 @@ SftpTransfer* SftpClient::upload(const QString& localPath, const QByteArray& rem
 
 SftpTransfer* SftpClient::transfer(const SftpTransferPlan& plan)
 {
-    const quint64 id = m_client ? m_client->nextId() : 0;
+    const quint64 id = m_client ? SshClientAccess::nextId(m_client) : 0;
     auto* transfer = new SftpTransfer(m_client, id, plan, this);
     if (!m_client || m_state == State::Closed) {
         const SftpError error{sftp::NoConnection, QStringLiteral("The SFTP session is not open")};
         QMetaObject::invokeMethod(transfer, [transfer, error] { transfer->handleFinished(error); }, Qt::QueuedConnection);
         return transfer;
     }
-    m_client->m_transfers.insert(id, transfer);
-    m_client->post([sftpId = m_id, id, plan](SshConnectionWorker* worker) { worker->startTransfer(sftpId, id, plan); });
+    SshClientAccess::addTransfer(m_client, id, transfer);
+    SshClientAccess::post(m_client, [sftpId = m_id, id, plan](SshConnectionWorker* worker) { worker->startTransfer(sftpId, id, plan); });
     return transfer;
 }
 
 void SftpClient::close()
 {
     if (m_client && m_state != State::Closed)
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->closeSftp(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->closeSftp(id); });
 }
 
 } // namespace orvane::platform

@@ -1,6 +1,7 @@
 #include "platform/sftp/sftp_transfer.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -13,15 +14,15 @@ SftpTransfer::SftpTransfer(SshClient* client, quint64 id, SftpTransferPlan plan,
 SftpTransfer::~SftpTransfer()
 {
     if (m_client && !m_finished) {
-        m_client->m_transfers.remove(m_id);
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
+        SshClientAccess::forgetTransfer(m_client, m_id);
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
     }
 }
 
 void SftpTransfer::cancel()
 {
     if (m_client && !m_finished)
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->cancelTransfer(id); });
 }
 
 void SftpTransfer::handleProgress(qint64 transferred, qint64 total)

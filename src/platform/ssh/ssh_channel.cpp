@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_channel.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ SshChannel::SshChannel(SshClient* client, quint64 id, State state, QObject* pare
 SshChannel::~SshChannel()
 {
     if (m_client && m_state != State::Closed) {
-        m_client->m_channels.remove(m_id);
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->closeChannel(id); });
+        SshClientAccess::forgetChannel(m_client, m_id);
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->closeChannel(id); });
     }
 }
 
@@ -24,20 +25,20 @@ void SshChannel::write(const QByteArray& data)
 {
     if (m_client && m_state != State::Closed && !data.isEmpty()) {
         m_pendingWrite += data.size();
-        m_client->post([id = m_id, data](SshConnectionWorker* worker) { worker->writeChannel(id, data); });
+        SshClientAccess::post(m_client, [id = m_id, data](SshConnectionWorker* worker) { worker->writeChannel(id, data); });
     }
 }
 
 void SshChannel::sendEof()
 {
     if (m_client && m_state != State::Closed)
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->endChannel(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->endChannel(id); });
 }
 
 void SshChannel::close()
 {
     if (m_client && m_state != State::Closed)
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->closeChannel(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->closeChannel(id); });
 }
 
 void SshChannel::handleOpened()

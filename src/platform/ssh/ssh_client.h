@@ -125,15 +125,7 @@ signals:
     void closed(const QString& reason);
 
 private:
-    friend class SftpClient;
-    friend class SftpTransfer;
-    friend class SshChannel;
-    friend class SshCommandChannel;
-    friend class SshHostKeyQuestion;
-    friend class SshPromptRequest;
-    friend class SshRemoteForward;
-    friend class SshShell;
-    friend class SshTunnel;
+    friend class SshClientAccess;
 
     struct PendingExec {
         QPointer<QObject> context;

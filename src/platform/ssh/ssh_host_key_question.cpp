@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_host_key_question.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -31,7 +32,7 @@ void SshHostKeyQuestion::answer(bool accept)
         return;
     m_answered = true;
     if (m_client)
-        m_client->post([id = m_id, accept](SshConnectionWorker* worker) { worker->answerHostKey(id, accept); });
+        SshClientAccess::post(m_client, [id = m_id, accept](SshConnectionWorker* worker) { worker->answerHostKey(id, accept); });
 }
 
 } // namespace orvane::platform

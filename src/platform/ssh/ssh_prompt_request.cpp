@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_prompt_request.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -31,7 +32,7 @@ void SshPromptRequest::reply(const QStringList& answers, bool declined)
         return;
     m_answered = true;
     if (m_client)
-        m_client->post([id = m_id, answers, declined](SshConnectionWorker* worker) {
+        SshClientAccess::post(m_client, [id = m_id, answers, declined](SshConnectionWorker* worker) {
             worker->answerPrompt(id, answers, declined);
         });
 }

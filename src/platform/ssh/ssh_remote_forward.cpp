@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_remote_forward.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -13,15 +14,15 @@ SshRemoteForward::SshRemoteForward(SshClient* client, quint64 id, QObject* paren
 SshRemoteForward::~SshRemoteForward()
 {
     if (m_client && m_state != State::Closed) {
-        m_client->m_forwards.remove(m_id);
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelRemote(id); });
+        SshClientAccess::forgetForward(m_client, m_id);
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->cancelRemote(id); });
     }
 }
 
 void SshRemoteForward::close()
 {
     if (m_client && m_state != State::Closed)
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->cancelRemote(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->cancelRemote(id); });
 }
 
 } // namespace orvane::platform

@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_shell.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -10,7 +11,7 @@ SshShell::SshShell(SshClient* client, quint64 id, QObject* parent) : SshChannel(
 void SshShell::resize(int columns, int rows)
 {
     if (m_client && state() != State::Closed)
-        m_client->post([id = m_id, columns, rows](SshConnectionWorker* worker) {
+        SshClientAccess::post(m_client, [id = m_id, columns, rows](SshConnectionWorker* worker) {
             worker->resizeChannel(id, columns, rows);
         });
 }

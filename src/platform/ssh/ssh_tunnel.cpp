@@ -1,6 +1,7 @@
 #include "platform/ssh/ssh_tunnel.h"
 
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_client_access.h"
 #include "platform/ssh/ssh_connection_worker.h"
 
 namespace orvane::platform {
@@ -13,8 +14,8 @@ SshTunnel::SshTunnel(SshClient* client, quint64 id, SshTunnelRoute route, QObjec
 SshTunnel::~SshTunnel()
 {
     if (m_client && (m_state == State::Starting || m_state == State::Listening)) {
-        m_client->m_tunnels.remove(m_id);
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
+        SshClientAccess::forgetTunnel(m_client, m_id);
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
     }
 }
 
@@ -22,7 +23,7 @@ void SshTunnel::stop()
 {
     m_stopWanted = true;
     if (m_client && (m_state == State::Starting || m_state == State::Listening))
-        m_client->post([id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
+        SshClientAccess::post(m_client, [id = m_id](SshConnectionWorker* worker) { worker->stopTunnel(id); });
 }
 
 } // namespace orvane::platform
