@@ -189,15 +189,6 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     rebuild();
 }
 
-MenuEntryButton* MenuPage::entryButton(const QString& key) const
-{
-    for (MenuEntryButton* b : m_buttons) {
-        if (b->entry().key == key)
-            return b;
-    }
-    return nullptr;
-}
-
 void MenuPage::activate(const Entry& entry)
 {
     MenuLogic& menu = MenuLogic::instance();
