@@ -296,6 +296,14 @@
         <source>选择私钥文件</source>
         <translation>Choose a Private Key File</translation>
     </message>
+    <message>
+        <source>该私钥有密码保护，请填写私钥密码</source>
+        <translation>This key is protected by a pass phrase: enter it</translation>
+    </message>
+    <message>
+        <source>私钥密码不正确</source>
+        <translation>The pass phrase is wrong</translation>
+    </message>
 </context>
 <context>
     <name>CommandGroup</name>
@@ -397,10 +405,6 @@
         <source>删除失败</source>
         <translation>Could not delete</translation>
     </message>
-    <message>
-        <source>请先登录，再进行删除命令操作</source>
-        <translation>Sign in before deleting snippets</translation>
-    </message>
 </context>
 <context>
     <name>CommandPage</name>
@@ -439,6 +443,10 @@
     <message>
         <source>分享命令市场</source>
         <translation>Share to Snippet Store</translation>
+    </message>
+    <message>
+        <source>分组管理</source>
+        <translation>Manage Groups</translation>
     </message>
 </context>
 <context>
@@ -1348,6 +1356,14 @@ Connecting to </translation>
     <message>
         <source>隐藏</source>
         <translation>Hide</translation>
+    </message>
+    <message>
+        <source>私钥密码不正确，请重新输入</source>
+        <translation>The pass phrase is wrong; enter it again</translation>
+    </message>
+    <message>
+        <source>请输入私钥密码</source>
+        <translation>Pass phrase of the private key</translation>
     </message>
 </context>
 <context>
@@ -2709,6 +2725,13 @@ Connecting to </translation>
     <message>
         <source>保存失败</source>
         <translation>Could not save</translation>
+    </message>
+</context>
+<context>
+    <name>TermModel</name>
+    <message>
+        <source>──── 已重新连接 %1 ────</source>
+        <translation>──── Reconnected at %1 ────</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,9 @@
 #include "platform/ssh/ssh_exec_result.h"
 #include "platform/ssh/ssh_shell.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTime>
 #include <QMetaMethod>
 #include <QTimer>
 
@@ -114,7 +116,8 @@ void TermModel::close()
 
 void TermModel::fail(const QString& prefix, const QString& message)
 {
-    m_terminal.writeText(prefix + message);
+    // On a line of its own: the next attempt's lines follow it.
+    m_terminal.writeText(prefix + message + QStringLiteral("\r\n"));
     status.set(SessionStatus::Disconnected);
     closeAttempt();
 }
@@ -148,6 +151,15 @@ void TermModel::reConnect()
     if (Settings::get(Settings::termAutoStartLog))
         startTermLog();
     const quint64 attempt = m_attempt;
+    if (m_shellShownBefore) {
+        // What the dropped shell showed stays: back from a full-screen
+        // program to the normal screen, and below its last line.
+        if (m_terminal.altScreen())
+            m_terminal.writeText(QStringLiteral("\x1b[?1049l"));
+        m_terminal.writeText(QStringLiteral("\x1b[0m"));
+        if (m_terminal.cursorCol() != 0)
+            m_terminal.writeText(QStringLiteral("\r\n"));
+    }
     m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
     status.set(SessionStatus::Connecting);
 
@@ -250,7 +262,16 @@ void TermModel::onShellOpened()
 
 void TermModel::finishConnect()
 {
-    m_terminal.clearAndHome();
+    if (!m_shellShownBefore) {
+        m_terminal.clearAndHome();
+        m_shellShownBefore = true;
+    } else {
+        // A reconnect keeps what the earlier shell showed, scroll-back too;
+        // a line marks where the new shell begins.
+        m_terminal.writeText(QStringLiteral("\x1b[2m%1\x1b[0m\r\n")
+                                 .arg(QCoreApplication::translate("TermModel", "──── 已重新连接 %1 ────")
+                                          .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))));
+    }
     m_resizeConnection = connect(&m_terminal, &platform::TerminalEmulator::resized, this, [this](int cols, int rows) {
         if (m_shell)
             m_shell->resize(cols, rows);

@@ -186,6 +186,7 @@ private:
     bool m_outputReady = false;
     QString m_homeDir;
     quint64 m_attempt = 0;
+    bool m_shellShownBefore = false;  // a reconnect keeps the screen and its scroll-back
     QList<HostModel> m_hops;
     QMetaObject::Connection m_inputConnection;
     QMetaObject::Connection m_resizeConnection;

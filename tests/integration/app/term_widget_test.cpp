@@ -18,10 +18,12 @@
 #include "view/desktop/term/zmodem/zmodem_strip.h"
 
 #include <QPushButton>
+#include "core/session/session_manager.h"
 #include "core/session/session_zmodem.h"
 #include "support/wait_until.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -193,6 +195,46 @@ TEST_F(TermWidgetSession, AShortcutIsTakenFromTheShellAndRunsAfterTheKey)
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("w"));
     EXPECT_TRUE(lineEndsWith(QStringLiteral("$ wxy")));
+}
+
+TEST_F(TermWidgetSession, CtrlWRAndNAreTheShellsAndTheTabActionsTakeCtrlShift)
+{
+    core::SessionManager& sessions = core::SessionManager::instance();
+    view::HomeLogic& home = view::HomeLogic::instance();
+    const bool assistantShown = home.assistantVisible.value();
+    QPointer<core::TermModel> first = session;
+    // Ctrl+W deletes the word before the cursor; the tab stays open.
+    type(QStringLiteral("echo keep drop"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ echo keep drop")));
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ echo keep"))) << lastLine().toStdString();
+    EXPECT_EQ(sessions.sessions().size(), 1);
+    // Ctrl+R is the shell's history search, not the assistant.
+    press(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return lastLine().contains(QStringLiteral("reverse-i-search")); }, 10000))
+        << lastLine().toStdString();
+    EXPECT_EQ(home.assistantVisible.value(), assistantShown);
+    press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    // Ctrl+N is the shell's next line: no copy of the tab.
+    press(Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(sessions.sessions().size(), 1);
+
+    // With Shift they are the tab's: the assistant, a copy of the tab, closing it.
+    press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return home.assistantVisible.value() != assistantShown; }, 2000));
+    press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return home.assistantVisible.value() == assistantShown; }, 2000));
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return sessions.sessions().size() == 2; }, 2000));
+    core::TermModel* copy = sessions.sessions().last();
+    EXPECT_NE(copy, first.data());
+    EXPECT_EQ(copy->host().id, first->host().id);
+    ASSERT_TRUE(waitUntil([&] { return widget->session() == copy; }, 2000));
+    press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return sessions.sessions().size() == 1; }, 2000));
+    EXPECT_TRUE(first) << "the tab shown was closed, not the other";
 }
 
 TEST_F(TermWidgetSession, CdCommandsMoveTheCurrentDirectoryOnlyToPathsThatExist)

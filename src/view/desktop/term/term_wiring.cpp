@@ -37,18 +37,18 @@ namespace {
 
 void answerQuestions(core::TermModel* session)
 {
-    QObject::connect(session, &core::TermModel::promptRequested, session, [](platform::SshPromptRequest* request) {
+    QObject::connect(session, &core::TermModel::promptRequested, session, [session](platform::SshPromptRequest* request) {
         QPointer<platform::SshPromptRequest> guard = request;
-        QStringList prompts;
-        for (const auto& prompt : request->info().prompts)
-            prompts << prompt.text;
+        const platform::SshPromptInfo info = request->info();
+        const QString subject = hostKeySubject(session->host(), info.hop);
         // Asked after this event so the connection's signal returns first.
-        QTimer::singleShot(0, request, [guard, prompts] {
+        QTimer::singleShot(0, request, [guard, info, subject] {
             if (!guard || guard->isAnswered())
                 return; // answered elsewhere meanwhile
-            const QStringList answers = KeyboardInteractiveDialog::ask(prompts, toastHost());
-            if (guard)
-                guard->answer(answers);
+            const std::optional<QStringList> answers = KeyboardInteractiveDialog::ask(subject, info, toastHost());
+            if (!guard)
+                return;
+            answers ? guard->answer(*answers) : guard->cancel();
         });
     });
     QObject::connect(session, &core::TermModel::hostKeyQuestion, session, [session](platform::SshHostKeyQuestion* question) {
