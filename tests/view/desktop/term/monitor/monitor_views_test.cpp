@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QImage>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ TEST(SupervisoryControl, FiguresBeforeAndAfterTheFirstReadings)
 
     fillFigures(m);
     core::FileSystemData disks;
-    disks.fsSize = {{QStringLiteral("/dev/vda"), QStringLiteral("ext4"), 1000, 100, QStringLiteral("90%"), QStringLiteral("/")}};
+    disks.fsSize = {{QStringLiteral("/dev/vda"), QStringLiteral("ext4"), 1000, 850, 100, QStringLiteral("90%"), QStringLiteral("/")}};
     m.fileSystemData.set(disks);
     EXPECT_EQ(bar.cpuText(), QStringLiteral("CPU: 3.5%"));
     EXPECT_EQ(bar.memoryText(), QStringLiteral("内存: 75% "));
@@ -199,4 +201,40 @@ TEST(ProcessMonitorTable, AProcessShownIsKilledThroughTheDetailsSheet)
     EXPECT_TRUE(*killed);
     EXPECT_TRUE(burner.waitForEnd(10000));
     EXPECT_TRUE(test::waitUntil([&] { return rowOf() < 0; }, 20000));
+}
+
+TEST(CpuUsageHistoryChart, ABusyHostFillsThePlotAndAnIdleOneLeavesItEmpty)
+{
+    // How much of the plot's middle band differs from an idle host's chart.
+    auto drawn = [](double usage) {
+        CpuUsageHistoryChart chart;
+        chart.resize(320, 140);
+        chart.show();
+        core::CpuHistory history;
+        core::CpuSeries avg;
+        avg.key = QStringLiteral("avg");
+        for (qint64 t = 100; t < 110; ++t)
+            avg.points.append({t, usage});
+        history.append(avg);
+        chart.setHistory(history);
+        QTest::qWait(400); // the series animation ends
+        return chart.grab().toImage();
+    };
+    const QImage idle = drawn(0);
+    for (const double usage : {100.0, 60.0}) {
+        SCOPED_TRACE(usage);
+        const QImage busy = drawn(usage);
+        ASSERT_EQ(busy.size(), idle.size());
+        int differing = 0;
+        int total = 0;
+        // The band between 20 % and 35 % usage, well inside the plot.
+        for (int y = busy.height() * 62 / 100; y < busy.height() * 72 / 100; ++y) {
+            for (int x = busy.width() / 5; x < busy.width() * 4 / 5; ++x) {
+                const QColor a = busy.pixelColor(x, y), b = idle.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+                ++total;
+            }
+        }
+        EXPECT_GT(differing, total * 9 / 10) << differing << " of " << total;
+    }
 }
