@@ -113,6 +113,19 @@ TEST_F(EditedFilesTest, ASavedCopyGoesBackKeepingTheModeAndNoTemporaryName)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(readFile(file->localPath), "echo one\n");
     EXPECT_TRUE(file->localPath.startsWith(EditedFiles::editRoot()));
+    // Only this user can reach the copies: the folder above the root is the
+    // user's own, every folder is 0700 and the copy and its backup 0600.
+    struct stat base {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(EditedFiles::editRoot()).path()).constData(), &base), 0);
+    EXPECT_EQ(base.st_uid, ::getuid());
+    EXPECT_EQ(base.st_mode & 077, 0u);
+    EXPECT_EQ(modeOf(EditedFiles::editRoot()), 0700u);
+    EXPECT_EQ(modeOf(QFileInfo(file->localPath).path()), 0700u);
+    EXPECT_EQ(modeOf(file->localPath), 0600u);
+    const QStringList beside = QDir(QFileInfo(file->localPath).path()).entryList(QDir::Files);
+    ASSERT_GE(beside.size(), 2) << beside.join(' ').toStdString(); // the copy and its backup
+    for (const QString& name : beside)
+        EXPECT_EQ(modeOf(QFileInfo(file->localPath).dir().filePath(name)), 0600u) << name.toStdString();
 
     m_files.startWatching();
     save(file->localPath, "echo two\n");
