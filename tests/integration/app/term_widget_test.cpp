@@ -22,7 +22,9 @@
 #include "core/session/session_zmodem.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -262,15 +264,48 @@ TEST_F(TermWidgetSession, CdIsFollowedWhateverThePromptLooksLike)
         {QStringLiteral("echo cd /etc"), QStringLiteral("/usr")},
         {QStringLiteral("cd lib"), QStringLiteral("/usr/lib")},
     });
-    // A line the shell edited out of sight (a Tab completion) is not guessed at.
+    // A line the shell edited out of sight (a Tab completion) cannot be read,
+    // but the shell's own directory still can.
     type(QStringLiteral("cd /et"));
     press(Qt::Key_Tab);
     EXPECT_FALSE(widget->typedLine());
     ASSERT_TRUE(lineEndsWith(QStringLiteral("cd /etc/")));
     press(Qt::Key_Return);
-    QTest::qWait(300);
-    EXPECT_EQ(session->currentPath.value(), QStringLiteral("/usr/lib"));
+    EXPECT_TRUE(waitUntil([&] { return session->currentPath.value() == QStringLiteral("/etc"); }, 10000))
+        << session->currentPath.value().toStdString();
     EXPECT_EQ(widget->typedLine(), QString()) << "Enter starts a new line";
+}
+
+// What a typed line cannot tell is read from the shell itself.
+TEST_F(TermWidgetSession, CdMinusPushdPopdAndSeveralCdsOnALineAreFollowed)
+{
+    followCdSteps(QStringLiteral("$"), {
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+        {QStringLiteral("cd /etc"), QStringLiteral("/etc")},
+        {QStringLiteral("cd -"), QStringLiteral("/usr/share")},
+        {QStringLiteral("pushd /usr/lib"), QStringLiteral("/usr/lib")},
+        {QStringLiteral("popd"), QStringLiteral("/usr/share")},
+        {QStringLiteral("cd /; cd usr"), QStringLiteral("/usr")},
+        {QStringLiteral("f() { cd /etc; }; f"), QStringLiteral("/etc")},
+    });
+}
+
+// A shell that reports its directory (OSC 7, as vte.sh sets it up) is
+// believed; nothing else is asked.
+TEST_F(TermWidgetSession, AShellReportingItsDirectoryIsFollowedByItsReports)
+{
+    type(QStringLiteral("PROMPT_COMMAND='printf \"\\033]7;file://%s%s\\007\" \"$HOSTNAME\" \"${PWD// /%20}\"'"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    const QString spaced = QStringLiteral("/tmp/orvane dir ") + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(spaced);
+    ::chmod(QFile::encodeName(spaced).constData(), 0777);
+    followCdSteps(QStringLiteral("$"), {
+        {QStringLiteral("cd '%1'").arg(spaced), spaced},
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+    });
+    EXPECT_TRUE(session->reportsDirectory());
+    QDir(spaced).removeRecursively();
 }
 
 TEST_F(TermWidgetSession, AFontSizeShortcutShowsAtOnceInEveryOpenTerminal)

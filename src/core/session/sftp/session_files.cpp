@@ -71,10 +71,12 @@ void SessionFiles::onStatusChanged()
 void SessionFiles::onCurrentPathChanged()
 {
     m_pathKnown = true;
-    if (!Settings::get(Settings::sftpAutoFollow))
-        return;
     const QByteArray dir = m_session->currentPath.value().toUtf8();
     if (dir.isEmpty() || dir == m_listedPath)
+        return;
+    // Without following, the shell's directory is only where the browser
+    // starts: once it lists one, it stays where the user goes.
+    if (!Settings::get(Settings::sftpAutoFollow) && !m_listedPath.isEmpty())
         return;
     if (m_wanted)
         load(dir);

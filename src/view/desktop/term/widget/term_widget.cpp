@@ -323,8 +323,8 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
         insertCommand(m_hints[m_selectedHint]);
         return true;
     }
-    if (const std::optional<QString> line = typedLine())
-        processCommand(*line);
+    if (m_session)
+        m_session->followCommandLine(typedLine().value_or(QString()));
     startLine();
     resetCommand();
     return false;
@@ -462,25 +462,6 @@ void TermWidget::resetCommand()
     m_hints.clear();
     m_selectedHint = -1;
     m_popup->hide();
-}
-
-void TermWidget::processCommand(const QString& command)
-{
-    if (const auto argument = core::TermHints::cdArgument(command))
-        updateCurrentDirectory(*argument);
-}
-
-void TermWidget::updateCurrentDirectory(const QString& argument)
-{
-    if (!m_session)
-        return;
-    const QString target =
-        core::TermHints::resolveDirectory(m_session->currentPath.value(), argument, m_session->homeDir());
-    QPointer<core::TermModel> session = m_session;
-    m_session->checkServerPathExist(target, [session, target](bool exists) {
-        if (session && exists)
-            session->currentPath.set(target);
-    });
 }
 
 void TermWidget::pasteClipboard()
