@@ -2,6 +2,7 @@
 
 #include "core/session/sftp/local_names.h"
 #include "core/session/sftp/remote_path.h"
+#include "core/session/sftp/session_files.h"
 #include "core/session/sftp/transfer_link.h"
 #include "core/session/sftp/transfer_task.h"
 #include "core/session/term_model.h"
@@ -243,6 +244,10 @@ void EditedFiles::send(EditedFile* file, const QByteArray& target)
         if (!guard)
             return;
         const QString failure = failureOf(t);
+        // The browser showing the folder lists it again: new size and time, or the copy.
+        SessionFiles* browser = failure.isEmpty() ? SessionFiles::of(guard->session) : nullptr;
+        if (browser)
+            browser->folderChanged(RemotePath::parent(target));
         if (failure.isEmpty() && target == guard->serverPath && guard->session && guard->session->sftp()) {
             // What the server holds now is ours: remember it for the next check.
             guard->session->sftp()->stat(target, this, [this, guard](const platform::SftpError& e,

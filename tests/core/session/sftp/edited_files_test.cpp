@@ -3,6 +3,7 @@
 // meanwhile, the size limit; the text round trip of the editor.
 #include "core/session/sftp/edited_files.h"
 #include "core/session/sftp/edited_text.h"
+#include "core/session/sftp/session_files.h"
 #include "support/connected_session.h"
 #include "support/wait_until.h"
 
@@ -181,6 +182,45 @@ TEST_F(EditedFilesTest, AFileChangedOnTheServerIsNotOverwrittenWithoutAnAnswer)
     ASSERT_TRUE(waitUntil([&] { return m_uploads == 3; }));
     EXPECT_FALSE(bool(answer));
     EXPECT_EQ(readFile(remote(QStringLiteral("conf"))), "and again\n");
+}
+
+TEST_F(EditedFilesTest, TheBrowserShowingTheFolderListsItAgainAfterASaveOrACopy)
+{
+    writeRemote(QStringLiteral("notes"), "1\n");
+    // The shell's first directory has arrived: the browser would follow it.
+    ASSERT_TRUE(waitUntil([&] { return m_session->model->currentPath.value() == SshTestUser::get().home; }));
+    SessionFiles* browser = SessionFiles::attach(m_session->model.get());
+    ASSERT_TRUE(waitUntil([&] { return browser->availability.value() == SessionFiles::Availability::Ready; }));
+    browser->load(m_dir.toUtf8());
+    auto sizeOf = [&](const QString& name) -> qint64 {
+        for (const FileItem& item : browser->items.value()) {
+            if (item.name == name)
+                return item.size;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return sizeOf(QStringLiteral("notes")) == 2; }));
+    EditedFile* file = open(QStringLiteral("notes"));
+    ASSERT_NE(file, nullptr);
+    m_files.startWatching();
+    save(file->localPath, "a longer line\n");
+    ASSERT_TRUE(waitUntil([&] { return m_uploads == 1; })) << m_failures.join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sizeOf(QStringLiteral("notes")) == 14; })) << "the listing shows the new size";
+
+    // A copy saved beside the file appears in the listing.
+    writeRemote(QStringLiteral("notes"), "changed by someone else\n");
+    QObject::connect(&m_files, &EditedFiles::conflicted, [](EditedFile*, std::function<void(EditConflictChoice)> reply) {
+        reply(EditConflictChoice::SaveCopy);
+    });
+    save(file->localPath, "mine\n");
+    ASSERT_TRUE(waitUntil([&] { return m_uploads == 2; })) << m_failures.join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        for (const FileItem& item : browser->items.value()) {
+            if (item.name.startsWith(QStringLiteral("notes.local-")))
+                return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(EditedFilesTest, TheSizeLimitAndCopiesKeptApartPerRemotePath)

@@ -161,6 +161,28 @@ TEST_F(SessionFilesTest, TheBrowserFollowsTheShellsDirectoryOnceShown)
     EXPECT_EQ(m_files->pathText.value(), m_root + QStringLiteral("/a"));
 }
 
+TEST_F(SessionFilesTest, ALinkToAFileOpensAsAFileThroughItsTarget)
+{
+    ASSERT_EQ(::symlink("a/file.txt", QFile::encodeName(m_root + QStringLiteral("/to-file")).constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(m_root + QStringLiteral("/dangling")).constData()), 0);
+    ASSERT_EQ(::symlink("b", QFile::encodeName(m_root + QStringLiteral("/to-folder")).constData()), 0);
+    m_files->load(m_root.toUtf8());
+    auto item = [&](const QString& name) {
+        for (const FileItem& i : m_files->items.value()) {
+            if (i.name == name)
+                return i;
+        }
+        return FileItem();
+    };
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("to-file")).regularFile; }));
+    EXPECT_TRUE(item(QStringLiteral("to-file")).symlink);
+    EXPECT_EQ(item(QStringLiteral("to-file")).linkTarget, (m_root + QStringLiteral("/a/file.txt")).toUtf8());
+    QTest::qWait(300);
+    EXPECT_FALSE(item(QStringLiteral("dangling")).regularFile);
+    EXPECT_FALSE(item(QStringLiteral("to-folder")).regularFile);
+    EXPECT_TRUE(item(QStringLiteral("to-folder")).linkTarget.isEmpty());
+}
+
 TEST_F(SessionFilesTest, WithoutFollowingTheBrowserOpensInTheShellsDirectoryAndStaysWhereTheUserWent)
 {
     ASSERT_TRUE(Settings::set(Settings::sftpAutoFollow, false).ok());
