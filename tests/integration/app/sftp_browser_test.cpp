@@ -5,6 +5,7 @@
 #include "core/session/sftp/transfer_tasks.h"
 #include "support/connected_session.h"
 #include "support/wait_until.h"
+#include "view/common/widget/toast.h"
 #include "view/desktop/term/sftp/sftp_dialogs.h"
 #include "view/desktop/term/sftp/sftp_widget.h"
 #include "view/desktop/term/sftp/sftp_wiring.h"
@@ -141,6 +142,17 @@ TEST_F(SftpBrowserTest, TenThousandEntriesListInOneModelWithoutAWidgetPerRowAndS
 TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderShown)
 {
     ASSERT_TRUE(show(m_dir, 0));
+    // The toasts the transfers show, in order.
+    QWidget toastHost;
+    toastHost.resize(800, 600);
+    toastHost.show();
+    view::setToastHost(&toastHost);
+    const auto toasts = [&toastHost] {
+        QStringList shown;
+        for (const view::Toast* t : toastHost.findChildren<view::Toast*>())
+            shown << t->title() + QLatin1Char('|') + t->text();
+        return shown;
+    };
     QTemporaryDir local;
     const QString file = local.filePath(QStringLiteral("dropped file.bin"));
     QFile out(file);
@@ -207,6 +219,13 @@ TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderSho
         },
         30000))
         << "the listing shows " << m_list->model()->rowCount() << " entries";
+    // The folder's archive arrived, then its contents; "all" only once at the end.
+    EXPECT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("传输完毕|所有任务已传输完毕")); }));
+    const QStringList shown = toasts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("上传成功|打包文件上传成功，准备解压..."))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("解压完成|文件夹内容已恢复"))) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("传输完毕|所有任务已传输完毕")), 1) << shown.join('\n').toStdString();
+    view::setToastHost(nullptr);
 }
 
 // What a desktop drop target does with a drag out of the listing: it asks
