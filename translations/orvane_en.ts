@@ -2264,6 +2264,14 @@ Connecting to </translation>
         <source>文件下载失败</source>
         <translation>Download failed</translation>
     </message>
+    <message>
+        <source>上传成功</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>打包文件上传成功，准备解压...</source>
+        <translation>Archive uploaded, extracting...</translation>
+    </message>
 </context>
 <context>
     <name>ShortcutModel</name>
@@ -2992,6 +3000,10 @@ Connecting to </translation>
         <source>上传</source>
         <translation>Upload</translation>
     </message>
+    <message>
+        <source>剩余 %1</source>
+        <translation>%1 left</translation>
+    </message>
 </context>
 <context>
     <name>TunnelWidget</name>
@@ -3134,6 +3146,14 @@ Connecting to </translation>
     <message>
         <source>将服务器端口: %1 上的连接转发至本地的: %2 端口</source>
         <translation>Forward connections to the server&apos;s port %1 to local port %2</translation>
+    </message>
+    <message>
+        <source>远程监听地址</source>
+        <translation>Remote listen address</translation>
+    </message>
+    <message>
+        <source>该隧道已删除</source>
+        <translation>The tunnel was deleted</translation>
     </message>
 </context>
 <context>
