@@ -2869,6 +2869,14 @@ Connecting to </translation>
         <source>跳板机 %1/%2: %3</source>
         <translation>Jump host %1/%2: %3</translation>
     </message>
+    <message>
+        <source>已停止录制</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>已开始录制</source>
+        <translation>Recording started</translation>
+    </message>
 </context>
 <context>
     <name>TerminalFindBar</name>

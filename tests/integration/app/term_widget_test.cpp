@@ -11,6 +11,10 @@
 #include "integration/ssh/ssh_test_support.h"
 #include "support/ssh_peer.h"
 #include "view/desktop/home/home_logic.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/setting/highlight_settings_page.h"
+#include "view/desktop/term/monitor/clickable_group.h"
+#include "view/desktop/term/monitor/supervisory_control.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
 #include "view/desktop/term/widget/term_widget.h"
@@ -22,8 +26,10 @@
 #include "core/session/session_zmodem.h"
 #include "support/wait_until.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -468,4 +474,52 @@ TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
             return session->terminal().bufferText().contains(QStringLiteral("back-%1").arg((i + 1) * 1000 + 7));
         }, 60000)) << session->terminal().bufferText().right(1500).toStdString();
     }
+}
+
+TEST_F(TermWidgetSession, TheStatusBarsHighlightAndRecordingEntriesDoWhatTheySay)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    view::setToastHost(&window);
+    view::SupervisoryControl bar(session);
+    bar.resize(1600, 28);
+    bar.show();
+    auto entry = [&](const QString& label) { return bar.findChild<view::ClickableGroup*>(QStringLiteral("entry:") + label); };
+    // "高亮" opens the highlight rules editor.
+    ASSERT_TRUE(entry(QStringLiteral("高亮")));
+    entry(QStringLiteral("高亮"))->onClick();
+    EXPECT_TRUE(waitUntil([] { return !QApplication::topLevelWidgets().isEmpty() && QApplication::activeModalWidget()
+                                   && QApplication::activeModalWidget()->findChild<view::HighlightSettingsPage*>(); }, 2000));
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->close();
+
+    // "录制": its menu starts and stops the log, each with its toast.
+    auto toasts = [&window] {
+        QStringList shown;
+        for (const view::Toast* t : window.findChildren<view::Toast*>())
+            shown << t->title();
+        return shown;
+    };
+    auto choose = [&](const QString& text) {
+        entry(QStringLiteral("录制"))->onClick();
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        }
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                action->trigger();
+        }
+        menu->close();
+    };
+    choose(QStringLiteral("开始录制"));
+    EXPECT_TRUE(session->recording.value());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("已开始录制"))) << toasts().join('|').toStdString();
+    choose(QStringLiteral("停止录制"));
+    EXPECT_FALSE(session->recording.value());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("已停止录制"))) << toasts().join('|').toStdString();
+    view::setToastHost(nullptr);
 }

@@ -238,3 +238,45 @@ TEST(CpuUsageHistoryChart, ABusyHostFillsThePlotAndAnIdleOneLeavesItEmpty)
         EXPECT_GT(differing, total * 9 / 10) << differing << " of " << total;
     }
 }
+
+TEST(SupervisoryControl, ANarrowBarShowsItsEntriesAsIconsAndNeverOverlapsItself)
+{
+    wireMonitor();
+    for (StatusBarEntry entry : StatusBarEntries::all()) {
+        if (!StatusBarEntries::action(entry))
+            StatusBarEntries::registerAction(entry, {[](core::TermModel*, QWidget*) {}, {}, {}});
+    }
+    auto session = idleSession();
+    fillFigures(*session->monitor());
+    SupervisoryControl bar(session.get());
+    bar.show();
+    for (const int width : {1800, 1280, 1000}) {
+        SCOPED_TRACE(width);
+        bar.resize(width, 28);
+        QApplication::processEvents();
+        if (width == 1800) {
+            EXPECT_FALSE(bar.compact()) << "labels where they fit";
+        } else if (width == 1000) {
+            EXPECT_TRUE(bar.compact()) << "icons only where the labels do not fit";
+        }
+        // Every part of the bar has the room it needs, side by side.
+        QList<QWidget*> parts;
+        for (QWidget* child : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                parts << child;
+        }
+        std::sort(parts.begin(), parts.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            EXPECT_GE(parts.at(i)->width(), parts.at(i)->minimumSizeHint().width()) << parts.at(i)->objectName().toStdString();
+            if (i > 0) {
+                EXPECT_LE(parts.at(i - 1)->geometry().right(), parts.at(i)->x()) << parts.at(i)->objectName().toStdString();
+            }
+        }
+        EXPECT_LE(parts.last()->geometry().right(), width);
+    }
+    StatusBarEntries::registerAction(StatusBarEntry::Recording, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Tunnels, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Highlight, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Editor, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Assistant, {});
+}
