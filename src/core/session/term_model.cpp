@@ -377,10 +377,9 @@ void TermModel::onConnectionLost()
     if (m_zmodem)
         m_zmodem->linkLost();
     stopTermLog();
-    if (status.value() == SessionStatus::Disconnected)
-        return;
     m_infoTimer.stop();
-    status.set(SessionStatus::Disconnected);
+    if (status.value() != SessionStatus::Disconnected)
+        status.set(SessionStatus::Disconnected);
 }
 
 void TermModel::startInfoTimer()
@@ -396,8 +395,8 @@ void TermModel::startInfoTimer()
 void TermModel::onInfoTick()
 {
     if (!m_client || m_client->isClosed()) {
-        m_infoTimer.stop();
-        status.set(SessionStatus::Disconnected);
+        // As a lost connection does: the log of a session that ended ends too.
+        onConnectionLost();
         return;
     }
     emit infoTicked(m_infoTick);

@@ -59,6 +59,14 @@ void SessionMonitor::setShown(bool shown)
         return;
     m_shown = shown;
     m_hiddenTicks = 0;
+    // Shown again: figures up to a quarter-rate round old are read again at once.
+    if (shown && m_session->status.value() == SessionStatus::Connected) {
+        getNetWorkInfo();
+        getCpuInfo();
+        getMemoryInfo();
+        getDisk();
+        getTopCpuUserProcess();
+    }
 }
 
 void SessionMonitor::start()
