@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
@@ -108,6 +109,22 @@ TEST(SupervisoryControl, FiguresBeforeAndAfterTheFirstReadings)
     EXPECT_EQ(bar.uploadText(), QStringLiteral("2.00 KB/s"));
     m.selectedInterface.set(QStringLiteral("gone0")); // no longer present: the first is shown
     EXPECT_EQ(bar.downloadText(), QStringLiteral("1.50 KB/s"));
+}
+
+TEST(CpuInfoWidget, ItsFirstRowStaysClearOfTheWindowsCaptionButtons)
+{
+    auto session = idleSession();
+    CpuInfoWidget view(session.get());
+    view.resize(350, 800);
+    view.show();
+    QApplication::processEvents();
+    QLabel* user = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("用户"))
+            user = label;
+    }
+    ASSERT_TRUE(user);
+    EXPECT_GE(user->mapTo(&view, QPoint(0, 0)).y(), 30) << "the caption buttons are 30 px tall";
 }
 
 TEST(CpuInfoWidget, BarsChartAndDetailsFollowTheFigures)
