@@ -458,6 +458,14 @@ TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
         }, 60000)) << strip->fileText().toStdString() << " " << strip->figuresText().toStdString();
         EXPECT_TRUE(strip->figuresText().contains(QStringLiteral(" / 200.0 MB"))) << strip->figuresText().toStdString();
         EXPECT_TRUE(widget->rect().contains(strip->geometry()));
+        // A terminal made narrow by a wide side panel: the cancel button stays inside.
+        widget->resize(360, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(widget->rect().contains(strip->geometry())) << strip->geometry().width();
+        EXPECT_TRUE(strip->cancelButton()->isVisible());
+        EXPECT_TRUE(strip->rect().contains(strip->cancelButton()->geometry()));
+        widget->resize(900, 500);
+        QApplication::processEvents();
         if (c.byButton)
             QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
         else

@@ -171,8 +171,9 @@ void TermWidget::placeZmodemStrip()
 {
     // Top right, clear of the scroll bar: the progress line at the cursor
     // stays in sight.
-    m_zmodemStrip->adjustSize();
     const int margin = 12;
+    // Never wider than the terminal: its cancel button stays in reach.
+    m_zmodemStrip->fitTo(std::max(0, width() - 2 * margin - 14));
     m_zmodemStrip->move(std::max(margin, width() - m_zmodemStrip->width() - margin - 14), margin);
     m_zmodemStrip->raise();
 }
