@@ -2727,6 +2727,14 @@ Connecting to </translation>
         <source>暂无录制</source>
         <translation>No recordings yet</translation>
     </message>
+    <message>
+        <source>---- 清屏/重置命令触发（检测到控制序列: </source>
+        <translation>---- Screen cleared or reset (control sequence: </translation>
+    </message>
+    <message>
+        <source>）----</source>
+        <translation>) ----</translation>
+    </message>
 </context>
 <context>
     <name>TermLogic</name>
