@@ -101,6 +101,33 @@
     </message>
 </context>
 <context>
+    <name>AllProcessesDialog</name>
+    <message>
+        <source>全部进程</source>
+        <translation>All Processes</translation>
+    </message>
+    <message>
+        <source>按名称、PID 或用户搜索</source>
+        <translation>Search by name, PID or user</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>无法读取进程列表: </source>
+        <translation>Cannot read the process list: </translation>
+    </message>
+    <message>
+        <source>共 %1 个进程</source>
+        <translation>%1 processes</translation>
+    </message>
+</context>
+<context>
     <name>BasicTab</name>
     <message>
         <source>基本信息</source>
@@ -1961,6 +1988,10 @@ Connecting to </translation>
     <message>
         <source>状态</source>
         <translation>State</translation>
+    </message>
+    <message>
+        <source>全部进程</source>
+        <translation>All Processes</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "core/session/term_model.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QCoreApplication>
 
 namespace orvane::core {
@@ -182,6 +183,24 @@ void SessionMonitor::getNetWorkInfo()
 void SessionMonitor::getTopCpuUserProcess()
 {
     runProbe(Kind::Processes, MonitorScripts::processes(), storeInto(topProcesses, &TopProcesses::fromJson));
+}
+
+void SessionMonitor::listAllProcesses(ProcessesDone done)
+{
+    // A bound far above any host's process count: ps lists them all.
+    constexpr int kEveryProcess = 1 << 20;
+    QPointer<SessionMonitor> guard(this);
+    m_runner.run(MonitorScripts::processes(kEveryProcess), [guard, done = std::move(done)](const ProbeRunner::Result& result) {
+        if (!guard)
+            return;
+        if (!result.ok()) {
+            done(std::nullopt, result.error);
+            return;
+        }
+        QString error;
+        const std::optional<TopProcesses> processes = TopProcesses::fromJson(result.output, &error);
+        done(processes, error);
+    });
 }
 
 void SessionMonitor::killProcess(const TopProcess& process, KillDone done)

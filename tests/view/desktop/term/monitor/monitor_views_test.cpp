@@ -7,6 +7,7 @@
 #include "support/connected_session.h"
 #include "support/wait_until.h"
 #include "view/common/widget/breathing_icon.h"
+#include "view/desktop/term/monitor/all_processes_dialog.h"
 #include "view/desktop/term/monitor/cpu_info_widget.h"
 #include "view/desktop/term/monitor/cpu_usage_history_chart.h"
 #include "view/desktop/term/monitor/monitor_wiring.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
+#include <QFile>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -296,4 +299,56 @@ TEST(SupervisoryControl, ANarrowBarShowsItsEntriesAsIconsAndNeverOverlapsItself)
     StatusBarEntries::registerAction(StatusBarEntry::Highlight, {});
     StatusBarEntries::registerAction(StatusBarEntry::Editor, {});
     StatusBarEntries::registerAction(StatusBarEntry::Assistant, {});
+}
+
+// An idle process never reaches the top 8: "全部进程" lists every one, the
+// search finds it, its row opens the details from which it can be killed.
+TEST(ProcessMonitorTable, AnIdleProcessIsFoundInTheListOfAllAndOpensItsDetails)
+{
+    test::SshPeer peer;
+    ORVANE_START_PEER(peer);
+    test::ConnectedSession s(peer);
+    // An idle process of the test user's, with a name of its own.
+    const QString name = QStringLiteral("orvidle%1").arg(QCoreApplication::applicationPid());
+    bool started = false;
+    s.model->exec(QStringLiteral("cp /bin/sleep /tmp/%1 && (nohup /tmp/%1 300 >/dev/null 2>&1 &) ; echo ok").arg(name),
+                  [&](const QString&, const QString&) { started = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return started; }, 20000));
+    // The monitor reads the host by now.
+    ASSERT_TRUE(test::waitUntil([&] { return !s.monitor().topProcesses.value().topProcesses.isEmpty(); }, 30000));
+    QWidget window;
+    window.resize(900, 700);
+    CpuInfoWidget view(s.model.get(), &window);
+    window.show();
+    ASSERT_TRUE(view.processTable()->allButton());
+    view.processTable()->allButton()->click();
+    auto* dialog = window.findChild<AllProcessesDialog*>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->statusText().startsWith(QStringLiteral("共 ")); }, 30000))
+        << dialog->statusText().toStdString();
+    EXPECT_GT(dialog->shownRows(), 8) << "more than the bar's top 8";
+    QTest::keyClicks(dialog->searchField(), name);
+    ASSERT_EQ(dialog->shownRows(), 1);
+    EXPECT_EQ(dialog->table()->model()->index(0, ProcessTableModel::Name).data().toString(), name);
+    QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->table()->hasFocus());
+    dialog->showDetails(0);
+    auto* sheet = window.findChild<ProcessDetailsSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->process().name, name);
+    std::optional<bool> killed;
+    QObject::connect(sheet, &ProcessDetailsSheet::killFinished, [&](bool k, const QString&) { killed = k; });
+    sheet->killProcess();
+    ASSERT_TRUE(test::waitUntil([&] { return killed.has_value(); }, 20000));
+    EXPECT_TRUE(*killed);
+    // Gone from the list read again (once the host has reaped it).
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (!dialog->statusText().startsWith(QStringLiteral("共 ")))
+            return false;
+        if (dialog->shownRows() == 0)
+            return true;
+        dialog->reload();
+        return false;
+    }, 20000));
+    QFile::remove(QStringLiteral("/tmp/") + name);
 }
