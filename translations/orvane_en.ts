@@ -101,6 +101,33 @@
     </message>
 </context>
 <context>
+    <name>AllProcessesDialog</name>
+    <message>
+        <source>全部进程</source>
+        <translation>All Processes</translation>
+    </message>
+    <message>
+        <source>按名称、PID 或用户搜索</source>
+        <translation>Search by name, PID or user</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>无法读取进程列表: </source>
+        <translation>Cannot read the process list: </translation>
+    </message>
+    <message>
+        <source>共 %1 个进程</source>
+        <translation>%1 processes</translation>
+    </message>
+</context>
+<context>
     <name>BasicTab</name>
     <message>
         <source>基本信息</source>
@@ -296,6 +323,14 @@
         <source>选择私钥文件</source>
         <translation>Choose a Private Key File</translation>
     </message>
+    <message>
+        <source>该私钥有密码保护，请填写私钥密码</source>
+        <translation>This key is protected by a pass phrase: enter it</translation>
+    </message>
+    <message>
+        <source>私钥密码不正确</source>
+        <translation>The pass phrase is wrong</translation>
+    </message>
 </context>
 <context>
     <name>CommandGroup</name>
@@ -397,10 +432,6 @@
         <source>删除失败</source>
         <translation>Could not delete</translation>
     </message>
-    <message>
-        <source>请先登录，再进行删除命令操作</source>
-        <translation>Sign in before deleting snippets</translation>
-    </message>
 </context>
 <context>
     <name>CommandPage</name>
@@ -439,6 +470,10 @@
     <message>
         <source>分享命令市场</source>
         <translation>Share to Snippet Store</translation>
+    </message>
+    <message>
+        <source>分组管理</source>
+        <translation>Manage Groups</translation>
     </message>
 </context>
 <context>
@@ -1400,6 +1435,14 @@ Connecting to </translation>
         <source>隐藏</source>
         <translation>Hide</translation>
     </message>
+    <message>
+        <source>私钥密码不正确，请重新输入</source>
+        <translation>The pass phrase is wrong; enter it again</translation>
+    </message>
+    <message>
+        <source>请输入私钥密码</source>
+        <translation>Pass phrase of the private key</translation>
+    </message>
 </context>
 <context>
     <name>MenuPage</name>
@@ -1997,6 +2040,10 @@ Connecting to </translation>
         <source>状态</source>
         <translation>State</translation>
     </message>
+    <message>
+        <source>全部进程</source>
+        <translation>All Processes</translation>
+    </message>
 </context>
 <context>
     <name>ProcessTableModel</name>
@@ -2298,6 +2345,14 @@ Connecting to </translation>
     <message>
         <source>文件下载失败</source>
         <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>上传成功</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>打包文件上传成功，准备解压...</source>
+        <translation>Archive uploaded, extracting...</translation>
     </message>
 </context>
 <context>
@@ -2754,12 +2809,27 @@ Connecting to </translation>
         <source>暂无录制</source>
         <translation>No recordings yet</translation>
     </message>
+    <message>
+        <source>---- 清屏/重置命令触发（检测到控制序列: </source>
+        <translation>---- Screen cleared or reset (control sequence: </translation>
+    </message>
+    <message>
+        <source>）----</source>
+        <translation>) ----</translation>
+    </message>
 </context>
 <context>
     <name>TermLogic</name>
     <message>
         <source>保存失败</source>
         <translation>Could not save</translation>
+    </message>
+</context>
+<context>
+    <name>TermModel</name>
+    <message>
+        <source>──── 已重新连接 %1 ────</source>
+        <translation>──── Reconnected at %1 ────</translation>
     </message>
 </context>
 <context>
@@ -2888,6 +2958,14 @@ Connecting to </translation>
     <message>
         <source>跳板机 %1/%2: %3</source>
         <translation>Jump host %1/%2: %3</translation>
+    </message>
+    <message>
+        <source>已停止录制</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>已开始录制</source>
+        <translation>Recording started</translation>
     </message>
 </context>
 <context>
@@ -3019,6 +3097,10 @@ Connecting to </translation>
     <message>
         <source>上传</source>
         <translation>Upload</translation>
+    </message>
+    <message>
+        <source>剩余 %1</source>
+        <translation>%1 left</translation>
     </message>
 </context>
 <context>
@@ -3162,6 +3244,14 @@ Connecting to </translation>
     <message>
         <source>将服务器端口: %1 上的连接转发至本地的: %2 端口</source>
         <translation>Forward connections to the server&apos;s port %1 to local port %2</translation>
+    </message>
+    <message>
+        <source>远程监听地址</source>
+        <translation>Remote listen address</translation>
+    </message>
+    <message>
+        <source>该隧道已删除</source>
+        <translation>The tunnel was deleted</translation>
     </message>
 </context>
 <context>

@@ -85,17 +85,33 @@ void SessionTunnels::onStatusChanged()
 
 void SessionTunnels::startAll()
 {
-    for (const ForwardModel& rule : ForwardServiceLogic::instance().getForwardsByHostUUID(m_session->host().id))
-        start(rule);
+    for (const ForwardModel& rule : ForwardServiceLogic::instance().getForwardsByHostUUID(m_session->host().id)) {
+        if (rule.isRunning)
+            start(rule, false);
+    }
 }
 
-void SessionTunnels::start(const ForwardModel& rule)
+void SessionTunnels::storeRunning(const QString& uuid, bool running)
+{
+    for (ForwardModel rule : ForwardServiceLogic::instance().getForwardsByHostUUID(m_session->host().id)) {
+        if (rule.uuid != uuid || rule.isRunning == running)
+            continue;
+        rule.isRunning = running;
+        if (const StoreStatus status = ForwardServiceLogic::instance().addForward(rule); !status.ok())
+            logErrorToFile(QStringLiteral("Tunnel %1 could not be stored: %2").arg(ruleLabel(rule), status.error()));
+    }
+}
+
+void SessionTunnels::start(const ForwardModel& rule, bool byUser)
 {
     if (isActive(rule.uuid))
         return;
     Entry& entry = m_entries[rule.uuid];
     entry.rule = rule;
     entry.run = {};
+    entry.byUser = byUser;
+    if (byUser)
+        storeRunning(rule.uuid, true);
     QString error;
     const std::optional<SshTunnelRoute> route = routeOf(rule, &error);
     if (!route)
@@ -111,7 +127,7 @@ void SessionTunnels::start(const ForwardModel& rule)
         Entry& e = m_entries[uuid];
         e.run.state = Run::State::Running;
         emit runChanged(uuid);
-        emit started(uuid, e.rule.name);
+        emit started(uuid, e.rule.name, e.byUser);
     });
     connect(tunnel, &SshTunnel::failed, this, [this, uuid, tunnel](const QString& why) {
         const Entry& e = m_entries[uuid];
@@ -142,6 +158,7 @@ void SessionTunnels::stop(const QString& uuid)
         return;
     if (it->tunnel)
         delete it->tunnel.data();
+    storeRunning(uuid, false);
     finish(uuid, QStringLiteral("Stopped"), true);
 }
 
@@ -164,6 +181,9 @@ void SessionTunnels::fail(const ForwardModel& rule, const QString& error, bool r
     entry.run.error = error;
     entry.run.refusedByHost = refusedByHost;
     logErrorToFile(QStringLiteral("Tunnel %1 could not start: %2").arg(ruleLabel(rule), error));
+    // Failed when the connect started it: not again at the next connect.
+    if (!entry.byUser)
+        storeRunning(rule.uuid, false);
     emit runChanged(rule.uuid);
     emit failed(rule.uuid, rule.name, error, refusedByHost);
 }

@@ -19,10 +19,11 @@ namespace orvane::core {
 
 class TermModel;
 
-/// The port forwards of one session. Every saved rule of the session's host
-/// starts when the session has connected (whatever the rule's `isRunning`
-/// says); rules are also started and stopped one by one from the tunnel
-/// dialog. A tunnel lives as long as the session's connection: when it ends
+/// The port forwards of one session. The saved rules of the session's host
+/// that the user left running (`isRunning`) start when the session has
+/// connected; one that fails there is stored as stopped, so it does not fail
+/// again at every connect. Rules are also started and stopped one by one
+/// from the tunnel dialog, which stores what the user chose. A tunnel lives as long as the session's connection: when it ends
 /// or the session disconnects, every listener closes at once.
 ///
 /// Created with the session (`attach`) and found from it (`of`); a child of
@@ -50,12 +51,14 @@ public:
     /// The tunnels of `session`; null for a session without them.
     static SessionTunnels* of(const TermModel* session);
 
-    /// Starts every rule of the session's host (on connecting).
+    /// Starts the rules of the session's host left running (on connecting).
     void startAll();
     /// Starts `rule` on the session's connection; a rule already starting or
     /// running is left as it is. Reports through `started` or `failed`.
-    void start(const ForwardModel& rule);
-    /// Stops the tunnel of rule `uuid`: its listener and open connections end.
+    /// `byUser`: the user started it now (stored as running), not the connect.
+    void start(const ForwardModel& rule, bool byUser = true);
+    /// Stops the tunnel of rule `uuid`: its listener and open connections
+    /// end, and the rule is stored as stopped.
     void stop(const QString& uuid);
 
     /// The run of rule `uuid` in this session, if it was started.
@@ -67,8 +70,9 @@ public:
     static std::optional<platform::SshTunnelRoute> routeOf(const ForwardModel& rule, QString* error);
 
 signals:
-    /// The rule's listener is bound (here, or on the host).
-    void started(const QString& uuid, const QString& name);
+    /// The rule's listener is bound (here, or on the host); `byUser` when
+    /// the user started it, not the connect.
+    void started(const QString& uuid, const QString& name, bool byUser);
     /// The rule's tunnel could not start.
     void failed(const QString& uuid, const QString& name, const QString& error, bool refusedByHost);
     /// A tunnel that ran has ended: stopped by the user (`byUser`), or its
@@ -84,7 +88,11 @@ private:
         ForwardModel rule;
         Run run;
         QPointer<platform::SshTunnel> tunnel;
+        bool byUser = false;
     };
+
+    /// Stores whether rule `uuid` is to run on the next connect.
+    void storeRunning(const QString& uuid, bool running);
 
     void onStatusChanged();
     void updateHasRules();

@@ -148,9 +148,10 @@ QString SessionZmodem::freePath(const QString& folder, const QString& name)
     }
 }
 
-QString SessionZmodem::progressLine(const QString& name, qint64 position, qint64 size)
+QString SessionZmodem::progressLine(const QString& name, qint64 position, qint64 size, qint64 start)
 {
-    const double percent = size > 0 ? 100.0 * double(position) / double(size) : 100.0;
+    const qint64 whole = size - start;
+    const double percent = whole > 0 ? 100.0 * double(position - start) / double(whole) : 100.0;
     return QStringLiteral("\r\x1b[K") + name + QStringLiteral(": ") + QString::number(percent, 'f', 1)
         + QLatin1Char('%');
 }
@@ -188,6 +189,8 @@ void SessionZmodem::onProgress(const ZmodemFileInfo& info, qint64 position)
 {
     const QString name = info.name();
     ZmodemTransfer now = transfer.value();
+    if (now.name != name)
+        now.start = position;  // the first report is where the file's data begins
     if (now.name != name || position < m_ratePosition || !m_rateClock.isValid()) {
         // A new file, or a restart from an earlier position: measure anew.
         now.bytesPerSecond = 0;
@@ -204,7 +207,7 @@ void SessionZmodem::onProgress(const ZmodemFileInfo& info, qint64 position)
     transfer.set(now);
     if (!info.length)
         return;  // no size, no percentage
-    m_session->terminal().writeText(progressLine(name, position, *info.length));
+    m_session->terminal().writeText(progressLine(name, position, *info.length, now.start));
     m_lineOpen = true;
     emit progressed(name, position, *info.length);
 }

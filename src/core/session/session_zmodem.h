@@ -48,6 +48,8 @@ struct ZmodemTransfer {
     /// answer (a picker is open) or before the first file.
     QString name;
     qint64 position = 0;
+    /// Where this file's bytes began: past 0 when the receiver resumed it.
+    qint64 start = 0;
     /// -1 when the host gave no size.
     qint64 size = -1;
     /// Bytes a second over the last half second or more; 0 until measured.
@@ -88,7 +90,8 @@ public:
     /// `folder`/`name`, or with " (1)", " (2)" … before the extension when taken.
     static QString freePath(const QString& folder, const QString& name);
     /// The progress line: CR, erase to the end of the line, "name: 42.5%".
-    static QString progressLine(const QString& name, qint64 position, qint64 size);
+    /// Counted from `start`, where the file's bytes began (a resume).
+    static QString progressLine(const QString& name, qint64 position, qint64 size, qint64 start = 0);
 
 signals:
     /// Emitted when the host offers a file: ask for a folder.

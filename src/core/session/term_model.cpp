@@ -1,5 +1,6 @@
 #include "core/session/term_model.h"
 
+#include "core/logic/command_hints/term_hints.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/hosts/host_credentials.h"
 #include "core/logic/term/term_log_manager.h"
@@ -12,7 +13,10 @@
 #include "platform/ssh/ssh_exec_result.h"
 #include "platform/ssh/ssh_shell.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTime>
+#include <QMetaMethod>
 #include <QTimer>
 
 namespace orvane::core {
@@ -113,7 +117,8 @@ void TermModel::close()
 
 void TermModel::fail(const QString& prefix, const QString& message)
 {
-    m_terminal.writeText(prefix + message);
+    // On a line of its own: the next attempt's lines follow it.
+    m_terminal.writeText(prefix + message + QStringLiteral("\r\n"));
     status.set(SessionStatus::Disconnected);
     closeAttempt();
 }
@@ -147,6 +152,19 @@ void TermModel::reConnect()
     if (Settings::get(Settings::termAutoStartLog))
         startTermLog();
     const quint64 attempt = m_attempt;
+    // The new shell may report its directory or not.
+    m_reportsDirectory = false;
+    m_shellCwd = ShellCwd::Unknown;
+    m_oscCarry.clear();
+    if (m_shellShownBefore) {
+        // What the dropped shell showed stays: back from a full-screen
+        // program to the normal screen, and below its last line.
+        if (m_terminal.altScreen())
+            m_terminal.writeText(QStringLiteral("\x1b[?1049l"));
+        m_terminal.writeText(QStringLiteral("\x1b[0m"));
+        if (m_terminal.cursorCol() != 0)
+            m_terminal.writeText(QStringLiteral("\r\n"));
+    }
     m_terminal.writeText(QStringLiteral("Connecting...\r\n"));
     status.set(SessionStatus::Connecting);
 
@@ -249,7 +267,16 @@ void TermModel::onShellOpened()
 
 void TermModel::finishConnect()
 {
-    m_terminal.clearAndHome();
+    if (!m_shellShownBefore) {
+        m_terminal.clearAndHome();
+        m_shellShownBefore = true;
+    } else {
+        // A reconnect keeps what the earlier shell showed, scroll-back too;
+        // a line marks where the new shell begins.
+        m_terminal.writeText(QStringLiteral("\x1b[2m%1\x1b[0m\r\n")
+                                 .arg(QCoreApplication::translate("TermModel", "──── 已重新连接 %1 ────")
+                                          .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))));
+    }
     m_resizeConnection = connect(&m_terminal, &platform::TerminalEmulator::resized, this, [this](int cols, int rows) {
         if (m_shell)
             m_shell->resize(cols, rows);
@@ -269,6 +296,7 @@ void TermModel::finishConnect()
         // costs one scan of each chunk for a byte rare in terminal output.
         platform::ZmodemMultiplexer::Io io;
         io.toTerminal = [this](const char* data, qsizetype length) {
+            scanDirectoryReports(data, length);
             m_terminal.write(data, std::size_t(length));
             // Each chunk is decoded on its own: a character cut by the
             // chunk's end shows as U+FFFD in the log, as it always has.
@@ -347,10 +375,9 @@ void TermModel::onConnectionLost()
     if (m_zmodem)
         m_zmodem->linkLost();
     stopTermLog();
-    if (status.value() == SessionStatus::Disconnected)
-        return;
     m_infoTimer.stop();
-    status.set(SessionStatus::Disconnected);
+    if (status.value() != SessionStatus::Disconnected)
+        status.set(SessionStatus::Disconnected);
 }
 
 void TermModel::startInfoTimer()
@@ -366,8 +393,8 @@ void TermModel::startInfoTimer()
 void TermModel::onInfoTick()
 {
     if (!m_client || m_client->isClosed()) {
-        m_infoTimer.stop();
-        status.set(SessionStatus::Disconnected);
+        // As a lost connection does: the log of a session that ended ends too.
+        onConnectionLost();
         return;
     }
     emit infoTicked(m_infoTick);
@@ -442,6 +469,113 @@ void TermModel::checkServerPathExist(const QString& path, std::function<void(boo
 {
     exec(QStringLiteral("test -d ") + shellQuote(path) + QStringLiteral(" && echo \"0\" || echo \"1\""),
          [done](const QString& error, const QString& output) { done(error.isEmpty() && output.trimmed() == QLatin1String("0")); });
+}
+
+namespace {
+
+// The working directory of this connection's interactive shell: the other
+// child of the sshd process this command runs under, the one on a terminal.
+const QString kShellCwdCommand = QStringLiteral(
+    "p=$(ps -o pid= -o tty= --ppid \"$PPID\" 2>/dev/null | awk '$2 != \"?\" { print $1; exit }');"
+    " [ -n \"$p\" ] && readlink \"/proc/$p/cwd\"");
+
+// The shell has read the line by then; a cd takes no time.
+constexpr int kLineSettleMs = 150;
+
+// "file://host/path" of a directory report, the path percent-decoded.
+std::optional<QString> reportedDirectory(const QByteArray& uri)
+{
+    if (!uri.startsWith("file://"))
+        return std::nullopt;
+    const qsizetype slash = uri.indexOf('/', 7);
+    if (slash < 0)
+        return std::nullopt;
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(uri.mid(slash)));
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+void TermModel::scanDirectoryReports(const char* data, qsizetype length)
+{
+    static const QByteArray start("\x1b]7;");
+    QByteArrayView chunk(data, length);
+    if (m_oscCarry.isEmpty() && !chunk.contains(start.left(2)))
+        return;
+    QByteArray text = m_oscCarry + QByteArray(data, length);
+    m_oscCarry.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(start, from);
+        if (at < 0) {
+            // A report may begin at the very end of the chunk.
+            for (qsizetype keep = std::min<qsizetype>(start.size() - 1, text.size()); keep > 0; --keep) {
+                if (start.startsWith(text.right(keep))) {
+                    m_oscCarry = text.right(keep);
+                    break;
+                }
+            }
+            return;
+        }
+        const qsizetype body = at + start.size();
+        qsizetype end = body;
+        while (end < text.size() && text.at(end) != '\a' && text.at(end) != '\x1b')
+            ++end;
+        if (end >= text.size()) {
+            // Unfinished: kept for the next chunk unless it is far too long.
+            if (text.size() - at < 4096)
+                m_oscCarry = text.mid(at);
+            return;
+        }
+        if (const std::optional<QString> dir = reportedDirectory(text.mid(body, end - body))) {
+            m_reportsDirectory = true;
+            if (*dir != currentPath.value())
+                currentPath.set(*dir);
+        }
+        from = end + 1;
+    }
+}
+
+void TermModel::followCommandLine(const QString& typedLine)
+{
+    if (m_reportsDirectory)
+        return;
+    const quint64 asked = ++m_lineFollows;
+    QTimer::singleShot(kLineSettleMs, this, [this, typedLine, asked] {
+        if (asked != m_lineFollows || status.value() != SessionStatus::Connected || m_reportsDirectory)
+            return;
+        if (m_shellCwd == ShellCwd::Unreadable) {
+            followTypedCd(typedLine);
+            return;
+        }
+        exec(kShellCwdCommand, [this, typedLine, asked](const QString& error, const QString& output) {
+            const QString dir = output.trimmed();
+            if (!error.isEmpty() || !dir.startsWith(QLatin1Char('/'))) {
+                // No /proc (or no ps) on this host: the typed line is all there is.
+                if (error.isEmpty())
+                    m_shellCwd = ShellCwd::Unreadable;
+                followTypedCd(typedLine);
+                return;
+            }
+            m_shellCwd = ShellCwd::Readable;
+            if (asked == m_lineFollows && !m_reportsDirectory && dir != currentPath.value())
+                currentPath.set(dir);
+        });
+    });
+}
+
+void TermModel::followTypedCd(const QString& typedLine)
+{
+    const std::optional<QString> argument = TermHints::cdArgument(typedLine);
+    if (!argument)
+        return;
+    const QString target = TermHints::resolveDirectory(currentPath.value(), *argument, m_homeDir);
+    checkServerPathExist(target, [this, target](bool exists) {
+        if (exists)
+            currentPath.set(target);
+    });
 }
 
 bool TermModel::changeTextColorExp(const QString& pattern, quint32 foreground, quint32 background)

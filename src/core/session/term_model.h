@@ -110,6 +110,14 @@ public:
     /// True (through `done`) when `path` is a directory on the server; the
     /// path travels as one single-quoted shell word.
     void checkServerPathExist(const QString& path, std::function<void(bool)> done);
+    /// Follows the shell's directory after a command line was entered
+    /// (`typedLine` as the user typed it, empty when unknown): nothing to do
+    /// when the host's shell reports its directory itself (OSC 7); else the
+    /// shell process's working directory as the host's /proc gives it; else,
+    /// on hosts without one, the line's `cd`.
+    void followCommandLine(const QString& typedLine);
+    /// True once the host's shell reported its directory (OSC 7).
+    bool reportsDirectory() const { return m_reportsDirectory; }
     /// Runs `command`, tried again a second later when it fails (at most
     /// `attempts` times, while connected); `done` gets the output of a success.
     void execWithRetries(const QString& command, std::function<void(const QString& output)> done, int attempts = 3);
@@ -151,6 +159,16 @@ signals:
 private:
     /// Counts changes of `currentPath`, to tell whether it moved meanwhile.
     quint64 m_pathChanges = 0;
+    /// Directory following: the host's own reports, else /proc on the host.
+    bool m_reportsDirectory = false;
+    enum class ShellCwd { Unknown, Readable, Unreadable };
+    ShellCwd m_shellCwd = ShellCwd::Unknown;
+    quint64 m_lineFollows = 0;
+    QByteArray m_oscCarry;  // the start of a directory report cut by a chunk's end
+
+    void followTypedCd(const QString& typedLine);
+    /// Looks for directory reports (OSC 7) in shell output on its way to the terminal.
+    void scanDirectoryReports(const char* data, qsizetype length);
 
     void fail(const QString& prefix, const QString& message);
     void onConnected();
@@ -183,6 +201,7 @@ private:
     bool m_outputReady = false;
     QString m_homeDir;
     quint64 m_attempt = 0;
+    bool m_shellShownBefore = false;  // a reconnect keeps the screen and its scroll-back
     QList<HostModel> m_hops;
     QMetaObject::Connection m_inputConnection;
     QMetaObject::Connection m_resizeConnection;

@@ -398,10 +398,10 @@ void SshConnectionWorker::answerHostKey(quint64 question, bool accept)
     pump();
 }
 
-void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, bool declined)
+void SshConnectionWorker::answerPrompt(quint64 question, const QStringList& answers, SshPromptReply reply)
 {
     if (SshHop* hop = takeQuestion(question)) {
-        hop->answerPrompt(answers, declined);
+        hop->answerPrompt(answers, reply);
         restartDeadline();
     }
     pump();

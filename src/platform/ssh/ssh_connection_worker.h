@@ -52,7 +52,7 @@ public:
     // Commands, each run on the I/O thread (queued by `SshClient`).
     void start(const SshConnectOptions& options);
     void answerHostKey(quint64 question, bool accept);
-    void answerPrompt(quint64 question, const QStringList& answers, bool declined);
+    void answerPrompt(quint64 question, const QStringList& answers, SshPromptReply reply);
     void openShell(quint64 id, const QByteArray& term, int columns, int rows);
     void openDirectTcpip(quint64 id, const QString& host, quint16 port, const QString& originHost, quint16 originPort);
     void exec(quint64 id, const QByteArray& command);

@@ -2,6 +2,7 @@
 
 #include "platform/ssh/known_hosts_file.h"
 #include "platform/ssh/ssh_algorithms.h"
+#include "platform/ssh/private_key_text.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -53,21 +54,23 @@ void SshHop::start()
     for (const SshCredentials::PrivateKey& stored : m_endpoint.credentials.keys) {
         QString error;
         SshPrivateKey key = SshPrivateKey::parse(stored.text, stored.passphrase, &error);
-        if (key.isNull()) {
+        // A key whose pass phrase is missing or wrong is asked for at its turn;
+        // a key that cannot be read at all fails the attempt here.
+        if (key.isNull() && !PrivateKeyText::inspect(PrivateKeyText::normalize(stored.text)).encrypted) {
             fail(SshError::Kind::Other, error);
             return;
         }
-        m_keys.push_back(std::move(key));
+        m_keys.push_back({stored.text, std::move(key)});
     }
     const SshCredentials& credentials = m_endpoint.credentials;
     // The agent first: a user whose agent holds the key is never asked for a
     // password (the same order as OpenSSH, which tries keys before prompts).
     if (!credentials.agentSocket.isEmpty())
         m_attempts.append({Method::Agent});
-    if (credentials.keyboardInteractive)
-        m_attempts.append({Method::KeyboardInteractive});
     for (int i = 0; i < int(m_keys.size()); ++i)
         m_attempts.append({Method::PublicKey, i});
+    if (credentials.keyboardInteractive)
+        m_attempts.append({Method::KeyboardInteractive});
     if (!credentials.password.isEmpty())
         m_attempts.append({Method::Password});
     m_attempts.append({Method::None});
@@ -267,18 +270,85 @@ void SshHop::answerHostKey(bool accept)
     m_state = State::Authenticating;
 }
 
-void SshHop::answerPrompt(const QStringList& answers, bool declined)
+void SshHop::answerPrompt(const QStringList& answers, SshPromptReply reply)
 {
     if (m_state != State::AwaitingPromptAnswer)
         return;
-    if (declined) {
-        ++m_attempt;
-    } else {
-        const int count = ssh_userauth_kbdint_getnprompts(m_session);
-        for (int i = 0; i < count; ++i)
-            ssh_userauth_kbdint_setanswer(m_session, unsigned(i), answers.value(i).toUtf8().constData());
+    const int passphraseKey = std::exchange(m_passphraseKey, -1);
+    if (reply == SshPromptReply::Cancelled) {
+        fail(SshError::Kind::Other, QStringLiteral("The log-in was cancelled"));
+        return;
     }
     m_state = State::Authenticating;
+    if (reply == SshPromptReply::Declined) {
+        ++m_attempt;
+        return;
+    }
+    if (passphraseKey >= 0) {
+        Key& key = m_keys.at(size_t(passphraseKey));
+        QString error;
+        key.key = SshPrivateKey::parse(key.text, answers.value(0).toUtf8(), &error);
+        if (key.key.isNull())
+            askPassphrase(passphraseKey, true);
+        return;
+    }
+    const int count = ssh_userauth_kbdint_getnprompts(m_session);
+    for (int i = 0; i < count; ++i)
+        ssh_userauth_kbdint_setanswer(m_session, unsigned(i), answers.value(i).toUtf8().constData());
+}
+
+void SshHop::askPassphrase(int key, bool retry)
+{
+    m_passphraseKey = key;
+    SshPromptInfo info;
+    info.hop = m_hop;
+    info.purpose = SshPromptInfo::Purpose::KeyPassphrase;
+    info.retry = retry;
+    info.prompts.append({retry ? QStringLiteral("The pass phrase is wrong. Pass phrase of the private key:")
+                               : QStringLiteral("Pass phrase of the private key:"),
+                         false});
+    m_state = State::AwaitingPromptAnswer;
+    if (onPrompt)
+        onPrompt(info);
+}
+
+bool SshHop::driveKeyboardInteractive(int* rc)
+{
+    const QString& password = m_endpoint.credentials.password;
+    for (;;) {
+        *rc = ssh_userauth_kbdint(m_session, nullptr, nullptr);
+        if (*rc == SSH_AUTH_DENIED && m_storedPasswordSent && !m_userAskedInteractive && !m_interactiveRestarted) {
+            // The stored password was refused: one more round, this time the user's.
+            m_interactiveRestarted = true;
+            continue;
+        }
+        if (*rc != SSH_AUTH_INFO)
+            return false;
+        const int count = ssh_userauth_kbdint_getnprompts(m_session);
+        // PAM often ends with a round without questions: answer it at once.
+        if (count <= 0)
+            continue;
+        SshPromptInfo info;
+        info.hop = m_hop;
+        info.name = QString::fromUtf8(ssh_userauth_kbdint_getname(m_session));
+        info.instruction = QString::fromUtf8(ssh_userauth_kbdint_getinstruction(m_session));
+        for (int i = 0; i < count; ++i) {
+            char echo = 0;
+            const char* text = ssh_userauth_kbdint_getprompt(m_session, unsigned(i), &echo);
+            info.prompts.append({QString::fromUtf8(text), echo != 0});
+        }
+        // One hidden question is the password: the stored one answers it, once.
+        if (count == 1 && !info.prompts.first().echo && !password.isEmpty() && !m_storedPasswordSent) {
+            m_storedPasswordSent = true;
+            ssh_userauth_kbdint_setanswer(m_session, 0, password.toUtf8().constData());
+            continue;
+        }
+        m_userAskedInteractive = true;
+        m_state = State::AwaitingPromptAnswer;
+        if (onPrompt)
+            onPrompt(info);
+        return true;
+    }
 }
 
 bool SshHop::driveAuthentication()
@@ -290,26 +360,8 @@ bool SshHop::driveAuthentication()
         int rc = SSH_AUTH_ERROR;
         switch (attempt.method) {
         case Method::KeyboardInteractive:
-            rc = ssh_userauth_kbdint(m_session, nullptr, nullptr);
-            if (rc == SSH_AUTH_INFO) {
-                const int count = ssh_userauth_kbdint_getnprompts(m_session);
-                // PAM often ends with a round without questions: answer it at once.
-                if (count <= 0)
-                    continue;
-                SshPromptInfo info;
-                info.hop = m_hop;
-                info.name = QString::fromUtf8(ssh_userauth_kbdint_getname(m_session));
-                info.instruction = QString::fromUtf8(ssh_userauth_kbdint_getinstruction(m_session));
-                for (int i = 0; i < count; ++i) {
-                    char echo = 0;
-                    const char* text = ssh_userauth_kbdint_getprompt(m_session, unsigned(i), &echo);
-                    info.prompts.append({QString::fromUtf8(text), echo != 0});
-                }
-                m_state = State::AwaitingPromptAnswer;
-                if (onPrompt)
-                    onPrompt(info);
+            if (driveKeyboardInteractive(&rc))
                 return true;
-            }
             break;
         case Method::Agent:
             // Each of the agent's keys in turn; denied when it holds none
@@ -317,9 +369,19 @@ bool SshHop::driveAuthentication()
             rc = ssh_userauth_agent(m_session, nullptr);
             break;
         case Method::PublicKey:
-            rc = ssh_userauth_publickey(m_session, nullptr, m_keys.at(size_t(attempt.key)).handle());
+            if (m_keys.at(size_t(attempt.key)).key.isNull()) {
+                askPassphrase(attempt.key, !m_endpoint.credentials.keys.at(attempt.key).passphrase.isEmpty());
+                return true;
+            }
+            rc = ssh_userauth_publickey(m_session, nullptr, m_keys.at(size_t(attempt.key)).key.handle());
             break;
         case Method::Password:
+            // Refused already as the answer of a keyboard-interactive round:
+            // the same password again would only count one more failure.
+            if (m_storedPasswordSent) {
+                rc = SSH_AUTH_DENIED;
+                break;
+            }
             rc = ssh_userauth_password(m_session, nullptr, credentials.password.toUtf8().constData());
             break;
         case Method::None:

@@ -22,8 +22,10 @@ namespace orvane::platform {
 
 /// One libssh session of a connection (a jump host or the target) on the
 /// connection's I/O thread: TCP or bridged transport, key exchange, host key
-/// check, authentication in the order ssh-agent, keyboard-interactive, each
-/// key, the password, "none". Everything is non-blocking; `drive` advances it when
+/// check, authentication in the order ssh-agent, each key, keyboard-interactive
+/// (a round asking one hidden question answered once with the stored password
+/// before anyone is asked), the password, "none". A key whose pass phrase is
+/// missing or wrong is asked for when its turn comes, again while it is wrong. Everything is non-blocking; `drive` advances it when
 /// its socket is ready. Internal to the SSH engine.
 class SshHop {
 public:
@@ -51,8 +53,9 @@ public:
     bool drive();
 
     void answerHostKey(bool accept);
-    /// Answers the current keyboard-interactive round; `declined` skips the method.
-    void answerPrompt(const QStringList& answers, bool declined);
+    /// Answers the current round of questions: a keyboard-interactive round or
+    /// a key's pass phrase. Declined skips the method, cancelled ends the attempt.
+    void answerPrompt(const QStringList& answers, SshPromptReply reply);
 
     /// Sends a keep-alive message (an SSH "ignore" message, which needs no
     /// reply; unacknowledged, it makes a dead peer's socket fail).
@@ -89,8 +92,17 @@ private:
         int key = -1;
     };
 
+    struct Key {
+        QByteArray text;
+        SshPrivateKey key;  ///< null until a pass phrase opened it
+    };
+
     bool driveConnect();
     bool driveAuthentication();
+    /// Runs one turn of keyboard-interactive; true when the state changed or
+    /// the user is asked, false with `rc` set for the attempt loop.
+    bool driveKeyboardInteractive(int* rc);
+    void askPassphrase(int key, bool retry);
     void checkHostKey();
     void fail(SshError::Kind kind, const QString& message);
     void setUpSocket();
@@ -109,7 +121,11 @@ private:
     static ssh_channel agentChannelCallback(ssh_session session, void* self);
 
     ssh_callbacks_struct m_sessionCallbacks{};
-    std::vector<SshPrivateKey> m_keys;
+    std::vector<Key> m_keys;
+    int m_passphraseKey = -1;       // the key whose pass phrase is being asked
+    bool m_storedPasswordSent = false;  // the stored password answered a keyboard-interactive round
+    bool m_userAskedInteractive = false;  // the user saw a keyboard-interactive round
+    bool m_interactiveRestarted = false;
     QList<Attempt> m_attempts;
     qsizetype m_attempt = 0;
     QByteArray m_pendingKeyBlob;

@@ -13,27 +13,32 @@ SshPromptRequest::SshPromptRequest(SshClient* client, quint64 id, SshPromptInfo 
 
 SshPromptRequest::~SshPromptRequest()
 {
-    reply({}, true);
+    reply({}, SshPromptReply::Declined);
 }
 
 void SshPromptRequest::answer(const QStringList& answers)
 {
-    reply(answers, false);
+    reply(answers, SshPromptReply::Answered);
 }
 
 void SshPromptRequest::decline()
 {
-    reply({}, true);
+    reply({}, SshPromptReply::Declined);
 }
 
-void SshPromptRequest::reply(const QStringList& answers, bool declined)
+void SshPromptRequest::cancel()
+{
+    reply({}, SshPromptReply::Cancelled);
+}
+
+void SshPromptRequest::reply(const QStringList& answers, SshPromptReply reply)
 {
     if (m_answered)
         return;
     m_answered = true;
     if (m_client)
-        SshClientAccess::post(m_client, [id = m_id, answers, declined](SshConnectionWorker* worker) {
-            worker->answerPrompt(id, answers, declined);
+        SshClientAccess::post(m_client, [id = m_id, answers, reply](SshConnectionWorker* worker) {
+            worker->answerPrompt(id, answers, reply);
         });
 }
 

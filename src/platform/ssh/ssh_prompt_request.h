@@ -10,8 +10,8 @@ namespace orvane::platform {
 
 class SshClient;
 
-/// One keyboard-interactive round of questions, waiting for answers. The
-/// login waits until `answer` or `decline`; destroying an unanswered request
+/// One round of questions of a login, waiting for answers. The login waits
+/// until `answer`, `decline` or `cancel`; destroying an unanswered request
 /// declines it.
 class SshPromptRequest : public QObject {
     Q_OBJECT
@@ -23,13 +23,17 @@ public:
 
     /// Answers the prompts in order (missing answers are empty).
     void answer(const QStringList& answers);
-    /// Skips keyboard-interactive; the login goes on with the next method.
+    /// Skips the method asking (keyboard-interactive, or the key whose pass
+    /// phrase is asked); the login goes on with the next method.
     void decline();
+    /// Ends the connection attempt: nothing more is sent to the server (an
+    /// empty answer would count as a failed log-in there).
+    void cancel();
 
 private:
     friend class SshClient;
     SshPromptRequest(SshClient* client, quint64 id, SshPromptInfo info);
-    void reply(const QStringList& answers, bool declined);
+    void reply(const QStringList& answers, SshPromptReply reply);
 
     QPointer<SshClient> m_client;
     quint64 m_id;

@@ -397,7 +397,8 @@ void ZmodemMultiplexer::requested()
 
 void ZmodemMultiplexer::fileProgress(const ZmodemFileInfo& info, qint64 position)
 {
-    const bool edge = position == 0 || (info.length && position >= *info.length);
+    const bool edge = position == 0 || (info.length && position >= *info.length) || info.pathName != m_lastProgressFile;
+    m_lastProgressFile = info.pathName;
     if (!edge && m_lastProgress.isValid() && m_lastProgress.elapsed() < kProgressMs)
         return;
     m_lastProgress.start();

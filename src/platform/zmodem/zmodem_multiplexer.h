@@ -148,6 +148,7 @@ private:
     QElapsedTimer m_sinceProgress;
     QElapsedTimer m_draining;
     QElapsedTimer m_lastProgress;
+    QByteArray m_lastProgressFile;  // a file's first report is never held back
 };
 
 } // namespace orvane::platform

@@ -250,6 +250,9 @@ void Sender::onHeader(const Header& header, HeaderEncoding)
                 fail(ZmodemOutcome::Failed, QStringLiteral("The receiver asked for a position beyond the file"));
                 return;
             }
+            // Where the file's data begins (past 0 when the receiver resumes).
+            if (m_state == State::Offering)
+                m_link->fileProgress(m_files.at(m_current).info, position);
             startData(position);
         }
         break;

@@ -11,6 +11,8 @@
 #include "support/tcp_test_peers.h"
 #include "support/wait_until.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -48,7 +50,7 @@ class SessionTunnelsTest : public test::ServiceFixture {};
 
 } // namespace
 
-TEST_F(SessionTunnelsTest, TheHostsRulesStartOnConnectingAndEndWithTheConnection)
+TEST_F(SessionTunnelsTest, TheRulesLeftRunningStartOnConnectingAndEndWithTheConnection)
 {
     test::SshPeer peer;
     ORVANE_START_PEER(peer, {QStringLiteral("KbdInteractiveAuthentication no")});
@@ -60,7 +62,7 @@ TEST_F(SessionTunnelsTest, TheHostsRulesStartOnConnectingAndEndWithTheConnection
     const quint16 localListen = tcp::freePort();
     const quint16 remoteListen = tcp::freePort();
     auto& forwards = core::ForwardServiceLogic::instance();
-    // Stored as stopped: rules start on connecting whatever they say.
+    // Stored as stopped: it stays stopped on connecting.
     ForwardModel local = rule(QStringLiteral("local"), host.id, ForwardModel::Type::local, localListen, echo.port());
     local.isRunning = false;
     ASSERT_TRUE(forwards.addForward(local).ok());
@@ -72,6 +74,13 @@ TEST_F(SessionTunnelsTest, TheHostsRulesStartOnConnectingAndEndWithTheConnection
     // Another host's rule stays out of this session.
     ASSERT_TRUE(forwards.addForward(rule(QStringLiteral("other"), QStringLiteral("h2"), ForwardModel::Type::local,
                                          tcp::freePort(), echo.port())).ok());
+    auto stored = [&](const QString& uuid) {
+        for (const ForwardModel& f : forwards.getForwardsByHostUUID(host.id)) {
+            if (f.uuid == uuid)
+                return f.isRunning;
+        }
+        return false;
+    };
 
     core::SessionManager& manager = core::SessionManager::instance();
     QObject::connect(&manager, &core::SessionManager::sessionOpened, [](core::TermModel* s) {
@@ -82,36 +91,55 @@ TEST_F(SessionTunnelsTest, TheHostsRulesStartOnConnectingAndEndWithTheConnection
     ASSERT_NE(tunnels, nullptr);
     EXPECT_TRUE(tunnels->hasRules.value());
     QStringList started;
-    QObject::connect(tunnels, &SessionTunnels::started, [&](const QString& uuid) { started << uuid; });
+    QObject::connect(tunnels, &SessionTunnels::started, [&](const QString& uuid, const QString&, bool byUser) {
+        started << uuid + (byUser ? QStringLiteral(" by the user") : QString());
+    });
+    QStringList failed;
     QString brokenError;
-    QObject::connect(tunnels, &SessionTunnels::failed,
-                     [&](const QString& uuid, const QString&, const QString& error) {
-                         if (uuid == QLatin1String("broken"))
-                             brokenError = error;
-                     });
-    ASSERT_TRUE(waitUntil([&] { return started.size() == 2 && !brokenError.isEmpty(); }, 30000)) << started.join(',').toStdString();
+    QObject::connect(tunnels, &SessionTunnels::failed, [&](const QString& uuid, const QString&, const QString& error) {
+        failed << uuid;
+        if (uuid == QLatin1String("broken"))
+            brokenError = error;
+    });
+    ASSERT_TRUE(waitUntil([&] { return started.size() == 1 && !brokenError.isEmpty(); }, 30000)) << started.join(',').toStdString();
+    EXPECT_EQ(started, QStringList{QStringLiteral("remote")});
     EXPECT_TRUE(brokenError.contains(QLatin1String("33o7"))) << brokenError.toStdString();
+    EXPECT_FALSE(stored(QStringLiteral("broken"))) << "a rule that failed at connect is stored as stopped";
+    EXPECT_FALSE(tunnels->isActive(QStringLiteral("local")));
+    EXPECT_TRUE(tcp::refused(localListen));
     EXPECT_FALSE(tunnels->run(QStringLiteral("other")).has_value());
-
-    EXPECT_EQ(echoThrough(localListen, "through the local rule"), "through the local rule");
     EXPECT_EQ(echoThrough(remoteListen, "through the remote rule"), "through the remote rule");
-    ASSERT_TRUE(waitUntil([&] { return tunnels->run(QStringLiteral("local"))->bytesFromTarget > 0; }));
 
-    // Stopping one rule really stops it; the other goes on.
-    tunnels->stop(QStringLiteral("local"));
-    EXPECT_EQ(tunnels->run(QStringLiteral("local"))->state, State::Stopped);
-    EXPECT_TRUE(waitUntil([&] { return tcp::refused(localListen); }));
-    EXPECT_EQ(echoThrough(remoteListen, "still here"), "still here");
-
-    // Starting it again from the dialog's path works on the same connection.
+    // Started by the user, it runs and is stored as running.
     tunnels->start(local);
     ASSERT_TRUE(waitUntil([&] { return tunnels->run(QStringLiteral("local"))->state == State::Running; }));
-    EXPECT_EQ(echoThrough(localListen, "again"), "again");
+    EXPECT_EQ(started.last(), QStringLiteral("local by the user"));
+    EXPECT_TRUE(stored(QStringLiteral("local")));
+    EXPECT_EQ(echoThrough(localListen, "through the local rule"), "through the local rule");
+    ASSERT_TRUE(waitUntil([&] { return tunnels->run(QStringLiteral("local"))->bytesFromTarget > 0; }));
+
+    // Stopping one rule really stops it and stores it stopped; the other goes on.
+    tunnels->stop(QStringLiteral("remote"));
+    EXPECT_EQ(tunnels->run(QStringLiteral("remote"))->state, State::Stopped);
+    EXPECT_FALSE(stored(QStringLiteral("remote")));
+    EXPECT_EQ(echoThrough(localListen, "still here"), "still here");
+
+    // A reconnect starts what was left running, and nothing fails again.
+    failed.clear();
+    started.clear();
+    ASSERT_GT(peer.dropConnections(), 0);
+    ASSERT_TRUE(waitUntil([&] { return tunnels->run(QStringLiteral("local"))->state == State::Stopped; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return tcp::refused(localListen); }));
+    session->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return started.size() == 1; }, 30000));
+    EXPECT_EQ(started, QStringList{QStringLiteral("local")});
+    QTest::qWait(300);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
+    EXPECT_FALSE(tunnels->isActive(QStringLiteral("remote")));
 
     // The connection ends: every listener closes with it.
     peer.kill();
     ASSERT_TRUE(waitUntil([&] { return tunnels->run(QStringLiteral("local"))->state == State::Stopped; }, 30000));
     EXPECT_TRUE(waitUntil([&] { return tcp::refused(localListen); }));
-    EXPECT_FALSE(tunnels->isActive(QStringLiteral("remote")));
     manager.close(session->key());
 }

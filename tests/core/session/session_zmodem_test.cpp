@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,41 @@ TEST_F(SessionZmodemTest, RzReceivesEveryPickedFileWhole)
         ASSERT_TRUE(waitUntil([&] { return QFileInfo(hostDir.path(c.name)).size() == c.size; }));
         EXPECT_EQ(fileHash(hostDir.path(c.name)), fileHash(downloads.path(c.name))) << c.name.toStdString();
     }
+    EXPECT_TRUE(shellAnswers());
+}
+
+TEST_F(SessionZmodemTest, AResumedSendCountsFromWhereTheHostsCopyEnds)
+{
+    constexpr qint64 size = 8 * 1024 * 1024;
+    constexpr qint64 held = 5 * 1024 * 1024;
+    writeRandom(downloads.path(QStringLiteral("resumed.bin")), size, 77);
+    {
+        // The host already holds the first part of it.
+        QFile whole(downloads.path(QStringLiteral("resumed.bin")));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile part(hostDir.path(QStringLiteral("resumed.bin")));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(held));
+        part.close();
+        const QFileInfo home(test::SshTestUser::get().home);
+        ASSERT_EQ(::chown(QFile::encodeName(part.fileName()).constData(), home.ownerId(), home.groupId()), 0);
+    }
+    toSend << downloads.path(QStringLiteral("resumed.bin"));
+    QList<qint64> starts;
+    QObject::connect(&zmodem->transfer, &platform::ObservableBase::changed, [&] {
+        const ZmodemTransfer t = zmodem->transfer.value();
+        if (!t.name.isEmpty() && (starts.isEmpty() || starts.last() != t.start))
+            starts << t.start;
+    });
+    ASSERT_EQ(run(QStringLiteral("rz -q -r")), ZmodemOutcome::Completed);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(hostDir.path(QStringLiteral("resumed.bin"))).size() == size; }))
+        << QDir(hostDir.path()).entryList(QDir::Files).join(' ').toStdString() << " "
+        << QFileInfo(hostDir.path(QStringLiteral("resumed.bin"))).size();
+    EXPECT_EQ(fileHash(hostDir.path(QStringLiteral("resumed.bin"))), fileHash(downloads.path(QStringLiteral("resumed.bin"))));
+    EXPECT_EQ(starts, QList<qint64>{held}) << "counted from the host's copy";
+    // The terminal's line counts the 3 MiB sent, not the 8 MiB file.
+    EXPECT_EQ(SessionZmodem::progressLine(QStringLiteral("f"), held + 1536 * 1024, size, held), QStringLiteral("\r\x1b[Kf: 50.0%"));
+    EXPECT_TRUE(model->terminal().bufferText().contains(QStringLiteral("resumed.bin: 100.0%")));
     EXPECT_TRUE(shellAnswers());
 }
 

@@ -78,7 +78,7 @@ struct Session {
 
 } // namespace
 
-TEST(TermModel, ConnectsClearsTheScreenAndRunsAShellWithKeyboardInteractiveFirst)
+TEST(TermModel, ConnectsClearsTheScreenAndRunsAShellWithTheStoredPasswordAskingNobody)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
@@ -89,7 +89,8 @@ TEST(TermModel, ConnectsClearsTheScreenAndRunsAShellWithKeyboardInteractiveFirst
     s.model->reConnect();
     ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected && statuses.contains(core::SessionStatus::Connecting); }))
         << s.screen().toStdString();
-    EXPECT_GE(s.prompts, 1); // PAM asked through keyboard-interactive
+    EXPECT_EQ(s.prompts, 0); // PAM's password question was answered with the stored password
+    EXPECT_TRUE(waitUntil([&] { return peer.readLog().contains(QStringLiteral("Accepted keyboard-interactive/pam")); }));
     EXPECT_FALSE(s.screen().contains(QStringLiteral("Connecting..."))); // cleared after the shell opened
     s.model->terminal().sendText(QStringLiteral("echo orvane-$((6*7))\r"));
     EXPECT_TRUE(s.waitFor(QStringLiteral("orvane-42"))) << s.screen().toStdString();
@@ -122,6 +123,37 @@ TEST(TermModel, AClosedPortFailsWithTheConnectionText)
     s.model->reConnect();
     ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }));
     EXPECT_TRUE(s.screen().startsWith(QStringLiteral("Connecting...\nConnection Failed: "))) << s.screen().toStdString();
+    // Another attempt starts on a line of its own.
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.screen().count(QStringLiteral("Connection Failed: ")) == 2; }));
+    const QStringList lines = s.screen().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4) << s.screen().toStdString();
+    EXPECT_EQ(lines.at(2), QStringLiteral("Connecting...")) << s.screen().toStdString();
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("Connection Failed: "))) << s.screen().toStdString();
+}
+
+TEST(TermModel, AReconnectKeepsTheEarlierOutputAndMarksWhereTheNewShellBegins)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    Session s(hostFor(peer, QStringLiteral("h1"), QStringLiteral("one")));
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; })) << s.screen().toStdString();
+    // Enough lines that some are in the scroll-back.
+    s.model->terminal().sendText(QStringLiteral("for i in $(seq 1 60); do echo before-$i; done\r"));
+    ASSERT_TRUE(s.waitFor(QStringLiteral("before-60\n"))) << s.screen().toStdString();
+    ASSERT_GT(peer.dropConnections(), 0);
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Disconnected; }, 10000));
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; })) << s.screen().toStdString();
+    s.model->terminal().sendText(QStringLiteral("echo after-$((1+1))\r"));
+    ASSERT_TRUE(s.waitFor(QStringLiteral("after-2\n"))) << s.screen().toStdString();
+    const QString screen = s.screen();
+    EXPECT_TRUE(screen.contains(QStringLiteral("before-1\n"))) << "the scroll-back is kept";
+    const qsizetype marker = screen.indexOf(QStringLiteral("已重新连接"));
+    ASSERT_GE(marker, 0) << screen.toStdString();
+    EXPECT_LT(screen.indexOf(QStringLiteral("before-60\n")), marker);
+    EXPECT_LT(marker, screen.indexOf(QStringLiteral("after-2\n")));
 }
 
 TEST(TermModel, TwoJumpHostsAreAnnouncedInOrder)

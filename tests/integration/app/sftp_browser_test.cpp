@@ -5,18 +5,26 @@
 #include "core/session/sftp/transfer_tasks.h"
 #include "support/connected_session.h"
 #include "support/wait_until.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/term/sftp/sftp_dialogs.h"
 #include "view/desktop/term/sftp/sftp_widget.h"
 #include "view/desktop/term/sftp/sftp_wiring.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -134,6 +142,17 @@ TEST_F(SftpBrowserTest, TenThousandEntriesListInOneModelWithoutAWidgetPerRowAndS
 TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderShown)
 {
     ASSERT_TRUE(show(m_dir, 0));
+    // The toasts the transfers show, in order.
+    QWidget toastHost;
+    toastHost.resize(800, 600);
+    toastHost.show();
+    view::setToastHost(&toastHost);
+    const auto toasts = [&toastHost] {
+        QStringList shown;
+        for (const view::Toast* t : toastHost.findChildren<view::Toast*>())
+            shown << t->title() + QLatin1Char('|') + t->text();
+        return shown;
+    };
     QTemporaryDir local;
     const QString file = local.filePath(QStringLiteral("dropped file.bin"));
     QFile out(file);
@@ -200,6 +219,13 @@ TEST_F(SftpBrowserTest, FilesAndFoldersDroppedOnTheListingUploadIntoTheFolderSho
         },
         30000))
         << "the listing shows " << m_list->model()->rowCount() << " entries";
+    // The folder's archive arrived, then its contents; "all" only once at the end.
+    EXPECT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("传输完毕|所有任务已传输完毕")); }));
+    const QStringList shown = toasts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("上传成功|打包文件上传成功，准备解压..."))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("解压完成|文件夹内容已恢复"))) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("传输完毕|所有任务已传输完毕")), 1) << shown.join('\n').toStdString();
+    view::setToastHost(nullptr);
 }
 
 // What a desktop drop target does with a drag out of the listing: it asks
@@ -250,4 +276,113 @@ TEST_F(SftpBrowserTest, EntriesDraggedOutArriveWholeAsLocalFilesWhenTheTargetAsk
     EXPECT_EQ(deep.readAll(), "deep\n");
     // Asked again (targets do), the same files, fetched once.
     EXPECT_EQ(drag->urls(), urls);
+}
+
+namespace {
+
+// Runs `act` on the dialog the browser opens next (it runs its own event loop).
+void onNextDialog(std::function<void(QDialog*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST_F(SftpBrowserTest, NewFolderAndRenameOpenWithTheFieldFocusedAndTheNameSelected)
+{
+    ASSERT_TRUE(run("touch " + m_dir + "/archive.tar.gz").has_value());
+    ASSERT_TRUE(show(m_dir, 3));
+    // The tool row's new-folder button: typing goes straight into the name.
+    QPushButton* newFolder = nullptr;
+    for (QPushButton* b : m_widget->findChildren<QPushButton*>()) {
+        if (b->toolTip() == QStringLiteral("新建文件夹"))
+            newFolder = b;
+    }
+    ASSERT_TRUE(newFolder);
+    QString focusedIn;
+    onNextDialog([&](QDialog* dialog) {
+        QTimer::singleShot(50, dialog, [&, dialog] {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            focusedIn = field ? field->window()->objectName() + QStringLiteral("|ok") : QStringLiteral("none");
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("made here"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+    });
+    newFolder->click();
+    EXPECT_TRUE(focusedIn.endsWith(QStringLiteral("|ok"))) << focusedIn.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return run("test -d '" + m_dir + "/made here' && echo yes").value_or(QString()).contains(QStringLiteral("yes")); }));
+
+    // F2 on a file: its name without the last extension is selected.
+    ASSERT_TRUE(waitUntil([&] { return m_list->model()->rowCount() == 4; }));
+    int row = -1;
+    for (int i = 0; i < m_list->model()->rowCount(); ++i) {
+        if (m_list->model()->index(i, 0).data().toString() == QStringLiteral("archive.tar.gz"))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    m_list->setFocus();
+    m_list->setCurrentIndex(m_list->model()->index(row, 0));
+    QString selected;
+    onNextDialog([&](QDialog* dialog) {
+        QTimer::singleShot(50, dialog, [&, dialog] {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            selected = field ? field->selectedText() : QStringLiteral("(no focus)");
+            dialog->reject();
+        });
+    });
+    QTest::keyClick(m_list, Qt::Key_F2);
+    EXPECT_EQ(selected, QStringLiteral("archive.tar"));
+    EXPECT_EQ(view::SftpDialogs::nameStemLength(QStringLiteral(".bashrc")), 7);
+    EXPECT_EQ(view::SftpDialogs::nameStemLength(QStringLiteral("README")), 6);
+}
+
+TEST_F(SftpBrowserTest, APathTooLongForTheBarIsCutAtItsStartAndShownWholeWhileEdited)
+{
+    const QByteArray deep = m_dir + "/a-rather-long-folder-name-one/a-rather-long-folder-name-two/the-end";
+    ASSERT_TRUE(run("mkdir -p " + deep).has_value());
+    m_list->setFocus(); // the path bar is not being edited
+    ASSERT_TRUE(show(deep, 1));
+    QLineEdit* bar = m_widget->pathBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->text().endsWith(QStringLiteral("/the-end")); }));
+    EXPECT_TRUE(bar->text().startsWith(QStringLiteral("…"))) << bar->text().toStdString();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->text()), bar->contentsRect().width());
+    EXPECT_EQ(bar->toolTip(), QString::fromUtf8(deep));
+    // Edited, it is the whole path; Enter goes where it says.
+    bar->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return bar->hasFocus(); }, 2000));
+    EXPECT_EQ(bar->text(), QString::fromUtf8(deep));
+    bar->setText(QString::fromUtf8(m_dir));
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return m_files->listedPath() == m_dir; }));
+}
+
+TEST(SftpDialogs, ThePermissionDialogAnswersWithTheBoxesTicked)
+{
+    QWidget parent;
+    parent.show();
+    onNextDialog([](QDialog* dialog) {
+        QTimer::singleShot(50, dialog, [dialog] {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == QStringLiteral("执行") && !box->isChecked()) {
+                    box->click(); // the owner's execute bit, the first unticked one
+                    break;
+                }
+            }
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("确定"))
+                    b->click();
+            }
+        });
+    });
+    EXPECT_EQ(view::SftpDialogs::askPermissions(&parent, QStringLiteral("run.sh"), 0644), std::optional<quint32>(0744));
 }

@@ -11,6 +11,10 @@
 #include "integration/ssh/ssh_test_support.h"
 #include "support/ssh_peer.h"
 #include "view/desktop/home/home_logic.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/setting/highlight_settings_page.h"
+#include "view/desktop/term/monitor/clickable_group.h"
+#include "view/desktop/term/monitor/supervisory_control.h"
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/term/term_wiring.h"
 #include "view/desktop/term/widget/term_widget.h"
@@ -18,10 +22,16 @@
 #include "view/desktop/term/zmodem/zmodem_strip.h"
 
 #include <QPushButton>
+#include "core/session/session_manager.h"
 #include "core/session/session_zmodem.h"
 #include "support/wait_until.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -195,6 +205,46 @@ TEST_F(TermWidgetSession, AShortcutIsTakenFromTheShellAndRunsAfterTheKey)
     EXPECT_TRUE(lineEndsWith(QStringLiteral("$ wxy")));
 }
 
+TEST_F(TermWidgetSession, CtrlWRAndNAreTheShellsAndTheTabActionsTakeCtrlShift)
+{
+    core::SessionManager& sessions = core::SessionManager::instance();
+    view::HomeLogic& home = view::HomeLogic::instance();
+    const bool assistantShown = home.assistantVisible.value();
+    QPointer<core::TermModel> first = session;
+    // Ctrl+W deletes the word before the cursor; the tab stays open.
+    type(QStringLiteral("echo keep drop"));
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ echo keep drop")));
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$ echo keep"))) << lastLine().toStdString();
+    EXPECT_EQ(sessions.sessions().size(), 1);
+    // Ctrl+R is the shell's history search, not the assistant.
+    press(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return lastLine().contains(QStringLiteral("reverse-i-search")); }, 10000))
+        << lastLine().toStdString();
+    EXPECT_EQ(home.assistantVisible.value(), assistantShown);
+    press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    // Ctrl+N is the shell's next line: no copy of the tab.
+    press(Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(sessions.sessions().size(), 1);
+
+    // With Shift they are the tab's: the assistant, a copy of the tab, closing it.
+    press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return home.assistantVisible.value() != assistantShown; }, 2000));
+    press(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return home.assistantVisible.value() == assistantShown; }, 2000));
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return sessions.sessions().size() == 2; }, 2000));
+    core::TermModel* copy = sessions.sessions().last();
+    EXPECT_NE(copy, first.data());
+    EXPECT_EQ(copy->host().id, first->host().id);
+    ASSERT_TRUE(waitUntil([&] { return widget->session() == copy; }, 2000));
+    press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return sessions.sessions().size() == 1; }, 2000));
+    EXPECT_TRUE(first) << "the tab shown was closed, not the other";
+}
+
 TEST_F(TermWidgetSession, CdCommandsMoveTheCurrentDirectoryOnlyToPathsThatExist)
 {
     followCdSteps(QStringLiteral("$"), {
@@ -220,15 +270,48 @@ TEST_F(TermWidgetSession, CdIsFollowedWhateverThePromptLooksLike)
         {QStringLiteral("echo cd /etc"), QStringLiteral("/usr")},
         {QStringLiteral("cd lib"), QStringLiteral("/usr/lib")},
     });
-    // A line the shell edited out of sight (a Tab completion) is not guessed at.
+    // A line the shell edited out of sight (a Tab completion) cannot be read,
+    // but the shell's own directory still can.
     type(QStringLiteral("cd /et"));
     press(Qt::Key_Tab);
     EXPECT_FALSE(widget->typedLine());
     ASSERT_TRUE(lineEndsWith(QStringLiteral("cd /etc/")));
     press(Qt::Key_Return);
-    QTest::qWait(300);
-    EXPECT_EQ(session->currentPath.value(), QStringLiteral("/usr/lib"));
+    EXPECT_TRUE(waitUntil([&] { return session->currentPath.value() == QStringLiteral("/etc"); }, 10000))
+        << session->currentPath.value().toStdString();
     EXPECT_EQ(widget->typedLine(), QString()) << "Enter starts a new line";
+}
+
+// What a typed line cannot tell is read from the shell itself.
+TEST_F(TermWidgetSession, CdMinusPushdPopdAndSeveralCdsOnALineAreFollowed)
+{
+    followCdSteps(QStringLiteral("$"), {
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+        {QStringLiteral("cd /etc"), QStringLiteral("/etc")},
+        {QStringLiteral("cd -"), QStringLiteral("/usr/share")},
+        {QStringLiteral("pushd /usr/lib"), QStringLiteral("/usr/lib")},
+        {QStringLiteral("popd"), QStringLiteral("/usr/share")},
+        {QStringLiteral("cd /; cd usr"), QStringLiteral("/usr")},
+        {QStringLiteral("f() { cd /etc; }; f"), QStringLiteral("/etc")},
+    });
+}
+
+// A shell that reports its directory (OSC 7, as vte.sh sets it up) is
+// believed; nothing else is asked.
+TEST_F(TermWidgetSession, AShellReportingItsDirectoryIsFollowedByItsReports)
+{
+    type(QStringLiteral("PROMPT_COMMAND='printf \"\\033]7;file://%s%s\\007\" \"$HOSTNAME\" \"${PWD// /%20}\"'"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lineEndsWith(QStringLiteral("$")));
+    const QString spaced = QStringLiteral("/tmp/orvane dir ") + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(spaced);
+    ::chmod(QFile::encodeName(spaced).constData(), 0777);
+    followCdSteps(QStringLiteral("$"), {
+        {QStringLiteral("cd '%1'").arg(spaced), spaced},
+        {QStringLiteral("cd /usr/share"), QStringLiteral("/usr/share")},
+    });
+    EXPECT_TRUE(session->reportsDirectory());
+    QDir(spaced).removeRecursively();
 }
 
 TEST_F(TermWidgetSession, AFontSizeShortcutShowsAtOnceInEveryOpenTerminal)
@@ -372,6 +455,14 @@ TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
         }, 60000)) << strip->fileText().toStdString() << " " << strip->figuresText().toStdString();
         EXPECT_TRUE(strip->figuresText().contains(QStringLiteral(" / 200.0 MB"))) << strip->figuresText().toStdString();
         EXPECT_TRUE(widget->rect().contains(strip->geometry()));
+        // A terminal made narrow by a wide side panel: the cancel button stays inside.
+        widget->resize(360, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(widget->rect().contains(strip->geometry())) << strip->geometry().width();
+        EXPECT_TRUE(strip->cancelButton()->isVisible());
+        EXPECT_TRUE(strip->rect().contains(strip->cancelButton()->geometry()));
+        widget->resize(900, 500);
+        QApplication::processEvents();
         if (c.byButton)
             QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
         else
@@ -388,4 +479,52 @@ TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
             return session->terminal().bufferText().contains(QStringLiteral("back-%1").arg((i + 1) * 1000 + 7));
         }, 60000)) << session->terminal().bufferText().right(1500).toStdString();
     }
+}
+
+TEST_F(TermWidgetSession, TheStatusBarsHighlightAndRecordingEntriesDoWhatTheySay)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    view::setToastHost(&window);
+    view::SupervisoryControl bar(session);
+    bar.resize(1600, 28);
+    bar.show();
+    auto entry = [&](const QString& label) { return bar.findChild<view::ClickableGroup*>(QStringLiteral("entry:") + label); };
+    // "高亮" opens the highlight rules editor.
+    ASSERT_TRUE(entry(QStringLiteral("高亮")));
+    entry(QStringLiteral("高亮"))->onClick();
+    EXPECT_TRUE(waitUntil([] { return !QApplication::topLevelWidgets().isEmpty() && QApplication::activeModalWidget()
+                                   && QApplication::activeModalWidget()->findChild<view::HighlightSettingsPage*>(); }, 2000));
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->close();
+
+    // "录制": its menu starts and stops the log, each with its toast.
+    auto toasts = [&window] {
+        QStringList shown;
+        for (const view::Toast* t : window.findChildren<view::Toast*>())
+            shown << t->title();
+        return shown;
+    };
+    auto choose = [&](const QString& text) {
+        entry(QStringLiteral("录制"))->onClick();
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        }
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                action->trigger();
+        }
+        menu->close();
+    };
+    choose(QStringLiteral("开始录制"));
+    EXPECT_TRUE(session->recording.value());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("已开始录制"))) << toasts().join('|').toStdString();
+    choose(QStringLiteral("停止录制"));
+    EXPECT_FALSE(session->recording.value());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("已停止录制"))) << toasts().join('|').toStdString();
+    view::setToastHost(nullptr);
 }

@@ -91,6 +91,8 @@ TEST(SshConnectTimeout, QuestionsToTheUserMayTakeLongerThanTheLimit)
     SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
     options.hostKeyPolicy = SshHostKeyPolicy::Ask;
     options.target.credentials.keyboardInteractive = true;
+    // No stored password, so the user is asked.
+    options.target.credentials.password.clear();
     options.connectTimeoutSeconds = 1;
     const int slowAnswerMs = 2500;
     SshClient client;

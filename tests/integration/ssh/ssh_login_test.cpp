@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,63 +93,155 @@ TEST(SshLogin, EveryKindOfStoredKeyLogsIn)
     EXPECT_FALSE(peer.readLog().contains("Accepted password"));
 }
 
-TEST(SshLogin, AWrongOrMissingPassPhraseIsAClearErrorBeforeAnyConnection)
-{
-    const SshTestUser& user = SshTestUser::get();
-    if (user.name.isEmpty())
-        ORVANE_SKIP_OR_FAIL("no test user");
-    struct Case {
-        const char* name;
-        QByteArray passphrase;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"wrong", "not the pass phrase", "pass phrase of the private key is wrong"},
-        {"missing", {}, "protected by a pass phrase, and none was given"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SshConnectOptions options;
-        options.knownHostsPath = QStringLiteral("/nonexistent/known_hosts");
-        options.target.host = QStringLiteral("127.0.0.1");
-        options.target.port = 1;  // never reached: the key fails first
-        options.target.credentials.user = user.name;
-        options.target.credentials.keys.append({readFile(user.keyEd25519Passphrase), c.passphrase});
-        SshClient client;
-        SshError error;
-        EXPECT_FALSE(connectAndWait(client, options, &error));
-        EXPECT_EQ(error.kind, SshError::Kind::Other);
-        EXPECT_TRUE(error.message.contains(QLatin1String(c.expected))) << error.message.toStdString();
-    }
-}
-
-TEST(SshLogin, KeyboardInteractiveComesFirstAndItsPromptsAreAnsweredOrDeclinedByTheCaller)
+TEST(SshLogin, AMissingOrWrongPassPhraseIsAskedForAgainUntilItOpensTheKey)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    for (const bool answer : {true, false}) {
-        SCOPED_TRACE(answer ? "answered" : "declined");
+    const SshTestUser& user = SshTestUser::get();
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        QStringList typed;  // answers given in turn; the last one opens the key
+    };
+    const Case cases[] = {
+        {"missing", {}, {user.passphrase}},
+        {"wrong", "not the pass phrase", {user.passphrase}},
+        {"wrong, then wrong again", "not the pass phrase", {QStringLiteral("nor this"), user.passphrase}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
-        options.target.credentials.keyboardInteractive = true;  // and a password is stored too
+        SshConnectOptions options;
+        options.knownHostsPath = dir.filePath("known_hosts");
+        options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+        options.target = keyEndpoint(peer, user.keyEd25519Passphrase, c.stored);
         SshClient client;
         QList<SshPromptInfo> rounds;
         QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
             rounds.append(request->info());
-            if (answer)
-                request->answer(QStringList(request->info().prompts.size(), SshTestUser::get().password));
-            else
-                request->decline();
+            request->answer({c.typed.value(rounds.size() - 1)});
         });
         SshError error;
         ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+        ASSERT_EQ(rounds.size(), c.typed.size());
+        for (qsizetype i = 0; i < rounds.size(); ++i) {
+            EXPECT_EQ(rounds.at(i).purpose, SshPromptInfo::Purpose::KeyPassphrase);
+            EXPECT_EQ(rounds.at(i).prompts.size(), 1);
+            // Asked again only because the one before was wrong.
+            EXPECT_EQ(rounds.at(i).retry, i > 0 || !c.stored.isEmpty()) << i;
+        }
+        EXPECT_EQ(execAndWait(client, "whoami").output, user.name.toUtf8() + "\n");
+    }
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted publickey")));
+}
+
+TEST(SshLogin, AKeyThatIsNoKeyIsAClearErrorBeforeAnyConnection)
+{
+    SshConnectOptions options;
+    options.knownHostsPath = QStringLiteral("/nonexistent/known_hosts");
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = 1;  // never reached: the key fails first
+    options.target.credentials.user = QStringLiteral("nobody");
+    options.target.credentials.keys.append(SshCredentials::PrivateKey{"-----BEGIN SOMETHING-----\nabc\n-----END SOMETHING-----\n", {}});
+    SshClient client;
+    SshError error;
+    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_EQ(error.kind, SshError::Kind::Other);
+    EXPECT_TRUE(error.message.contains(QLatin1String("not in OpenSSH or PEM format"))) << error.message.toStdString();
+}
+
+TEST(SshLogin, AStoredPasswordAnswersTheServersPasswordQuestionBeforeAnyoneIsAsked)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.credentials.keyboardInteractive = true;  // the window's sessions offer it
+    SshClient client;
+    int rounds = 0;
+    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+        ++rounds;
+        request->cancel();
+    });
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(rounds, 0);
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
+    EXPECT_FALSE(peer.readLog().contains(QLatin1String("Failed keyboard-interactive")));
+    EXPECT_FALSE(peer.readLog().contains(QLatin1String("Failed password")));
+}
+
+TEST(SshLogin, AStoredKeyIsTriedBeforeKeyboardInteractive)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    SshConnectOptions options;
+    options.knownHostsPath = dir.filePath("known_hosts");
+    options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+    options.target = keyEndpoint(peer, SshTestUser::get().keyEd25519);
+    options.target.credentials.keyboardInteractive = true;
+    SshClient client;
+    int rounds = 0;
+    QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+        ++rounds;
+        request->cancel();
+    });
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(rounds, 0);
+    EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted publickey")));
+}
+
+TEST(SshLogin, ARefusedStoredPasswordAsksTheUserWhoseAnswerOrCancelDecides)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    enum class Reply { Right, Cancel, Decline };
+    for (const Reply reply : {Reply::Right, Reply::Cancel, Reply::Decline}) {
+        SCOPED_TRACE(int(reply));
+        QTemporaryDir dir;
+        SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+        options.target.credentials.keyboardInteractive = true;
+        options.target.credentials.password = QStringLiteral("an old password");
+        SshClient client;
+        QList<SshPromptInfo> rounds;
+        QObject::connect(&client, &SshClient::promptRequested, &client, [&](SshPromptRequest* request) {
+            rounds.append(request->info());
+            if (reply == Reply::Right)
+                request->answer({SshTestUser::get().password});
+            else if (reply == Reply::Cancel)
+                request->cancel();
+            else
+                request->decline();
+        });
+        const qsizetype logBefore = peer.readLog().size();
+        SshError error;
+        const bool connected = connectAndWait(client, options, &error);
         ASSERT_EQ(rounds.size(), 1);
-        ASSERT_EQ(rounds.first().prompts.size(), 1);
+        EXPECT_EQ(rounds.first().purpose, SshPromptInfo::Purpose::Server);
         EXPECT_TRUE(rounds.first().prompts.first().text.contains(QLatin1String("assword")));
-        EXPECT_FALSE(rounds.first().prompts.first().echo);
-        // An answer lets us in through PAM; a decline moves on to the stored password.
-        EXPECT_TRUE(logShows(peer, answer ? QStringLiteral("Accepted keyboard-interactive/pam")
-                                          : QStringLiteral("Accepted password")));
+        if (reply == Reply::Right) {
+            EXPECT_TRUE(connected) << error.message.toStdString();
+            EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
+            continue;
+        }
+        EXPECT_FALSE(connected);
+        if (reply == Reply::Cancel) {
+            EXPECT_EQ(error.kind, SshError::Kind::Other);
+            EXPECT_TRUE(error.message.contains(QLatin1String("cancelled"))) << error.message.toStdString();
+        } else {
+            EXPECT_EQ(error.kind, SshError::Kind::Authentication);
+        }
+        // The refused password went to the server once only: not the same
+        // password again by the password method, and after Cancel nothing
+        // more (an empty answer would count as another failed log-in).
+        QTest::qWait(500);
+        const QString log = peer.readLog().mid(logBefore);
+        EXPECT_FALSE(log.contains(QLatin1String("Failed password"))) << log.toStdString();
+        if (reply == Reply::Cancel) {
+            EXPECT_EQ(log.count(QLatin1String("Failed keyboard-interactive/pam")), 1) << log.toStdString();
+        }
     }
 }
 

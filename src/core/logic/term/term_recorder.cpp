@@ -53,6 +53,16 @@ bool TermRecorder::start(QString* error)
     return true;
 }
 
+QString TermRecorder::markerOpening()
+{
+    return QStringLiteral("---- 清屏/重置命令触发（检测到控制序列: ");
+}
+
+QString TermRecorder::markerClosing()
+{
+    return QStringLiteral("）----");
+}
+
 QString TermRecorder::withMarkers(const QString& text)
 {
     if (!text.contains(QChar(0x1b)))
@@ -65,8 +75,7 @@ QString TermRecorder::withMarkers(const QString& text)
         out += QStringView(text).mid(done, match.capturedStart() - done);
         QString shown = match.captured();
         shown.replace(QChar(0x1b), QStringLiteral("\\x1b"));
-        out += QStringLiteral("\n\u23F9\uFE0F ---- 清屏/重置命令触发（检测到控制序列: ") + shown
-            + QStringLiteral("）----\n\n");
+        out += QStringLiteral("\n\u23F9\uFE0F ") + markerOpening() + shown + markerClosing() + QStringLiteral("\n\n");
         done = match.capturedEnd();
     }
     out += QStringView(text).mid(done);

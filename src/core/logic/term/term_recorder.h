@@ -36,6 +36,10 @@ public:
     void stop();
     bool isOpen() const { return m_file.isOpen(); }
 
+    /// The marker line's words around the sequences found (the file's own,
+    /// in Chinese): the viewer shows them in the interface's language.
+    static QString markerOpening();
+    static QString markerClosing();
     /// `text` as written to the log.
     static QString withMarkers(const QString& text);
 

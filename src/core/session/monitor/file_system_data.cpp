@@ -27,9 +27,10 @@ std::optional<qint64> sizeText(const probe_json::Json& object, const char* key, 
 
 double FileSystemInfo::ratio() const
 {
-    if (size <= 0)
+    const qint64 whole = used + available;
+    if (whole <= 0)
         return 0;
-    return std::clamp(double(size - available) / double(size), 0.0, 1.0);
+    return std::clamp(double(used) / double(whole), 0.0, 1.0);
 }
 
 std::optional<FileSystemInfo> FileSystemData::getRoot() const
@@ -61,6 +62,7 @@ std::optional<FileSystemData> FileSystemData::fromJson(const QByteArray& output,
             info.fs = probe_json::text(element, "fs", &ok).value_or(QString());
             info.type = probe_json::text(element, "type", &ok).value_or(QString());
             info.size = sizeText(element, "size", &ok).value_or(0);
+            info.used = sizeText(element, "used", &ok).value_or(0);
             info.available = sizeText(element, "available", &ok).value_or(0);
             info.percent = probe_json::text(element, "percent", &ok).value_or(QString());
             info.mount = probe_json::text(element, "mount", &ok).value_or(QString());

@@ -13,13 +13,16 @@ struct FileSystemInfo {
     QString fs;
     QString type;
     qint64 size = 0;
+    /// df's own used column (reserved blocks count as neither used nor available).
+    qint64 used = 0;
     qint64 available = 0;
     /// As df prints it, such as "37%".
     QString percent;
     QString mount;
     bool operator==(const FileSystemInfo&) const = default;
 
-    /// The used share of the size, 0 to 1; 0 for a size of 0.
+    /// The used share as df computes its percentage, used / (used +
+    /// available), 0 to 1; 0 when both are 0.
     double ratio() const;
 };
 

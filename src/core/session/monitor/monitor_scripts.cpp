@@ -63,17 +63,18 @@ QByteArray MonitorScripts::uptime()
 
 QByteArray MonitorScripts::disk()
 {
-    // Columns 1 to 5 are words; the mount point is the rest of the line, so
+    // Columns 1 to 6 are words; the mount point is the rest of the line, so
     // a mount point with spaces stays whole.
     const QByteArray program = awkProgram(
         "BEGIN { setup(); printf \"{\\\"fsSize\\\":[\"; sep = \"\" }"
-        " NF >= 6 { m = $0; sub(/^ *[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ /, \"\", m);"
-        " sz = ($3 ~ /^[0-9]+$/) ? $3 : \"\"; av = ($4 ~ /^[0-9]+$/) ? $4 : \"\"; pc = ($5 ~ /^[0-9]+%$/) ? $5 : \"\";"
-        " printf \"%s{\\\"fs_b64\\\":\\\"%s\\\",\\\"type_b64\\\":\\\"%s\\\",\\\"size\\\":\\\"%s\\\",\\\"available\\\":\\\"%s\\\","
-        "\\\"percent\\\":\\\"%s\\\",\\\"mount_b64\\\":\\\"%s\\\"}\", sep, b64($1), b64($2), sz, av, pc, b64(m); sep = \",\" }"
+        " NF >= 7 { m = $0; sub(/^ *[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ /, \"\", m);"
+        " sz = ($3 ~ /^[0-9]+$/) ? $3 : \"\"; us = ($4 ~ /^[0-9]+$/) ? $4 : \"\"; av = ($5 ~ /^[0-9]+$/) ? $5 : \"\";"
+        " pc = ($6 ~ /^[0-9]+%$/) ? $6 : \"\";"
+        " printf \"%s{\\\"fs_b64\\\":\\\"%s\\\",\\\"type_b64\\\":\\\"%s\\\",\\\"size\\\":\\\"%s\\\",\\\"used\\\":\\\"%s\\\",\\\"available\\\":\\\"%s\\\","
+        "\\\"percent\\\":\\\"%s\\\",\\\"mount_b64\\\":\\\"%s\\\"}\", sep, b64($1), b64($2), sz, us, av, pc, b64(m); sep = \",\" }"
         " END { print \"]}\" }");
     return oneLine({"export LC_ALL=C;",
-                    "df -x tmpfs --output=source,fstype,size,avail,pcent,target 2>/dev/null | tail -n +2 | awk",
+                    "df -x tmpfs --output=source,fstype,size,used,avail,pcent,target 2>/dev/null | tail -n +2 | awk",
                     program.constData()});
 }
 

@@ -6,6 +6,7 @@
 #include "core/session/term_model.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QCoreApplication>
 
 namespace orvane::core {
@@ -59,6 +60,14 @@ void SessionMonitor::setShown(bool shown)
         return;
     m_shown = shown;
     m_hiddenTicks = 0;
+    // Shown again: figures up to a quarter-rate round old are read again at once.
+    if (shown && m_session->status.value() == SessionStatus::Connected) {
+        getNetWorkInfo();
+        getCpuInfo();
+        getMemoryInfo();
+        getDisk();
+        getTopCpuUserProcess();
+    }
 }
 
 void SessionMonitor::start()
@@ -174,6 +183,24 @@ void SessionMonitor::getNetWorkInfo()
 void SessionMonitor::getTopCpuUserProcess()
 {
     runProbe(Kind::Processes, MonitorScripts::processes(), storeInto(topProcesses, &TopProcesses::fromJson));
+}
+
+void SessionMonitor::listAllProcesses(ProcessesDone done)
+{
+    // A bound far above any host's process count: ps lists them all.
+    constexpr int kEveryProcess = 1 << 20;
+    QPointer<SessionMonitor> guard(this);
+    m_runner.run(MonitorScripts::processes(kEveryProcess), [guard, done = std::move(done)](const ProbeRunner::Result& result) {
+        if (!guard)
+            return;
+        if (!result.ok()) {
+            done(std::nullopt, result.error);
+            return;
+        }
+        QString error;
+        const std::optional<TopProcesses> processes = TopProcesses::fromJson(result.output, &error);
+        done(processes, error);
+    });
 }
 
 void SessionMonitor::killProcess(const TopProcess& process, KillDone done)

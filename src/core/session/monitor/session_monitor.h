@@ -68,6 +68,11 @@ public:
     /// host's output, or why not.
     using KillDone = std::function<void(bool killed, const QString& message)>;
     void killProcess(const TopProcess& process, KillDone done);
+    /// Every process of the host with the figures of the top list (one
+    /// reading, not repeated): `done` gets them, or the reason they could
+    /// not be read.
+    using ProcessesDone = std::function<void(const std::optional<TopProcesses>& processes, const QString& error)>;
+    void listAllProcesses(ProcessesDone done);
 
     /// Probe rounds run so far (the schedule's tick).
     int probeTick() const { return m_probeTick; }

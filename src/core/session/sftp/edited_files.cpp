@@ -2,9 +2,11 @@
 
 #include "core/session/sftp/local_names.h"
 #include "core/session/sftp/remote_path.h"
+#include "core/session/sftp/session_files.h"
 #include "core/session/sftp/transfer_link.h"
 #include "core/session/sftp/transfer_task.h"
 #include "core/session/term_model.h"
+#include "platform/fs/private_files.h"
 #include "platform/registry/registry.h"
 #include "platform/sftp/sftp_client.h"
 #include "platform/sftp/sftp_protocol.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QStandardPaths>
 
 namespace orvane::core {
 
@@ -62,7 +65,12 @@ EditedFiles::EditedFiles()
 
 QString EditedFiles::editRoot()
 {
-    return QDir::temp().filePath(QStringLiteral("Orvane_edit"));
+    // The user's runtime folder (Qt makes sure it is theirs and 0700), else
+    // their cache folder: never a folder other users of the machine share.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(base).filePath(QStringLiteral("Orvane_edit"));
 }
 
 QString EditedFiles::localPathFor(const QString& hostId, const QString& user, const QByteArray& remotePath)
@@ -102,7 +110,9 @@ void EditedFiles::open(TermModel* session, const QByteArray& remotePath, bool bu
             return;
         }
         const QString local = localPathFor(guard->host().id, guard->host().username, remotePath);
-        if (!QDir().mkpath(QFileInfo(local).path())) {
+        // Owner-only, the root and the copy's folder: a copy holds what the
+        // server's file holds.
+        if (!platform::PrivateFiles::makeFolder(editRoot()) || !platform::PrivateFiles::makeFolder(QFileInfo(local).path())) {
             done(nullptr, OpenError::Failed, QStringLiteral("Cannot create %1").arg(QFileInfo(local).path()));
             return;
         }
@@ -114,7 +124,8 @@ void EditedFiles::open(TermModel* session, const QByteArray& remotePath, bool bu
                 done(nullptr, OpenError::Failed, failure.isEmpty() ? QStringLiteral("The session was closed") : failure);
                 return;
             }
-            // A backup of what the server held, beside the copy.
+            platform::PrivateFiles::restrictFile(local);
+            // A backup of what the server held, beside the copy (owner-only as it).
             const QDateTime now = QDateTime::currentDateTime();
             QFile::copy(local, local + QStringLiteral(".bak%1%2%3%4%5")
                                            .arg(now.date().year())
@@ -233,6 +244,10 @@ void EditedFiles::send(EditedFile* file, const QByteArray& target)
         if (!guard)
             return;
         const QString failure = failureOf(t);
+        // The browser showing the folder lists it again: new size and time, or the copy.
+        SessionFiles* browser = failure.isEmpty() ? SessionFiles::of(guard->session) : nullptr;
+        if (browser)
+            browser->folderChanged(RemotePath::parent(target));
         if (failure.isEmpty() && target == guard->serverPath && guard->session && guard->session->sftp()) {
             // What the server holds now is ours: remember it for the next check.
             guard->session->sftp()->stat(target, this, [this, guard](const platform::SftpError& e,
@@ -265,6 +280,7 @@ void EditedFiles::keepTheirs(EditedFile* file)
             return;
         const QString failure = failureOf(t);
         if (failure.isEmpty()) {
+            platform::PrivateFiles::restrictFile(guard->localPath);
             guard->remoteSize = t->sourceSize();
             guard->remoteTime = t->sourceTime();
             guard->lastModified = QFileInfo(guard->localPath).lastModified();

@@ -38,8 +38,9 @@ enum class EditConflictChoice { Overwrite, KeepTheirs, SaveCopy };
 
 /// The remote files open for editing, for the whole program, and the one
 /// watcher that sends each saved copy back. Copies live in a folder per host
-/// and remote path under "Orvane_edit" in the temporary folder, so two
-/// files of the same name never share a copy. A save goes back through a
+/// and remote path under "Orvane_edit" in the user's own runtime folder, so
+/// two files of the same name never share a copy and no other local user can
+/// read them (folders 0700, files 0600). A save goes back through a
 /// temporary name renamed into place, keeping the file's mode; when the
 /// remote file changed (size or modification time) since it was opened, the
 /// user is asked first (`conflicted`).
@@ -53,7 +54,8 @@ public:
 
     /// The largest file opened for editing, in bytes.
     static constexpr qint64 kLargest = 10240000;
-    /// "Orvane_edit" in the system's temporary folder.
+    /// "Orvane_edit" in the user's runtime folder (their cache folder
+    /// without one).
     static QString editRoot();
     /// The local copy of `remotePath` on host `hostId`.
     static QString localPathFor(const QString& hostId, const QString& user, const QByteArray& remotePath);

@@ -20,8 +20,11 @@ struct FileItem {
     qint64 size = 0;
     QDateTime modified;  ///< local time; 1970-01-01 00:00 UTC when the server gave none
     quint32 permissions = 0;  ///< mode bits with the file type; 0 when unknown
-    bool regularFile = false;
+    bool regularFile = false;  ///< for a symbolic link: its target is one
     bool symlink = false;
+    /// For a symbolic link to a regular file: the target's real path, which
+    /// opening and editing use (saving through the link would replace it).
+    QByteArray linkTarget;
 
     bool operator==(const FileItem&) const = default;
 

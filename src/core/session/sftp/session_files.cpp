@@ -36,6 +36,8 @@ SessionFiles::SessionFiles(TermModel* session) : QObject(session), m_session(ses
     connect(&session->status, &platform::ObservableBase::changed, this, &SessionFiles::onStatusChanged);
     connect(&session->currentPath, &platform::ObservableBase::changed, this, &SessionFiles::onCurrentPathChanged);
     pathText.set(session->currentPath.value());
+    // Attached to a session that is already connected, too.
+    onStatusChanged();
 }
 
 SessionFiles* SessionFiles::attach(TermModel* session)
@@ -71,10 +73,12 @@ void SessionFiles::onStatusChanged()
 void SessionFiles::onCurrentPathChanged()
 {
     m_pathKnown = true;
-    if (!Settings::get(Settings::sftpAutoFollow))
-        return;
     const QByteArray dir = m_session->currentPath.value().toUtf8();
     if (dir.isEmpty() || dir == m_listedPath)
+        return;
+    // Without following, the shell's directory is only where the browser
+    // starts: once it lists one, it stays where the user goes.
+    if (!Settings::get(Settings::sftpAutoFollow) && !m_listedPath.isEmpty())
         return;
     if (m_wanted)
         load(dir);
@@ -132,7 +136,43 @@ void SessionFiles::load(const QByteArray& dirIn)
         error.set(QString());
         items.set(std::move(list));
         emit listed(dir);
+        resolveLinks(dir, generation);
     });
+}
+
+void SessionFiles::resolveLinks(const QByteArray& dir, quint64 generation)
+{
+    QPointer<SftpClient> sftp = readyClient(m_session);
+    if (!sftp)
+        return;
+    for (const FileItem& item : items.value()) {
+        if (!item.symlink)
+            continue;
+        const QByteArray name = item.rawName;
+        sftp->realpath(RemotePath::join(dir, name), this, [this, sftp, generation, name](const SftpError& e,
+                                                                                          const QByteArray& target) {
+            if (generation != m_generation || !e.ok() || !sftp)
+                return;
+            sftp->stat(target, this, [this, generation, name, target](const SftpError& e, const platform::SftpAttributes& a) {
+                if (generation != m_generation || !e.ok() || !a.isRegularFile())
+                    return;
+                QList<FileItem> list = items.value();
+                for (FileItem& entry : list) {
+                    if (entry.rawName == name) {
+                        entry.regularFile = true;
+                        entry.linkTarget = target;
+                    }
+                }
+                items.set(std::move(list));
+            });
+        });
+    }
+}
+
+void SessionFiles::folderChanged(const QByteArray& dir)
+{
+    if (!m_listedPath.isEmpty() && RemotePath::normalised(dir) == m_listedPath)
+        load(m_listedPath);
 }
 
 void SessionFiles::refresh()

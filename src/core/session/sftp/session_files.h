@@ -61,6 +61,9 @@ public:
 
     /// Lists `dir` and makes it the directory shown.
     void load(const QByteArray& dir);
+    /// Something changed in `dir` behind the browser's back (an edited file
+    /// went back): lists it again when it is the one on screen.
+    void folderChanged(const QByteArray& dir);
     /// Lists the path bar's directory again; dropped within 300 ms of the
     /// last accepted refresh.
     void refresh();
@@ -92,6 +95,9 @@ signals:
     void listed(const QByteArray& dir);
 
 private:
+    /// Finds which symbolic links of the listing of `dir` lead to regular
+    /// files, so they open and edit as files.
+    void resolveLinks(const QByteArray& dir, quint64 generation);
     explicit SessionFiles(TermModel* session);
     void onStatusChanged();
     void onCurrentPathChanged();

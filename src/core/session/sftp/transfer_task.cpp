@@ -79,6 +79,39 @@ TransferTask::TransferTask(TransferLink* link, TransferDirection direction, bool
 {
     if (link)
         connect(link, &TransferLink::connectionChanged, this, &TransferTask::onSessionStatus);
+    connect(&transferred, &platform::ObservableBase::changed, this, &TransferTask::sampleRate);
+    connect(&status, &platform::ObservableBase::changed, this, [this] {
+        // A new leg (or a resume) measures afresh; a stopped task moves nothing.
+        m_rateClock.invalidate();
+        if (status.value() != TransferStatus::Transferring)
+            m_rate = 0;
+    });
+}
+
+void TransferTask::sampleRate()
+{
+    constexpr qint64 kWindowMs = 500;
+    if (!m_rateClock.isValid()) {
+        m_rateClock.start();
+        m_rateMark = transferred.value();
+        return;
+    }
+    const qint64 elapsed = m_rateClock.elapsed();
+    if (elapsed < kWindowMs)
+        return;
+    const double now = double(std::max<qint64>(transferred.value() - m_rateMark, 0)) * 1000.0 / double(elapsed);
+    // Smoothed over the last few windows, so the figure does not flicker.
+    m_rate = m_rate <= 0 ? now : 0.6 * m_rate + 0.4 * now;
+    m_rateMark = transferred.value();
+    m_rateClock.restart();
+}
+
+qint64 TransferTask::secondsLeft() const
+{
+    const qint64 size = fileSize.value();
+    if (m_rate <= 0 || size < 0 || status.value() != TransferStatus::Transferring)
+        return -1;
+    return qint64(std::ceil(double(std::max<qint64>(size - transferred.value(), 0)) / m_rate));
 }
 
 TransferTask::~TransferTask()
@@ -629,6 +662,8 @@ void TransferTask::placeUpload()
         }
         m_remoteTemp.clear();
         m_stage = m_folder ? Stage::RemoteUnpack : Stage::Done;
+        if (m_folder)
+            emit archiveSent();
         runStage();
     };
     // The host must hold every byte before the file takes its final name.
@@ -756,8 +791,11 @@ void TransferTask::placeDownload()
         return;
     }
     m_part.clear();
-    if (!m_folder)
+    if (!m_folder) {
         m_localPath = target;
+        // Shown as it was saved: "name (1).ext" beside an older file.
+        m_title = QFileInfo(target).fileName();
+    }
     m_stage = m_folder ? Stage::LocalUnpack : Stage::Done;
     runStage();
 }
@@ -784,6 +822,7 @@ void TransferTask::packLocally()
             if (!self || run != self->m_run)
                 return;
             if (!packError.isEmpty()) {
+                self->m_packingFailed = true;
                 self->fail(packError);
                 return;
             }
@@ -829,6 +868,7 @@ void TransferTask::unpackLocally()
             }
             QDir(staging).removeRecursively();
             self->m_localPath = target;
+            self->m_title = QFileInfo(target).fileName();
             self->m_stage = Stage::Cleanup;
             self->runStage();
         });

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -100,6 +101,13 @@ public:
 
     /// Percent done, two decimals; 0 while the size is unknown or 0.
     double progress() const;
+    /// Bytes per second over the last seconds of moving data; 0 while
+    /// nothing moves.
+    double rate() const { return m_rate; }
+    /// Seconds until done at the current rate; -1 when unknown.
+    qint64 secondsLeft() const;
+    /// A folder upload failed while its archive was being made here.
+    bool packingFailed() const { return m_packingFailed; }
     /// True while the task can still finish: not finished, cancelled or failed.
     bool isActive() const;
     /// True when resume can do something (paused, interrupted, failed).
@@ -125,6 +133,8 @@ public:
 signals:
     /// Emitted once when the task has finished successfully.
     void finished();
+    /// A folder upload's archive is on the host; unpacking it begins.
+    void archiveSent();
 
 private:
     enum class Stage { Pack, RemoteTemp, Send, RemoteUnpack, RemotePack, Receive, LocalUnpack, Cleanup, Done };
@@ -167,6 +177,12 @@ private:
     bool m_folder = false;
     QString m_title;
     QString m_localPath;
+    bool m_packingFailed = false;
+    // The rate: bytes moved since the clock was last read, smoothed.
+    QElapsedTimer m_rateClock;
+    qint64 m_rateMark = 0;
+    double m_rate = 0;
+    void sampleRate();
     QByteArray m_remotePath;
     QString m_localDir;
     QStringList m_skipped;

@@ -50,14 +50,13 @@ void TransferTasks::add(TransferTask* task)
         if (task->status.value() == TransferStatus::Failed)
             emit taskFailed(task);
     });
+    connect(task, &TransferTask::archiveSent, this, [this, task] { emit archiveSent(task); });
     connect(task, &TransferTask::finished, this, [this, task] {
         emit taskFinished(task);
-        TermModel* session = task->session();
-        const bool more = std::any_of(tasks.begin(), tasks.end(), [session](const TransferTask* t) {
-            return t->session() == session && t->isActive();
-        });
+        // Over the whole list: a task of another session still running is not "all".
+        const bool more = std::any_of(tasks.begin(), tasks.end(), [](const TransferTask* t) { return t->isActive(); });
         if (!more)
-            emit allFinished(session);
+            emit allFinished();
     });
     tasks.append(task);
     updateUnfinished();

@@ -43,8 +43,10 @@ signals:
     void taskFinished(orvane::core::TransferTask* task);
     /// Emitted when a task has failed (its `error` says why).
     void taskFailed(orvane::core::TransferTask* task);
-    /// Emitted when the last unfinished task of a session finished.
-    void allFinished(orvane::core::TermModel* session);
+    /// Emitted when the last unfinished task of the list finished.
+    void allFinished();
+    /// Emitted when a folder upload's archive reached the host (unpacking follows).
+    void archiveSent(orvane::core::TransferTask* task);
 
 private:
     void updateUnfinished();

@@ -12,13 +12,20 @@
 
 namespace orvane::view {
 
-KeyboardInteractiveDialog::KeyboardInteractiveDialog(const QString& prompt, QWidget* parent) : QDialog(parent)
+KeyboardInteractiveDialog::KeyboardInteractiveDialog(const QString& prompt, const QString& subject, QWidget* parent)
+    : QDialog(parent)
 {
-    setWindowTitle(prompt);
+    setWindowTitle(subject.isEmpty() ? prompt : QStringLiteral("%1 — %2").arg(prompt, subject));
     setModal(true);
     setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dialogTitle(prompt, this));
+    if (!subject.isEmpty()) {
+        auto* who = new QLabel(subject, this);
+        who->setObjectName(QStringLiteral("subject"));
+        who->setTextFormat(Qt::PlainText);
+        layout->addWidget(who);
+    }
     m_field = new QLineEdit(this);
     m_field->setPlaceholderText(prompt);
     m_field->setAccessibleName(prompt);
@@ -48,12 +55,30 @@ QString KeyboardInteractiveDialog::answer() const
     return result() == QDialog::Accepted ? m_field->text() : QString();
 }
 
-QStringList KeyboardInteractiveDialog::ask(const QStringList& prompts, QWidget* parent)
+QStringList KeyboardInteractiveDialog::promptTexts(const platform::SshPromptInfo& info)
 {
+    if (info.purpose == platform::SshPromptInfo::Purpose::KeyPassphrase) {
+        return {info.retry ? QCoreApplication::translate("KeyboardInteractiveDialog", "私钥密码不正确，请重新输入")
+                           : QCoreApplication::translate("KeyboardInteractiveDialog", "请输入私钥密码")};
+    }
+    QStringList texts;
+    for (const platform::SshPromptInfo::Prompt& prompt : info.prompts)
+        texts << prompt.text.trimmed();
+    return texts;
+}
+
+std::optional<QStringList> KeyboardInteractiveDialog::ask(const QString& subject, const platform::SshPromptInfo& info,
+                                                          QWidget* parent)
+{
+    const QStringList texts = promptTexts(info);
     QStringList answers;
-    for (const QString& prompt : prompts) {
-        KeyboardInteractiveDialog dialog(prompt, parent);
-        dialog.exec();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        KeyboardInteractiveDialog dialog(texts.at(i), subject, parent);
+        if (info.prompts.value(i).echo)
+            dialog.field()->setEchoMode(QLineEdit::Normal);
+        dialog.showVisibility();
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
         answers << dialog.answer();
     }
     return answers;

@@ -38,11 +38,13 @@ QList<ShortcutModel> ShortcutModel::defaults()
         s("copy", QT_TRANSLATE_NOOP("ShortcutModel", "复制终端内容"), true, true, false, "C"),
         s("paste", QT_TRANSLATE_NOOP("ShortcutModel", "粘贴内容到终端"), true, true, false, "V"),
         s("all_select", QT_TRANSLATE_NOOP("ShortcutModel", "全选终端内容"), true, true, false, "A"),
-        s("ai", QT_TRANSLATE_NOOP("ShortcutModel", "打开Ai助手"), true, false, false, "R"),
-        s("copy_term", QT_TRANSLATE_NOOP("ShortcutModel", "复制当前终端"), true, false, false, "N"),
+        // Ctrl+R, Ctrl+N and Ctrl+W stay the shell's (history search, next
+        // line, delete a word): the tab actions take Ctrl+Shift.
+        s("ai", QT_TRANSLATE_NOOP("ShortcutModel", "打开Ai助手"), true, true, false, "R"),
+        s("copy_term", QT_TRANSLATE_NOOP("ShortcutModel", "复制当前终端"), true, true, false, "N"),
         s("next_term", QT_TRANSLATE_NOOP("ShortcutModel", "切换到下一个标签"), false, false, true, "TAB"),
         s("previous_term", QT_TRANSLATE_NOOP("ShortcutModel", "切换到上一个标签"), false, false, true, "Q"),
-        s("close_term", QT_TRANSLATE_NOOP("ShortcutModel", "关闭当前标签"), true, false, false, "W"),
+        s("close_term", QT_TRANSLATE_NOOP("ShortcutModel", "关闭当前标签"), true, true, false, "W"),
         s("font_add_term", QT_TRANSLATE_NOOP("ShortcutModel", "增大字体"), true, false, false, "="),
         s("font_miniSh_term", QT_TRANSLATE_NOOP("ShortcutModel", "减小字体"), true, false, false, "-"),
     };

@@ -12,6 +12,7 @@
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/setting/highlight_settings_page.h"
 #include "view/desktop/term/monitor/monitor_wiring.h"
 #include "view/desktop/term/monitor/status_bar_entries.h"
 #include "view/desktop/term/term_logic.h"
@@ -36,18 +37,18 @@ namespace {
 
 void answerQuestions(core::TermModel* session)
 {
-    QObject::connect(session, &core::TermModel::promptRequested, session, [](platform::SshPromptRequest* request) {
+    QObject::connect(session, &core::TermModel::promptRequested, session, [session](platform::SshPromptRequest* request) {
         QPointer<platform::SshPromptRequest> guard = request;
-        QStringList prompts;
-        for (const auto& prompt : request->info().prompts)
-            prompts << prompt.text;
+        const platform::SshPromptInfo info = request->info();
+        const QString subject = hostKeySubject(session->host(), info.hop);
         // Asked after this event so the connection's signal returns first.
-        QTimer::singleShot(0, request, [guard, prompts] {
+        QTimer::singleShot(0, request, [guard, info, subject] {
             if (!guard || guard->isAnswered())
                 return; // answered elsewhere meanwhile
-            const QStringList answers = KeyboardInteractiveDialog::ask(prompts, toastHost());
-            if (guard)
-                guard->answer(answers);
+            const std::optional<QStringList> answers = KeyboardInteractiveDialog::ask(subject, info, toastHost());
+            if (!guard)
+                return;
+            answers ? guard->answer(*answers) : guard->cancel();
         });
     });
     QObject::connect(session, &core::TermModel::hostKeyQuestion, session, [session](platform::SshHostKeyQuestion* question) {
@@ -80,13 +81,17 @@ void showRecordingMenu(core::TermModel* session, QWidget* bar)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (session->recording.value()) {
         menu->addAction(QCoreApplication::translate("TermWiring", "停止录制"), [guard] {
-            if (guard)
-                guard->stopTermLog();
+            if (guard && guard->stopTermLog())
+                showToastFlat(QCoreApplication::translate("TermWiring", "已停止录制"), QString(), ToastKind::Success);
         });
     } else {
         QAction* start = menu->addAction(QCoreApplication::translate("TermWiring", "开始录制"), [guard] {
-            if (guard)
-                guard->startTermLog();
+            if (!guard)
+                return;
+            guard->startTermLog();
+            // A log that cannot be opened says why instead (`recordingFailed`).
+            if (guard->recording.value())
+                showToastFlat(QCoreApplication::translate("TermWiring", "已开始录制"), QString(), ToastKind::Success);
         });
         // Sessions on other encodings have no log.
         start->setEnabled(session->utf8Path());
@@ -149,6 +154,8 @@ void wireTerminals()
                                           return &core::SessionTunnels::attach(session)->hasRules;
                                       },
                                       {}});
+    StatusBarEntries::registerAction(StatusBarEntry::Highlight,
+                                     {[](core::TermModel*, QWidget*) { HighlightSettingsPage::open(); }, {}, {}});
     StatusBarEntries::registerAction(StatusBarEntry::Recording,
                                      {[](core::TermModel* session, QWidget* bar) { showRecordingMenu(session, bar); },
                                       [](core::TermModel* session) -> const platform::Observable<bool>* {

@@ -46,14 +46,22 @@ inline int nproc()
     return runProgram(QStringLiteral("nproc"), {}).trimmed().toInt();
 }
 
-/// The size in kilobytes of the file system mounted on "/", as df gives it.
-inline qint64 dfRootSize()
+/// One column of df for the file system mounted on "/" ("size", "used",
+/// "avail": kilobytes; "pcent": the number before "%").
+inline qint64 dfRoot(const QString& column)
 {
-    return runProgram(QStringLiteral("df"), {QStringLiteral("-k"), QStringLiteral("--output=size"), QStringLiteral("/")})
+    return runProgram(QStringLiteral("df"), {QStringLiteral("-k"), QStringLiteral("--output=") + column, QStringLiteral("/")})
         .split('\n')
         .value(1)
         .trimmed()
+        .replace('%', QByteArray())
         .toLongLong();
+}
+
+/// The size in kilobytes of the file system mounted on "/", as df gives it.
+inline qint64 dfRootSize()
+{
+    return dfRoot(QStringLiteral("size"));
 }
 
 /// The network interfaces with counters, "lo" left out, sorted.

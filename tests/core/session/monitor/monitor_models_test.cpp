@@ -85,15 +85,29 @@ TEST(MemoryModel, PercentNeverDividesByZero)
     EXPECT_EQ(model.percent(), 75);
 }
 
-TEST(FileSystemData, RatioOfAnEmptyFileSystemIsZero)
+TEST(FileSystemData, TheUsedShareIsDfsUsedOverUsedAndAvailable)
 {
-    FileSystemInfo info;
-    EXPECT_EQ(info.ratio(), 0);
-    info.size = 1000;
-    info.available = 100;
-    EXPECT_DOUBLE_EQ(info.ratio(), 0.9);
-    info.available = 2000; // more free than the size (reserved blocks): nothing used
-    EXPECT_EQ(info.ratio(), 0);
+    struct Case {
+        const char* name;
+        qint64 size, used, available;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, 0, 0},
+        {"nothing reserved", 1000, 900, 100, 0.9},
+        // 5 % reserved for root: 250 used of 1000 is 26 % to df, not size - available = 30 %.
+        {"reserved blocks", 1000, 250, 700, 250.0 / 950.0},
+        // A thin-provisioned disk: little used, little available.
+        {"thin", 1000000, 10, 90, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSystemInfo info;
+        info.size = c.size;
+        info.used = c.used;
+        info.available = c.available;
+        EXPECT_DOUBLE_EQ(info.ratio(), c.ratio);
+    }
 }
 
 TEST(CpuHistory, KeysAreOrderedAvgFirstThenAsText)
@@ -271,14 +285,15 @@ TEST(ProbeCorpus, MemoryDiskAndNetworkOutput)
     EXPECT_FALSE(MemoryModel::fromJson(R"({"memory":{"total":2000)", &error));
 
     const auto disk = FileSystemData::fromJson(R"({"fsSize":[{"fs_b64":")" + b64("/dev/vda") + R"(","type_b64":")" +
-                                                   b64("ext4") + R"(","size":"1000","available":"100","percent":"90%",)"
+                                                   b64("ext4") + R"(","size":"1000","used":"850","available":"100","percent":"90%",)"
                                                    R"("mount_b64":")" + b64("/mnt/a \"b\"") + R"("},{"fs":"none",)"
                                                    R"("type":"proc","size":"","available":"","percent":"","mount":"/"}]})",
                                                &error);
     ASSERT_TRUE(disk) << error.toStdString();
     ASSERT_EQ(disk->fsSize.size(), 2);
     EXPECT_EQ(disk->fsSize[0].mount, QStringLiteral("/mnt/a \"b\""));
-    EXPECT_DOUBLE_EQ(disk->fsSize[0].ratio(), 0.9);
+    EXPECT_EQ(disk->fsSize[0].used, 850);
+    EXPECT_DOUBLE_EQ(disk->fsSize[0].ratio(), 850.0 / 950.0);
     EXPECT_EQ(disk->getRoot()->fs, QStringLiteral("none"));
     EXPECT_EQ(disk->getRoot()->size, 0);
     EXPECT_TRUE(FileSystemData::fromJson("{}", &error)->fsSize.isEmpty());

@@ -57,6 +57,11 @@ TEST_P(Shells, EveryProbeReadsThisMachine)
     const auto root = disk->getRoot();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->size, test::dfRootSize());
+    // The used figure is df's own, and the bar's share agrees with df's percentage
+    // (which rounds up); size minus available would count reserved blocks as used.
+    EXPECT_NEAR(double(root->used), double(test::dfRoot(QStringLiteral("used"))), 64.0 * 1024);
+    EXPECT_NEAR(root->ratio() * 100, double(test::dfRoot(QStringLiteral("pcent"))) - 0.5, 0.5 + 1e-9);
+    EXPECT_EQ(root->percent, QString::number(test::dfRoot(QStringLiteral("pcent"))) + QLatin1Char('%'));
 
     const auto network = NetworkStatModel::fromJson(runScript(shell, MonitorScripts::network()), &error);
     ASSERT_TRUE(network) << error.toStdString();

@@ -140,6 +140,21 @@ TEST(SessionMonitor, AKillTheHostRefusesIsAFailureWithTheHostsMessage)
     EXPECT_TRUE(SshPeer::processAlive(peer.pid()));
 }
 
+TEST(SessionMonitor, ATabShownAgainIsReadAgainAtOnce)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    test::ConnectedSession s(peer);
+    ASSERT_TRUE(waitUntil([&] { return s.monitor().cpuGroup.value().has_value(); }, 30000));
+    s.monitor().setShown(false);
+    ASSERT_TRUE(waitUntil([&] { return s.monitor().runner().pending() == 0; }, 10000));
+    auto readings = [&] { return s.monitor().cpuHistory.value().isEmpty() ? 0 : s.monitor().cpuHistory.value().first().points.size(); };
+    const qsizetype before = readings();
+    s.monitor().setShown(true);
+    EXPECT_GE(s.monitor().runner().pending(), 4) << "every figure is asked for as the tab shows";
+    EXPECT_TRUE(waitUntil([&] { return readings() > before; }, 5000));
+}
+
 TEST(SessionMonitor, AHiddenSessionProbesAtAQuarterOfTheRate)
 {
     SshPeer peer;

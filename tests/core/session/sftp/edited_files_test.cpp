@@ -3,6 +3,7 @@
 // meanwhile, the size limit; the text round trip of the editor.
 #include "core/session/sftp/edited_files.h"
 #include "core/session/sftp/edited_text.h"
+#include "core/session/sftp/session_files.h"
 #include "support/connected_session.h"
 #include "support/wait_until.h"
 
@@ -113,6 +114,19 @@ TEST_F(EditedFilesTest, ASavedCopyGoesBackKeepingTheModeAndNoTemporaryName)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(readFile(file->localPath), "echo one\n");
     EXPECT_TRUE(file->localPath.startsWith(EditedFiles::editRoot()));
+    // Only this user can reach the copies: the folder above the root is the
+    // user's own, every folder is 0700 and the copy and its backup 0600.
+    struct stat base {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(EditedFiles::editRoot()).path()).constData(), &base), 0);
+    EXPECT_EQ(base.st_uid, ::getuid());
+    EXPECT_EQ(base.st_mode & 077, 0u);
+    EXPECT_EQ(modeOf(EditedFiles::editRoot()), 0700u);
+    EXPECT_EQ(modeOf(QFileInfo(file->localPath).path()), 0700u);
+    EXPECT_EQ(modeOf(file->localPath), 0600u);
+    const QStringList beside = QDir(QFileInfo(file->localPath).path()).entryList(QDir::Files);
+    ASSERT_GE(beside.size(), 2) << beside.join(' ').toStdString(); // the copy and its backup
+    for (const QString& name : beside)
+        EXPECT_EQ(modeOf(QFileInfo(file->localPath).dir().filePath(name)), 0600u) << name.toStdString();
 
     m_files.startWatching();
     save(file->localPath, "echo two\n");
@@ -168,6 +182,45 @@ TEST_F(EditedFilesTest, AFileChangedOnTheServerIsNotOverwrittenWithoutAnAnswer)
     ASSERT_TRUE(waitUntil([&] { return m_uploads == 3; }));
     EXPECT_FALSE(bool(answer));
     EXPECT_EQ(readFile(remote(QStringLiteral("conf"))), "and again\n");
+}
+
+TEST_F(EditedFilesTest, TheBrowserShowingTheFolderListsItAgainAfterASaveOrACopy)
+{
+    writeRemote(QStringLiteral("notes"), "1\n");
+    // The shell's first directory has arrived: the browser would follow it.
+    ASSERT_TRUE(waitUntil([&] { return m_session->model->currentPath.value() == SshTestUser::get().home; }));
+    SessionFiles* browser = SessionFiles::attach(m_session->model.get());
+    ASSERT_TRUE(waitUntil([&] { return browser->availability.value() == SessionFiles::Availability::Ready; }));
+    browser->load(m_dir.toUtf8());
+    auto sizeOf = [&](const QString& name) -> qint64 {
+        for (const FileItem& item : browser->items.value()) {
+            if (item.name == name)
+                return item.size;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return sizeOf(QStringLiteral("notes")) == 2; }));
+    EditedFile* file = open(QStringLiteral("notes"));
+    ASSERT_NE(file, nullptr);
+    m_files.startWatching();
+    save(file->localPath, "a longer line\n");
+    ASSERT_TRUE(waitUntil([&] { return m_uploads == 1; })) << m_failures.join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sizeOf(QStringLiteral("notes")) == 14; })) << "the listing shows the new size";
+
+    // A copy saved beside the file appears in the listing.
+    writeRemote(QStringLiteral("notes"), "changed by someone else\n");
+    QObject::connect(&m_files, &EditedFiles::conflicted, [](EditedFile*, std::function<void(EditConflictChoice)> reply) {
+        reply(EditConflictChoice::SaveCopy);
+    });
+    save(file->localPath, "mine\n");
+    ASSERT_TRUE(waitUntil([&] { return m_uploads == 2; })) << m_failures.join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        for (const FileItem& item : browser->items.value()) {
+            if (item.name.startsWith(QStringLiteral("notes.local-")))
+                return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(EditedFilesTest, TheSizeLimitAndCopiesKeptApartPerRemotePath)

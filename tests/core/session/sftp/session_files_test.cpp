@@ -1,4 +1,6 @@
 // The browser's place in a session's tree against a real sshd.
+#include "core/logic/config/settings.h"
+#include "core/logic/service_fixture.h"
 #include "core/session/sftp/session_files.h"
 #include "platform/sftp/sftp_client.h"
 #include "support/connected_session.h"
@@ -6,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -20,10 +23,11 @@ using namespace orvane::test;
 
 namespace {
 
-class SessionFilesTest : public ::testing::Test {
+class SessionFilesTest : public ServiceFixture {
 protected:
     void SetUp() override
     {
+        ServiceFixture::SetUp();
         ORVANE_START_PEER(m_peer);
         m_session = std::make_unique<ConnectedSession>(m_peer);
         m_files = SessionFiles::attach(m_session->model.get());
@@ -43,7 +47,12 @@ protected:
         for (const char* path : {"", "/a", "/a/deep", "/a/file.txt", "/b", "/full", "/full/x"})
             ASSERT_EQ(::chown(QFile::encodeName(m_root + QLatin1String(path)).constData(), home.ownerId(), home.groupId()), 0);
     }
-    void TearDown() override { QDir(m_root).removeRecursively(); }
+    void TearDown() override
+    {
+        QDir(m_root).removeRecursively();
+        m_session.reset();
+        ServiceFixture::TearDown();
+    }
 
     QStringList names() const
     {
@@ -150,6 +159,47 @@ TEST_F(SessionFilesTest, TheBrowserFollowsTheShellsDirectoryOnceShown)
     m_session->model->currentPath.set(m_root + QStringLiteral("/a"));
     ASSERT_TRUE(loaded(m_root + QStringLiteral("/a")));
     EXPECT_EQ(m_files->pathText.value(), m_root + QStringLiteral("/a"));
+}
+
+TEST_F(SessionFilesTest, ALinkToAFileOpensAsAFileThroughItsTarget)
+{
+    ASSERT_EQ(::symlink("a/file.txt", QFile::encodeName(m_root + QStringLiteral("/to-file")).constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(m_root + QStringLiteral("/dangling")).constData()), 0);
+    ASSERT_EQ(::symlink("b", QFile::encodeName(m_root + QStringLiteral("/to-folder")).constData()), 0);
+    m_files->load(m_root.toUtf8());
+    auto item = [&](const QString& name) {
+        for (const FileItem& i : m_files->items.value()) {
+            if (i.name == name)
+                return i;
+        }
+        return FileItem();
+    };
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("to-file")).regularFile; }));
+    EXPECT_TRUE(item(QStringLiteral("to-file")).symlink);
+    EXPECT_EQ(item(QStringLiteral("to-file")).linkTarget, (m_root + QStringLiteral("/a/file.txt")).toUtf8());
+    QTest::qWait(300);
+    EXPECT_FALSE(item(QStringLiteral("dangling")).regularFile);
+    EXPECT_FALSE(item(QStringLiteral("to-folder")).regularFile);
+    EXPECT_TRUE(item(QStringLiteral("to-folder")).linkTarget.isEmpty());
+}
+
+TEST_F(SessionFilesTest, WithoutFollowingTheBrowserOpensInTheShellsDirectoryAndStaysWhereTheUserWent)
+{
+    ASSERT_TRUE(Settings::set(Settings::sftpAutoFollow, false).ok());
+    // A session whose shell has not told its directory yet when the browser
+    // is made: its first answer is where the browser opens.
+    ConnectedSession second(m_peer);
+    SessionFiles* files = SessionFiles::attach(second.model.get());
+    ASSERT_TRUE(waitUntil([&] { return second.model->currentPath.value() == SshTestUser::get().home; }));
+    EXPECT_EQ(files->pathText.value(), SshTestUser::get().home);
+    files->ensureLoaded();
+    ASSERT_TRUE(waitUntil([&] { return !files->loading.value() && files->listedPath() == SshTestUser::get().home.toUtf8(); }))
+        << files->listedPath().toStdString();
+    // Once it shows a directory, a cd in the shell does not move it.
+    second.model->currentPath.set(m_root + QStringLiteral("/b"));
+    QTest::qWait(300);
+    EXPECT_EQ(files->listedPath(), SshTestUser::get().home.toUtf8());
+    EXPECT_EQ(files->pathText.value(), SshTestUser::get().home);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/session/sftp/session_files.h"
 #include "core/session/sftp/transfer_link.h"
 #include "core/session/sftp/transfer_task.h"
+#include "core/session/sftp/transfer_tasks.h"
 #include "platform/sftp/sftp_client.h"
 #include "support/connected_session.h"
 #include "support/delayed_link.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,7 @@ TEST_F(TransferTaskTest, AFileGoesUpAndDownThroughTemporaryNamesAndNeverReplaces
     ASSERT_TRUE(runToEnd(*down));
     ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
     EXPECT_EQ(down->localPath(), m_downloads + QStringLiteral("/data (1).bin"));
+    EXPECT_EQ(down->title(), QStringLiteral("data (1).bin")) << "listed by the name it was saved as";
     EXPECT_EQ(sha256(down->localPath()), sha256(source));
     EXPECT_EQ(sha256(m_downloads + QStringLiteral("/data.bin")), QCryptographicHash::hash("mine", QCryptographicHash::Sha256).toHex());
     EXPECT_TRUE(leftovers(m_downloads).isEmpty());
@@ -329,8 +332,15 @@ TEST_F(TransferTaskTest, FoldersWithHostileNamesTravelThroughTarBothWays)
     QFile::link(QStringLiteral("a b"), folder + QStringLiteral("/link"));
 
     auto up = upload(folder, m_remote);
+    int archivesSent = 0;
+    QObject::connect(up.get(), &TransferTask::archiveSent, [&] {
+        ++archivesSent;
+        EXPECT_TRUE(up->isActive()) << "said before the unpacking, not after";
+    });
     ASSERT_TRUE(runToEnd(*up));
     ASSERT_EQ(up->status.value(), TransferStatus::Finished) << up->error.value().toStdString();
+    EXPECT_EQ(archivesSent, 1);
+    EXPECT_FALSE(up->packingFailed());
     const QString remoteFolder = remote(QFileInfo(folder).fileName());
     EXPECT_EQ(tree(remoteFolder), tree(folder));
 
@@ -348,6 +358,7 @@ TEST_F(TransferTaskTest, FoldersWithHostileNamesTravelThroughTarBothWays)
     auto again = download(remoteFolder.toUtf8(), true);
     ASSERT_TRUE(runToEnd(*again));
     EXPECT_EQ(again->localPath(), down->localPath() + QStringLiteral(" (1)"));
+    EXPECT_EQ(again->title(), QFileInfo(folder).fileName() + QStringLiteral(" (1)"));
 
     // Nothing ran, nothing of the archives stayed behind on either side.
     EXPECT_FALSE(QFileInfo::exists(SshTestUser::get().home + QStringLiteral("/pwned")));
@@ -399,6 +410,66 @@ TEST_F(TransferTaskTest, AFullLocalDiskFailsTheDownloadClearlyAndLeavesNoFinalFi
     ASSERT_EQ(down->status.value(), TransferStatus::Finished) << down->error.value().toStdString();
     EXPECT_EQ(sha256(down->localPath()), sha256(remote(QStringLiteral("large.bin"))));
     EXPECT_TRUE(leftovers(m_downloads).isEmpty());
+}
+
+TEST_F(TransferTaskTest, AFolderThatCannotBePackedFailsAsAPackingFailure)
+{
+    const QString folder = m_local.filePath(QStringLiteral("big folder"));
+    QDir().mkpath(folder);
+    writeRandomFile(folder + QStringLiteral("/blob"), 4 * 1024 * 1024, 5);
+    auto up = upload(folder, m_remote);
+    {
+        // The archive is written here first: a full disk stops it.
+        FileSizeLimit limit(256 * 1024);
+        ASSERT_TRUE(limit.ok());
+        ASSERT_TRUE(runToEnd(*up));
+    }
+    EXPECT_EQ(up->status.value(), TransferStatus::Failed);
+    EXPECT_TRUE(up->packingFailed()) << up->error.value().toStdString();
+    // A failure later on is no packing failure.
+    auto missing = upload(m_local.filePath(QStringLiteral("no such file")), m_remote);
+    ASSERT_TRUE(runToEnd(*missing));
+    EXPECT_EQ(missing->status.value(), TransferStatus::Failed);
+    EXPECT_FALSE(missing->packingFailed());
+}
+
+TEST_F(TransferTaskTest, ARunningTransferHasARateAndTimeLeftAndAStoppedOneNeither)
+{
+    // Driven by hand: the figures come from the task's own byte counts.
+    std::unique_ptr<TransferTask> task(TransferTask::fetch(nullptr, "/x", m_local.filePath(QStringLiteral("x")), nullptr));
+    task->fileSize.set(10 * 1024 * 1024);
+    task->status.set(TransferStatus::Transferring);
+    EXPECT_EQ(task->rate(), 0);
+    EXPECT_EQ(task->secondsLeft(), -1);
+    for (int i = 1; i <= 6; ++i) {
+        task->transferred.set(i * 512 * 1024); // 512 KiB each 250 ms: 2 MiB/s
+        QTest::qWait(250);
+    }
+    task->transferred.set(7 * 512 * 1024);
+    EXPECT_NEAR(task->rate(), 2.0 * 1024 * 1024, 0.6 * 1024 * 1024);
+    const qint64 left = task->secondsLeft();
+    EXPECT_GE(left, 2);
+    EXPECT_LE(left, 5); // 6.5 MiB to go at about 2 MiB/s
+    task->status.set(TransferStatus::Paused);
+    EXPECT_EQ(task->rate(), 0);
+    EXPECT_EQ(task->secondsLeft(), -1);
+}
+
+TEST(TransferTasks, AllFinishedIsSaidOnlyWhenNoTaskOfAnySessionIsLeft)
+{
+    TransferTasks tasks;
+    auto* first = TransferTask::fetch(nullptr, "/a", QStringLiteral("/nonexistent/a"), nullptr);
+    auto* second = TransferTask::fetch(nullptr, "/b", QStringLiteral("/nonexistent/b"), nullptr);
+    tasks.add(first);
+    tasks.add(second);
+    int said = 0;
+    QObject::connect(&tasks, &TransferTasks::allFinished, [&] { ++said; });
+    first->status.set(TransferStatus::Finished);
+    emit first->finished();
+    EXPECT_EQ(said, 0) << "another task is still running";
+    second->status.set(TransferStatus::Finished);
+    emit second->finished();
+    EXPECT_EQ(said, 1);
 }
 
 } // namespace

@@ -84,3 +84,33 @@ TEST(HostKeyDialog, ShowsTheFingerprintSelectableInAMonospaceFontAndAnswersWithI
         EXPECT_EQ(dialog.result(), accepted ? QDialog::Accepted : QDialog::Rejected) << text;
     }
 }
+
+TEST(KeyboardInteractiveDialog, NamesWhoAsksAndSaysWhenAPassPhraseWasWrong)
+{
+    using orvane::platform::SshPromptInfo;
+    struct Case {
+        SshPromptInfo::Purpose purpose;
+        bool retry;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {SshPromptInfo::Purpose::Server, false, "Password:"},
+        {SshPromptInfo::Purpose::KeyPassphrase, false, "请输入私钥密码"},
+        {SshPromptInfo::Purpose::KeyPassphrase, true, "私钥密码不正确，请重新输入"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SshPromptInfo info;
+        info.purpose = c.purpose;
+        info.retry = c.retry;
+        info.prompts.append({QStringLiteral("Password: "), false});
+        const QStringList texts = KeyboardInteractiveDialog::promptTexts(info);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts.first(), QString::fromUtf8(c.shown));
+        KeyboardInteractiveDialog dialog(texts.first(), QStringLiteral("跳板机 1/2: bastion"));
+        const QLabel* subject = dialog.findChild<QLabel*>(QStringLiteral("subject"));
+        ASSERT_TRUE(subject);
+        EXPECT_EQ(subject->text(), QStringLiteral("跳板机 1/2: bastion"));
+        EXPECT_TRUE(dialog.windowTitle().contains(QStringLiteral("bastion")));
+    }
+}

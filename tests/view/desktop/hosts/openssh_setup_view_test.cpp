@@ -109,8 +109,21 @@ TEST_F(OpenSshSetupViewTest, TheKeyDialogFillsItselfFromAFileAndAsksForThePassPh
         fromFile->click();
         EXPECT_TRUE(status->text().contains(QStringLiteral("密码保护"))) << status->text().toStdString();
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("CertificateNameField"))->text(), QStringLiteral("id_ed25519"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("CertificatePassField"))->setText(QStringLiteral("open sesame"));
-        dialog->findChild<QPushButton*>(QStringLiteral("CertificateOkButton"))->click();
+        // No pass phrase, then a wrong one: each is refused at the field, nothing stored.
+        auto* pass = dialog->findChild<QLineEdit*>(QStringLiteral("CertificatePassField"));
+        auto* passError = dialog->findChild<QLabel*>(QStringLiteral("CertificatePassError"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("CertificateOkButton"));
+        for (const auto& [typed, said] : {std::pair{"", "请填写私钥密码"}, std::pair{"open sesame!", "私钥密码不正确"}}) {
+            pass->setText(QString::fromUtf8(typed));
+            ok->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(passError->isHidden());
+            EXPECT_TRUE(passError->text().contains(QString::fromUtf8(said))) << passError->text().toStdString();
+            EXPECT_TRUE(core::CertificateServiceLogic::instance().state().certificates.isEmpty());
+        }
+        pass->setText(QStringLiteral("open sesame"));
+        EXPECT_TRUE(passError->isHidden());
+        ok->click();
     });
     tab.openDialog(std::nullopt);
     view::CertificateTab::keyFileChooser() = nullptr;

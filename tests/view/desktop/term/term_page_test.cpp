@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/term/term_divider.h"
@@ -326,5 +327,40 @@ TEST(TermTabClose, ClosingTheLastTabOfBothPanesGoesBackToTheHostsList)
     view::TermTab::closeTab(s->key());
     EXPECT_EQ(view::IndexLogic::instance().state.menuWidth.value(), 250);
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/hosts"));
+    platform::Registry::instance().clearForTesting();
+}
+
+TEST(TermTabTitles, TabsOfOneHostAreNumberedAndADisconnectedTabShowsARedDot)
+{
+    platform::Registry::instance().clearForTesting();
+    TermLogic& logic = TermLogic::instance();
+    auto* a1 = logic.createTerm(host(QStringLiteral("a")), core::Pane::Main);
+    auto* b = logic.createTerm(host(QStringLiteral("b")), core::Pane::Main);
+    auto* a2 = logic.createTerm(host(QStringLiteral("a")), core::Pane::Main);
+    EXPECT_EQ(view::TermTab::titleOf(a1->key(), core::Pane::Main), QStringLiteral("host a (1)"));
+    EXPECT_EQ(view::TermTab::titleOf(b->key(), core::Pane::Main), QStringLiteral("host b"));
+    EXPECT_EQ(view::TermTab::titleOf(a2->key(), core::Pane::Main), QStringLiteral("host a (2)"));
+
+    // The current tab, its session gone (nothing listens on its port): a red
+    // dot in the tab, its name still in the colour that reads on the fill.
+    view::TermTab strip(core::Pane::Main);
+    strip.resize(900, 40);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a2->status.value() == core::SessionStatus::Disconnected; }, 10000));
+    QWidget* tab = strip.tabs().last();
+    ASSERT_TRUE(tab);
+    const QImage image = tab->grab().toImage();
+    const QColor danger = view::AppColors::color(view::AppColors::danger);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += std::abs(c.red() - danger.red()) + std::abs(c.green() - danger.green()) + std::abs(c.blue() - danger.blue()) < 40;
+        }
+    }
+    EXPECT_GT(red, 20) << "the dot at the tab's start";
+
+    logic.sessions().close(a1->key());
+    EXPECT_EQ(view::TermTab::titleOf(a2->key(), core::Pane::Main), QStringLiteral("host a"));
     platform::Registry::instance().clearForTesting();
 }

@@ -111,6 +111,10 @@ QPushButton* CatalogueListTab::addDialogButtons(QVBoxLayout* layout, QWidget* co
     buttons->addStretch();
     *cancel = new QPushButton(QCoreApplication::translate("CatalogueListTab", "取消"), content);
     (*cancel)->setProperty("text-button", true);
+    // Never the dialog's default: shown without a default of its own, a
+    // dialog would make the first such button one, and Enter in the field
+    // would cancel what was typed.
+    (*cancel)->setAutoDefault(false);
     auto* ok = new QPushButton(okText, content);
     ok->setObjectName(okObjectName);
     buttons->addWidget(*cancel);

@@ -1,5 +1,8 @@
 #include "view/desktop/hosts/add/certificate_tab.h"
 
+#include "platform/ssh/private_key_text.h"
+#include "platform/ssh/ssh_private_key.h"
+
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/certificate/certificate_state.h"
 #include "view/common/widget/new_dialog.h"
@@ -105,6 +108,13 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     pass->setObjectName(QStringLiteral("CertificatePassField"));
     pass->setEchoMode(QLineEdit::Password);
     layout->addWidget(labeledField(key ? QCoreApplication::translate("CertificateTab", "私钥密码") : QCoreApplication::translate("CertificateTab", "私钥密码(可选)"), pass, content));
+    auto* passError = new QLabel(content);
+    passError->setObjectName(QStringLiteral("CertificatePassError"));
+    passError->setWordWrap(true);
+    passError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
+    passError->hide();
+    layout->addWidget(passError);
+    connect(pass, &QLineEdit::textChanged, passError, &QWidget::hide);
     connect(fromFile, &QPushButton::clicked, content, [=] {
         const QString path = keyFileChooser()(content->window());
         if (path.isEmpty())
@@ -137,6 +147,15 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
     NewDialog dialog(false, content, width, 24, window());
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     connect(ok, &QPushButton::clicked, &dialog, [&] {
+        // A key protected by a pass phrase is opened with the one given, so a
+        // wrong or missing pass phrase is found here rather than at connect.
+        const QString problem = passphraseProblem(text->toPlainText(), pass->text());
+        if (!problem.isEmpty()) {
+            passError->setText(problem);
+            passError->show();
+            pass->setFocus();
+            return;
+        }
         core::CertificateModel stored = buildCertificate(id, name->text(), text->toPlainText(), pass->text(),
                                                          key ? std::optional<qint64>(key->version) : std::nullopt);
         auto& service = core::CertificateServiceLogic::instance();
@@ -145,6 +164,22 @@ void CertificateTab::openDialog(const std::optional<core::CertificateModel>& key
             dialog.accept();
     });
     dialog.exec();
+}
+
+QString CertificateTab::passphraseProblem(const QString& keyText, const QString& passphrase)
+{
+    const QByteArray text = keyText.toUtf8();
+    const platform::PrivateKeyText info = platform::PrivateKeyText::inspect(platform::PrivateKeyText::normalize(text));
+    if (!info.encrypted)
+        return {};
+    // Stored trimmed, as the connection uses it.
+    const QByteArray phrase = passphrase.trimmed().toUtf8();
+    if (phrase.isEmpty())
+        return QCoreApplication::translate("CertificateTab", "该私钥有密码保护，请填写私钥密码");
+    QString error;
+    if (platform::SshPrivateKey::parse(text, phrase, &error).isNull())
+        return QCoreApplication::translate("CertificateTab", "私钥密码不正确");
+    return {};
 }
 
 std::function<QString(QWidget*)>& CertificateTab::keyFileChooser()

@@ -33,6 +33,11 @@ public:
     static core::CertificateModel buildCertificate(const QString& id, const QString& name, const QString& privateKey,
                                                    const QString& passPhrase, std::optional<qint64> oldVersion);
 
+    /// Why `passphrase` does not open the key `keyText` protected by a pass
+    /// phrase (missing or wrong, for the user); empty when it opens it or the
+    /// key has none. Opening a key takes a moment (its key derivation).
+    static QString passphraseProblem(const QString& keyText, const QString& passphrase);
+
     /// Chooses the file "从文件导入…" reads (a file dialog in ~/.ssh by
     /// default; tests replace it). An empty path means cancelled.
     static std::function<QString(QWidget* parent)>& keyFileChooser();

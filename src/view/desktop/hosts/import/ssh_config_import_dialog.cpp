@@ -119,7 +119,7 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
         const QString prompt = problem.isEmpty()
             ? QCoreApplication::translate("SshConfigImportDialog", "请输入 %1 的私钥密码").arg(name)
             : QCoreApplication::translate("SshConfigImportDialog", "密码不正确，请重新输入 %1 的私钥密码").arg(name);
-        KeyboardInteractiveDialog dialog(prompt, this);
+        KeyboardInteractiveDialog dialog(prompt, {}, this);
         if (dialog.exec() != QDialog::Accepted || dialog.answer().isEmpty())
             return std::nullopt;
         return dialog.answer();

@@ -79,14 +79,13 @@ bool CommandLogic::saveCommand(const QString& name, const QString& code, const Q
 
 void CommandLogic::deleteCommand(const core::CommandModel& snippet)
 {
-    if (!core::UserServiceLogic::instance().isLogin()) {
-        showToastFlat(QCoreApplication::translate("CommandLogic", "删除失败"), QCoreApplication::translate("CommandLogic", "请先登录，再进行删除命令操作"), ToastKind::Warning);
-        return;
-    }
+    // Deleted here first, signed in or not; a signed-in user's market is
+    // told afterwards and its answer never undoes the local deletion.
     if (!storedOrToast(core::CommandServiceLogic::instance().deleteCommand(snippet.id), QCoreApplication::translate("CommandLogic", "删除失败")))
         return;
     reload();
-    // The market's answer is not read: the local delete stands either way.
+    if (!core::UserServiceLogic::instance().isLogin())
+        return;
     if (const auto& unUse = core::CloudClientHooks::instance().unUseCommandMarket)
         unUse(snippet.id);
 }

@@ -59,8 +59,14 @@ CommandPage::CommandPage(QWidget* parent)
     m_add = iconButton(QStringLiteral("plus"), AppColors::color(AppColors::primary), QCoreApplication::translate("CommandPage", "创建命令"), this);
     m_add->setObjectName(QStringLiteral("AddCommandButton"));
     m_add->setAccessibleName(QCoreApplication::translate("CommandPage", "创建命令"));
+    m_groups = iconButton(QStringLiteral("folder"), AppColors::color(AppColors::primary), QCoreApplication::translate("CommandPage", "分组管理"), this);
+    m_groups->setObjectName(QStringLiteral("CommandGroupsButton"));
+    m_groups->setAccessibleName(QCoreApplication::translate("CommandPage", "分组管理"));
+    header->addWidget(m_groups);
     header->addWidget(m_add);
     layout->addLayout(header);
+    connect(m_add, &QPushButton::clicked, this, [this] { openSnippetForm(); });
+    connect(m_groups, &QPushButton::clicked, this, &CommandPage::openGroups);
 
     m_search->setObjectName(QStringLiteral("CommandSearch"));
     m_search->setPlaceholderText(QCoreApplication::translate("CommandPage", "搜索命令"));
@@ -189,6 +195,14 @@ void CommandPage::openSnippetForm(int snippetRow)
     const core::CommandModel* snippet = m_model->snippetAt(snippetRow);
     logic.state.editingCommand.set(snippet ? std::optional<core::CommandModel>(*snippet) : std::nullopt);
     logic.changeAddSelectedTab(0);
+    AddCommand::open(window());
+}
+
+void CommandPage::openGroups()
+{
+    CommandLogic& logic = CommandLogic::instance();
+    logic.state.editingCommand.set(std::nullopt);
+    logic.changeAddSelectedTab(1);
     AddCommand::open(window());
 }
 

@@ -16,7 +16,8 @@ class CommandEmptyView;
 class CommandListModel;
 
 /// The snippets view of the terminal page's side panel: a header with the
-/// add button, a search field, a row leading back while a group is
+/// group button (the add dialog on its groups tab) and the add button (the
+/// add dialog on an empty snippet form), a search field, a row leading back while a group is
 /// browsed, and the list of groups and snippets (or the empty state).
 ///
 /// A click on a group opens it; a click on a snippet, or Enter on it, opens
@@ -32,6 +33,7 @@ public:
     CommandListModel* model() const { return m_model; }
     QLineEdit* searchField() const { return m_search; }
     QPushButton* addButton() const { return m_add; }
+    QPushButton* groupsButton() const { return m_groups; }
     /// The row leading back to the top level (hidden at the top level).
     QPushButton* backRow() const { return m_back; }
     CommandEmptyView* emptyView() const { return m_empty; }
@@ -43,6 +45,8 @@ public:
     QMenu* openRowMenu(int row, const QPoint& globalPos);
     /// Opens the add dialog on the snippet form: empty, or for `snippetRow`.
     void openSnippetForm(int snippetRow = -1);
+    /// Opens the add dialog on its groups tab.
+    void openGroups();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +57,7 @@ private:
     CommandListModel* m_model;
     QLineEdit* m_search;
     QPushButton* m_add;
+    QPushButton* m_groups;
     QPushButton* m_back;
     QLabel* m_backName;
     QStackedWidget* m_body;

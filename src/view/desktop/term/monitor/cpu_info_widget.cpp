@@ -39,13 +39,18 @@ QLabel* oneLine(QWidget* parent)
 
 } // namespace
 
+namespace {
+constexpr int captionClearance = 34;
+} // namespace
+
 CpuInfoWidget::CpuInfoWidget(core::TermModel* session, QWidget* parent)
     : QWidget(parent), m_session(session), m_monitor(session->monitor())
 {
     setObjectName(QStringLiteral("CpuInfoWidget"));
     const AppTheme theme = CustomAppTheme::current();
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The window's caption buttons (30 px) sit over the panel's top edge.
+    outer->setContentsMargins(0, captionClearance, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

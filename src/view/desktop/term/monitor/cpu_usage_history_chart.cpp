@@ -62,7 +62,9 @@ CpuUsageHistoryChart::CpuUsageHistoryChart(QWidget* parent)
         axis->setGridLinePen(pen);
         axis->setMinorGridLineVisible(false);
     }
-    m_y->setRange(0, 100);
+    // A little room above 100 %, so a busy host's line is not drawn on the
+    // plot's edge, where it looked like an empty frame.
+    m_y->setRange(0, 105);
     m_chart->addAxis(m_x, Qt::AlignBottom);
     m_chart->addAxis(m_y, Qt::AlignLeft);
     rebuild();
@@ -125,7 +127,10 @@ void CpuUsageHistoryChart::rebuild()
             QPen pen(color);
             pen.setWidthF(2);
             area->setPen(pen);
-            area->setBrush(withAlpha(color, 0.05 * color.alphaF()));
+            // The average's area is filled so its level reads at a glance;
+            // the cores' areas stay faint, as they overlap.
+            const double fill = series.key == QLatin1String("avg") ? 0.3 : 0.06;
+            area->setBrush(withAlpha(color, fill * color.alphaF()));
             m_chart->addSeries(area);
             area->attachAxis(m_x);
             area->attachAxis(m_y);
@@ -138,6 +143,8 @@ void CpuUsageHistoryChart::rebuild()
         for (const core::CpuUsagePoint& point : m_history[i].points)
             points.append(QPointF(double(point.timestamp), point.usage));
         area->upperSeries()->replace(points);
+        // A single reading draws no line: shown as a point until the next one.
+        area->setPointsVisible(points.size() == 1);
     }
     const auto [low, high] = timeSpan();
     m_x->setRange(double(low), double(high));

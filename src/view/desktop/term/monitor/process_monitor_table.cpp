@@ -5,11 +5,14 @@
 #include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/theme/monitor_colors.h"
+#include "view/desktop/term/monitor/all_processes_dialog.h"
 #include "view/desktop/term/monitor/process_details_sheet.h"
 #include "view/desktop/term/monitor/process_table_model.h"
 
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -82,7 +85,20 @@ ProcessMonitorTable::ProcessMonitorTable(core::SessionMonitor* monitor, QWidget*
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
     title->setFont(titleFont);
-    layout->addWidget(title);
+    // The top 8 here; every process, searchable, in a dialog of its own.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    m_all = new QPushButton(QCoreApplication::translate("ProcessMonitorTable", "全部进程"), this);
+    m_all->setObjectName(QStringLiteral("AllProcessesButton"));
+    m_all->setProperty("text-button", true);
+    m_all->setCursor(Qt::PointingHandCursor);
+    titleRow->addWidget(m_all);
+    layout->addLayout(titleRow);
+    connect(m_all, &QPushButton::clicked, this, [this] {
+        if (m_monitor)
+            AllProcessesDialog::open(m_monitor, window());
+    });
 
     m_table->setModel(m_model);
     m_table->setItemDelegate(new ProcessRowDelegate(m_table));

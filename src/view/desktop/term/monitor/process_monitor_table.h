@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QTableView;
 
@@ -17,13 +18,16 @@ class ProcessTableModel;
 
 /// The monitor view's process table: the session's top processes, highest
 /// CPU share first, refreshed with every process reading. A click on a row
-/// opens the process's details, from which it can be killed.
+/// opens the process's details, from which it can be killed; "全部进程"
+/// lists every process, so an idle one can be found and killed too.
 class ProcessMonitorTable : public QWidget {
     Q_OBJECT
 public:
     explicit ProcessMonitorTable(core::SessionMonitor* monitor, QWidget* parent = nullptr);
 
     QTableView* table() const { return m_table; }
+    /// "全部进程": every process of the host, searchable.
+    QPushButton* allButton() const { return m_all; }
     ProcessTableModel* model() const { return m_model; }
     /// Opens the details of the process in `row`.
     void showProcessDetails(int row);
@@ -38,6 +42,7 @@ private:
     QPointer<core::SessionMonitor> m_monitor;
     ProcessTableModel* m_model;
     QTableView* m_table;
+    QPushButton* m_all = nullptr;
     QLabel* m_empty;
     QStackedWidget* m_stack;
 };

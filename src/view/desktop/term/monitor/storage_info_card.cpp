@@ -125,7 +125,7 @@ void StorageInfoCard::paintEvent(QPaintEvent*)
 
         font.setPixelSize(12);
         p.setFont(font);
-        const QString sizes = core::FileSystemData::formatKBRounded(qMax<qint64>(0, info.size - info.available)) +
+        const QString sizes = core::FileSystemData::formatKBRounded(info.used) +
             QStringLiteral(" / ") + core::FileSystemData::formatKBRounded(info.size);
         const QFontMetricsF metrics(font);
         const double sizesWidth = metrics.horizontalAdvance(sizes);

@@ -51,6 +51,8 @@ SupervisoryControl::SupervisoryControl(core::TermModel* session, QWidget* parent
     const QColor entryText = withAlpha(theme.onSurface, 0.7);
     const QColor figureText = withAlpha(theme.onSurface, 0.8);
     auto* row = new QHBoxLayout(this);
+    // The bar decides what it shows at the width it is given (`fitEntries`).
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     row->setContentsMargins(10, 3, 10, 3);
     row->setSpacing(14);
 
@@ -78,6 +80,7 @@ SupervisoryControl::SupervisoryControl(core::TermModel* session, QWidget* parent
         auto* label = new QLabel(look.label, group);
         label->setStyleSheet(figureStyle(entryText, 12));
         layout->addWidget(label);
+        m_entryTexts << label;
         const auto pressed = action->pressed;
         group->onClick = [this, pressed] {
             if (m_session)
@@ -191,6 +194,36 @@ QString SupervisoryControl::downloadText() const
     return rateText(m_monitor->networkInfo.value().shown(m_monitor->selectedInterface.value()), false);
 }
 
+void SupervisoryControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitEntries();
+}
+
+void SupervisoryControl::fitEntries()
+{
+    // With labels when they fit beside the figures, else icons only: the
+    // bar never squeezes its entries into each other or cuts the figures.
+    for (QLabel* label : m_entryTexts)
+        label->setVisible(false);
+    layout()->invalidate();
+    m_compactMinimum = layout()->minimumSize().width();
+    for (QLabel* label : m_entryTexts)
+        label->setVisible(true);
+    layout()->invalidate();
+    const bool compact = layout()->minimumSize().width() > width();
+    for (QLabel* label : m_entryTexts)
+        label->setVisible(!compact);
+    m_compact = compact;
+    updateGeometry();
+}
+
+QSize SupervisoryControl::minimumSizeHint() const
+{
+    // As narrow as the icons-only bar: the labels give way first.
+    return {m_compactMinimum, QWidget::minimumSizeHint().height()};
+}
+
 QStringList SupervisoryControl::entryLabels() const
 {
     return m_entryLabels;
@@ -203,6 +236,7 @@ void SupervisoryControl::refresh()
     m_disk->setText(diskText());
     m_up->setText(uploadText());
     m_down->setText(downloadText());
+    fitEntries();
 }
 
 void SupervisoryControl::chooseInterface()

@@ -33,13 +33,25 @@ public:
 
     /// Opens the "选择网卡" dialog (what a click on the rates does).
     void chooseInterface();
+    /// True while the entries show their icons only: the bar is too narrow
+    /// for their labels beside the figures (the labels stay in the tooltips).
+    bool compact() const { return m_compact; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void fitEntries();
 
     QPointer<core::TermModel> m_session;
     core::SessionMonitor* m_monitor;
     QStringList m_entryLabels;
+    QList<QLabel*> m_entryTexts;
+    bool m_compact = false;
+    int m_compactMinimum = 0;
     QLabel* m_cpu = nullptr;
     QLabel* m_memory = nullptr;
     QLabel* m_disk = nullptr;

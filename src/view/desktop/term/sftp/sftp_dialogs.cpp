@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QCoreApplication>
 
@@ -24,6 +25,8 @@ struct Frame {
     QVBoxLayout* layout;
     QPushButton* cancel;
     QPushButton* ok;
+    QLineEdit* field = nullptr;  ///< focused once shown, with `selection` selected
+    int selection = 0;
 };
 
 Frame frame(const QString& title, const QString& cancelText, const QString& okText, bool danger)
@@ -39,7 +42,7 @@ Frame frame(const QString& title, const QString& cancelText, const QString& okTe
     ok->setDefault(true);
     if (danger)
         ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(AppColors::css(AppColors::danger)));
-    return {content, layout, cancel, ok};
+    return {content, layout, cancel, ok, nullptr, 0};
 }
 
 bool run(Frame& f, QWidget* parent, int width)
@@ -53,10 +56,26 @@ bool run(Frame& f, QWidget* parent, int width)
     NewDialog dialog(false, f.content, width, 20, parent ? parent->window() : nullptr);
     QObject::connect(f.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(f.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    // Focus is given once the dialog shows: set before, it is lost when the
+    // content moves into the dialog.
+    if (QLineEdit* field = f.field) {
+        const int selection = f.selection;
+        QTimer::singleShot(0, field, [field, selection] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->setSelection(0, selection);
+        });
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace
+
+qsizetype SftpDialogs::nameStemLength(const QString& name)
+{
+    // "archive.tar.gz" selects "archive.tar"; ".bashrc" and "README" whole.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : name.size();
+}
 
 std::optional<QString> SftpDialogs::askText(QWidget* parent, const QString& title, const QString& hint,
                                             const QString& text, const QString& cancelText, const QString& okText)
@@ -70,11 +89,14 @@ std::optional<QString> SftpDialogs::askText(QWidget* parent, const QString& titl
     f.ok->setEnabled(!text.isEmpty());
     QObject::connect(field, &QLineEdit::textChanged, f.ok, [ok = f.ok](const QString& t) { ok->setEnabled(!t.isEmpty()); });
     QObject::connect(field, &QLineEdit::returnPressed, f.ok, &QPushButton::click);
-    field->setFocus();
-    field->selectAll();
-    if (!run(f, parent, 380) || field->text().isEmpty())
+    f.field = field;
+    f.selection = int(nameStemLength(text));
+    // Read as it changes: the field goes with the dialog.
+    QString answer = text;
+    QObject::connect(field, &QLineEdit::textChanged, [&answer](const QString& t) { answer = t; });
+    if (!run(f, parent, 380) || answer.isEmpty())
         return std::nullopt;
-    return field->text();
+    return answer;
 }
 
 bool SftpDialogs::confirm(QWidget* parent, const QString& title, const QString& message)
@@ -115,10 +137,13 @@ std::optional<quint32> SftpDialogs::askPermissions(QWidget* parent, const QStrin
     }
     f.layout->addLayout(grid);
     f.layout->addWidget(octal);
+    // Read as it changes: the field goes with the dialog.
+    QString typed = octal->text();
+    QObject::connect(octal, &QLineEdit::textChanged, [&typed](const QString& t) { typed = t; });
     if (!run(f, parent, 380))
         return std::nullopt;
     bool ok = false;
-    const quint32 chosen = octal->text().toUInt(&ok, 8);
+    const quint32 chosen = typed.toUInt(&ok, 8);
     return ok ? std::optional<quint32>(chosen & 07777) : std::nullopt;
 }
 

@@ -111,8 +111,7 @@ SftpWidget::SftpWidget(core::TermModel* session, QWidget* parent)
     });
     connect(m_transfers, &TransferPanel::closeRequested, this, [this] { showTransfers(false); });
 
-    connect(&m_files->pathText, &platform::ObservableBase::changed, this,
-            [this] { m_path->setText(m_files->pathText.value()); });
+    connect(&m_files->pathText, &platform::ObservableBase::changed, this, &SftpWidget::showPath);
     connect(&m_files->availability, &platform::ObservableBase::changed, this, [this] {
         updateAvailability();
         if (m_files->availability.value() == SessionFiles::Availability::Ready)
@@ -121,7 +120,7 @@ SftpWidget::SftpWidget(core::TermModel* session, QWidget* parent)
     connect(&m_files->error, &platform::ObservableBase::changed, this, &SftpWidget::updateAvailability);
     connect(&m_files->loading, &platform::ObservableBase::changed, this, &SftpWidget::updateAvailability);
     connect(&core::TransferTasks::instance().unfinished, &platform::ObservableBase::changed, this, &SftpWidget::updateBadge);
-    m_path->setText(m_files->pathText.value());
+    showPath();
     updateAvailability();
     updateBadge();
     m_files->ensureLoaded();
@@ -135,6 +134,7 @@ void SftpWidget::buildToolRow()
     m_path->setAccessibleName(QCoreApplication::translate("SftpWidget", "路径"));
     m_path->setClearButtonEnabled(false);
     connect(m_path, &QLineEdit::returnPressed, this, [this] { m_files->navigate(m_path->text().toUtf8()); });
+    m_path->installEventFilter(this);
     row->addWidget(m_path, 1);
     const QColor primary = AppColors::color(AppColors::primary);
     QPushButton* newFolder = iconButton(QStringLiteral("new_folder"), primary, QCoreApplication::translate("SftpWidget", "新建文件夹"), this);
@@ -162,6 +162,20 @@ void SftpWidget::buildToolRow()
         m_path->setFocus();
         m_path->selectAll();
     }, Qt::WidgetWithChildrenShortcut);
+}
+
+void SftpWidget::showPath()
+{
+    const QString path = m_files->pathText.value();
+    m_path->setToolTip(path);
+    if (m_path->hasFocus()) {
+        m_path->setText(path);
+        return;
+    }
+    const QMargins margins = m_path->textMargins();
+    const int room = m_path->contentsRect().width() - margins.left() - margins.right() - 8;
+    m_path->setText(m_path->fontMetrics().elidedText(path, Qt::ElideLeft, std::max(room, 0)));
+    m_path->setCursorPosition(0);
 }
 
 void SftpWidget::updateBadge()
@@ -220,10 +234,12 @@ void SftpWidget::openEntryMenu(const QModelIndex& index, const QPoint& globalPos
     if (item.isFolder()) {
         add(QStringLiteral("folder_open"), 0, QCoreApplication::translate("SftpWidget", "进入"), [this, item] { m_files->navigate(item.rawName); });
     } else if (item.regularFile && editHandler()) {
+        // A link to a file opens its target: a save then keeps the link.
+        const QByteArray path = item.linkTarget.isEmpty() ? m_files->pathOf(item.rawName) : item.linkTarget;
         add(QStringLiteral("edit"), 0, QCoreApplication::translate("SftpWidget", "打开/编辑(使用系统默认)"),
-            [this, item] { editHandler()(m_session, m_files->pathOf(item.rawName), false); });
+            [this, path] { editHandler()(m_session, path, false); });
         add(QStringLiteral("edit"), AppColors::fileVideo, QCoreApplication::translate("SftpWidget", "使用内部编辑"),
-            [this, item] { editHandler()(m_session, m_files->pathOf(item.rawName), true); });
+            [this, path] { editHandler()(m_session, path, true); });
     }
     add(QStringLiteral("new_folder"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件夹"), [this] { createFolder(); });
     add(QStringLiteral("file"), AppColors::fileFolder, QCoreApplication::translate("SftpWidget", "新建文件"), [this] { createFile(); });
@@ -399,6 +415,13 @@ void SftpWidget::resizeEvent(QResizeEvent* event)
 
 bool SftpWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_path
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Resize)) {
+        // Edited as a whole; shown cut with "…" otherwise.
+        if (event->type() != QEvent::FocusIn || m_path->text() != m_files->pathText.value())
+            showPath();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_list->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);

@@ -40,6 +40,9 @@ public:
 
     /// The transfer panel is shown.
     bool transfersShown() const { return m_transfersShown; }
+    /// The path bar: the whole path while it is edited; otherwise a long
+    /// path is cut at its start with "…", the whole one in its tool tip.
+    QLineEdit* pathBar() const { return m_path; }
     void showTransfers(bool shown);
 
 protected:
@@ -48,6 +51,7 @@ protected:
 
 private:
     void buildToolRow();
+    void showPath();
     void updateAvailability();
     void updateBadge();
     void activate(const QModelIndex& index);

@@ -158,10 +158,19 @@ void wireSftp()
                 showToastFlat(QCoreApplication::translate("SftpWiring", "解压完成"), QCoreApplication::translate("SftpWiring", "文件夹内容已恢复"), ToastKind::Success);
         }
     });
-    QObject::connect(&tasks, &TransferTasks::allFinished, &tasks, [](core::TermModel*) {
+    QObject::connect(&tasks, &TransferTasks::allFinished, &tasks, [] {
         showToastFlat(QCoreApplication::translate("SftpWiring", "传输完毕"), QCoreApplication::translate("SftpWiring", "所有任务已传输完毕"), ToastKind::Success);
     });
+    QObject::connect(&tasks, &TransferTasks::archiveSent, &tasks, [](TransferTask*) {
+        showToastFlat(QCoreApplication::translate("SftpWiring", "上传成功"), QCoreApplication::translate("SftpWiring", "打包文件上传成功，准备解压..."),
+                      ToastKind::Success);
+    });
     QObject::connect(&tasks, &TransferTasks::taskFailed, &tasks, [](TransferTask* task) {
+        if (task->packingFailed()) {
+            showToastFlat(QCoreApplication::translate("SftpWiring", "上传失败"), task->title() + QStringLiteral(": ") + task->error.value(),
+                          ToastKind::Error);
+            return;
+        }
         const QString title = task->direction() == core::TransferDirection::Upload ? QCoreApplication::translate("SftpWiring", "文件上传失败")
                                                                                    : QCoreApplication::translate("SftpWiring", "文件下载失败");
         showToastFlat(title, task->title() + QStringLiteral(": ") + task->error.value(), ToastKind::Warning);

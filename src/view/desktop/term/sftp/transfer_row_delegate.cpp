@@ -1,5 +1,6 @@
 #include "view/desktop/term/sftp/transfer_row_delegate.h"
 
+#include "core/session/sftp/file_item.h"
 #include "core/session/sftp/transfer_task.h"
 #include "view/common/icons/icons.h"
 #include "view/common/theme/app_colors.h"
@@ -28,9 +29,12 @@ core::TransferTask* taskOf(const QModelIndex& index)
     return model ? model->taskAt(index.row()) : nullptr;
 }
 
-QString kilobytes(qint64 bytes)
+// "1:05" or "1:02:05".
+QString duration(qint64 seconds)
 {
-    return QString::number(qRound64(double(std::max<qint64>(bytes, 1024)) / 1024.0));
+    const qint64 h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
+                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
 
 QString iconOf(TransferRowDelegate::Button button, const TransferTask& task)
@@ -64,8 +68,13 @@ QString tooltipOf(TransferRowDelegate::Button button, const TransferTask& task)
 
 QString TransferRowDelegate::figuresOf(const TransferTask& task)
 {
-    const QString figures = kilobytes(task.transferred.value()) + QStringLiteral("kb/") + kilobytes(task.fileSize.value())
-        + QStringLiteral("kb");
+    QString figures = core::FileItem::formatSize(task.transferred.value()) + QStringLiteral(" / ")
+        + (task.fileSize.value() >= 0 ? core::FileItem::formatSize(task.fileSize.value()) : QStringLiteral("?"));
+    if (task.status.value() == TransferStatus::Transferring && task.rate() > 0) {
+        figures += QStringLiteral("  ") + core::FileItem::formatSize(qint64(task.rate())) + QStringLiteral("/s");
+        if (const qint64 left = task.secondsLeft(); left >= 0)
+            figures += QStringLiteral("  ") + QCoreApplication::translate("TransferRowDelegate", "剩余 %1").arg(duration(left));
+    }
     switch (task.status.value()) {
     case TransferStatus::Packing: return QCoreApplication::translate("TransferRowDelegate", "正在打包…");
     case TransferStatus::Paused: return QCoreApplication::translate("TransferRowDelegate", "已暂停") + QStringLiteral("  ") + figures;

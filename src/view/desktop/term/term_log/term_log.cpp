@@ -1,6 +1,7 @@
 #include "view/desktop/term/term_log/term_log.h"
 
 #include "core/common/theme/replay_scheme.h"
+#include "core/logic/term/term_recorder.h"
 #include "core/logic/term/term_log_manager.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/terminal/terminal_emulator.h"
@@ -170,7 +171,13 @@ bool TermLog::select(const QString& path)
             m_list->setCurrentRow(i);
     }
     m_replay->clearAndHome();
-    m_replay->writeText(core::TermLogManager::forReplay(*text));
+    // The marker lines the recorder writes are in the file's own words; they
+    // are shown in the interface's language.
+    QString shown = core::TermLogManager::forReplay(*text);
+    shown.replace(core::TermRecorder::markerOpening(),
+                  QCoreApplication::translate("TermLog", "---- 清屏/重置命令触发（检测到控制序列: "));
+    shown.replace(core::TermRecorder::markerClosing(), QCoreApplication::translate("TermLog", "）----"));
+    m_replay->writeText(shown);
     m_view->update();
     return true;
 }

@@ -137,12 +137,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setMouseTracking(true);
-        QString name;
-        if (core::TermModel* s = TermLogic::sessions().session(key))
-            name = s->host().name;
+        const QString name = TermTab::titleOf(key, pane);
         setAccessibleName(name);
-        // Room for the name and the close cross; the name is elided beyond the maximum.
-        const int wanted = fontMetrics().horizontalAdvance(name) + 12 + 28;
+        // Room for the state dot, the name and the close cross; the name is
+        // elided beyond the maximum.
+        const int wanted = fontMetrics().horizontalAdvance(name) + 12 + 14 + 28;
         resize(std::clamp(wanted, minimumWidth, maximumWidth), 34);
     }
 
@@ -179,14 +178,23 @@ protected:
             p.setPen(QPen(current ? palette().color(QPalette::WindowText) : primary, 1.5));
             p.drawPath(shape);
         }
-        QColor text = current ? TermTab::textOn(primary) : palette().color(QPalette::WindowText);
-        if (s->status.value() == core::SessionStatus::Disconnected)
-            text = AppColors::color(AppColors::danger);
+        const QColor text = current ? TermTab::textOn(primary) : palette().color(QPalette::WindowText);
+        int left = 12;
+        if (s->status.value() == core::SessionStatus::Disconnected) {
+            // A red dot ringed in the text's colour: it reads on the current
+            // tab's primary fill, where red text did not.
+            const QPointF centre(left + 4, height() / 2.0);
+            p.setPen(QPen(text, 1.5));
+            p.setBrush(AppColors::color(AppColors::danger));
+            p.drawEllipse(centre, 4.5, 4.5);
+            p.setBrush(Qt::NoBrush);
+            left += 14;
+        }
         p.setPen(text);
         p.setFont(font());
-        const QRect textRect = rect().adjusted(12, 0, m_hover ? -28 : -12, 0);
+        const QRect textRect = rect().adjusted(left, 0, m_hover ? -28 : -12, 0);
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(s->host().name, Qt::ElideRight, textRect.width()));
+                   fontMetrics().elidedText(TermTab::titleOf(m_key, m_pane), Qt::ElideRight, textRect.width()));
         if (m_hover)
             p.drawPixmap(closeRect().topLeft(), Icons::pixmap(QStringLiteral("close"), text, 14, dpr));
         if (fade) {
@@ -434,6 +442,25 @@ void TermTab::showCurrentTab()
         animateTo(m_row->offsetShowing(tab, 20));
         m_followCurrent = true;
     }
+}
+
+QString TermTab::titleOf(const QString& key, core::Pane pane)
+{
+    const core::SessionManager& sessions = TermLogic::sessions();
+    const core::TermModel* session = sessions.session(key);
+    if (!session)
+        return {};
+    int count = 0;
+    int position = 0;
+    for (const QString& other : sessions.state.keys(pane).items()) {
+        const core::TermModel* s = sessions.session(other);
+        if (!s || s->host().id != session->host().id)
+            continue;
+        ++count;
+        if (other == key)
+            position = count;
+    }
+    return count > 1 ? QStringLiteral("%1 (%2)").arg(session->host().name).arg(position) : session->host().name;
 }
 
 void TermTab::rebuild()

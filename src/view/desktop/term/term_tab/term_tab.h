@@ -13,8 +13,9 @@ namespace orvane::view {
 class TabRow;
 
 /// The tab strip of one pane: (main pane) the menu button, "+", scroll
-/// buttons and one tab per session with its host name, a close cross on
-/// hover, red text when disconnected and the current tab in the primary colour.
+/// buttons and one tab per session with its host name (numbered when the
+/// pane holds several tabs of one host), a close cross on hover, a red dot
+/// when disconnected and the current tab in the primary colour.
 class TermTab : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
 
     /// Black or white, whichever reads on `background` (black above luminance 0.5).
     static QColor textOn(const QColor& background);
+    /// The tab's title: the host's name, followed by " (n)" when the pane
+    /// holds more than one tab of that host (n counts them in the row's order).
+    static QString titleOf(const QString& key, core::Pane pane);
     /// Closes a session from its tab; when both panes are then empty the
     /// hosts list shows with the menu expanded to 250.
     static void closeTab(const QString& key);

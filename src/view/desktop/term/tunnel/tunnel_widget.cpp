@@ -110,10 +110,13 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     m_targetPort->setAccessibleName(QCoreApplication::translate("TunnelWidget", "目标端口"));
     form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "本地地址"), m_localAddress, this), 3);
     form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "端口"), m_localPort, this), 2);
-    auto* arrow = new QLabel(QStringLiteral("→"), this);
-    arrow->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    form->addWidget(arrow);
-    form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "目标地址"), m_targetAddress, this), 3);
+    m_arrow = new QLabel(QStringLiteral("→"), this);
+    m_arrow->setObjectName(QStringLiteral("TunnelArrow"));
+    m_arrow->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    form->addWidget(m_arrow);
+    QWidget* target = labeledField(QCoreApplication::translate("TunnelWidget", "目标地址"), m_targetAddress, this);
+    m_targetCaption = target->findChild<QLabel*>();
+    form->addWidget(target, 3);
     form->addWidget(labeledField(QCoreApplication::translate("TunnelWidget", "端口"), m_targetPort, this), 2);
     layout->addLayout(form);
     m_remark = field(QString(), QCoreApplication::translate("TunnelWidget", "备注"), this);
@@ -188,6 +191,13 @@ void TunnelWidget::setTunnelMode(int mode)
     m_mode = mode == 1 ? 1 : 0;
     m_localButton->setChecked(m_mode == 0);
     m_remoteButton->setChecked(m_mode == 1);
+    // The form reads the way the connections go: from the listener to the
+    // target, here to the host, or from the host back here.
+    m_arrow->setText(m_mode == 0 ? QStringLiteral("→") : QStringLiteral("←"));
+    m_targetCaption->setText(m_mode == 0 ? QCoreApplication::translate("TunnelWidget", "目标地址")
+                                         : QCoreApplication::translate("TunnelWidget", "远程监听地址"));
+    m_targetAddress->setPlaceholderText(m_targetCaption->text());
+    m_targetAddress->setAccessibleName(m_targetCaption->text());
     updateTips();
 }
 
@@ -354,29 +364,37 @@ void TunnelWidget::toggle(const QString& uuid)
                                    [&](const core::ForwardModel& r) { return r.uuid == uuid; });
     if (rule == m_rules.cend())
         return;
-    if (!m_tunnels->isActive(uuid)) {
+    // Started or stopped, the choice is stored for the next connect.
+    if (!m_tunnels->isActive(uuid))
         m_tunnels->start(*rule);
-        return;
-    }
-    core::ForwardModel stopped = *rule;
-    stopped.isRunning = false;
-    m_tunnels->stop(uuid);
-    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().addForward(stopped); !status.ok())
-        showToastFlat(QCoreApplication::translate("TunnelWidget", "保存失败"), status.error(), ToastKind::Error);
+    else
+        m_tunnels->stop(uuid);
 }
 
 void TunnelWidget::remove(const QString& uuid)
 {
+    const auto rule = std::find_if(m_rules.cbegin(), m_rules.cend(),
+                                   [&](const core::ForwardModel& r) { return r.uuid == uuid; });
+    const QString name = rule != m_rules.cend() ? rule->name : QString();
+    // A running tunnel says it stopped; one that was not running says it is gone.
+    const bool wasActive = m_tunnels->isActive(uuid);
     m_tunnels->stop(uuid);
-    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().deleteForward(uuid); !status.ok())
+    if (const core::StoreStatus status = core::ForwardServiceLogic::instance().deleteForward(uuid); !status.ok()) {
         showToastFlat(QCoreApplication::translate("TunnelWidget", "删除失败"), status.error(), ToastKind::Error);
+        return;
+    }
+    if (!wasActive)
+        showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), prefixed(name, QCoreApplication::translate("TunnelWidget", "该隧道已删除")),
+                      ToastKind::Success);
 }
 
 void watchTunnels(core::TermModel* session)
 {
     core::SessionTunnels* tunnels = core::SessionTunnels::attach(session);
-    QObject::connect(tunnels, &core::SessionTunnels::started, tunnels, [](const QString&, const QString& name) {
-        showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), prefixed(name, QCoreApplication::translate("TunnelWidget", "该隧道已启动")), ToastKind::Success);
+    // Said when the user started it; a tunnel the connect started is seen in its dialog.
+    QObject::connect(tunnels, &core::SessionTunnels::started, tunnels, [](const QString&, const QString& name, bool byUser) {
+        if (byUser)
+            showToastFlat(QCoreApplication::translate("TunnelWidget", "提示"), prefixed(name, QCoreApplication::translate("TunnelWidget", "该隧道已启动")), ToastKind::Success);
     });
     QObject::connect(tunnels, &core::SessionTunnels::failed, tunnels,
                      [](const QString&, const QString& name, const QString& error, bool refusedByHost) {

@@ -83,6 +83,8 @@ private:
     QLineEdit* m_targetPort = nullptr;
     QLineEdit* m_remark = nullptr;
     QLabel* m_tips = nullptr;
+    QLabel* m_arrow = nullptr;
+    QLabel* m_targetCaption = nullptr;
     QPushButton* m_localButton = nullptr;
     QPushButton* m_remoteButton = nullptr;
     int m_mode = 0;

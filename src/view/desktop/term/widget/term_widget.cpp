@@ -171,8 +171,9 @@ void TermWidget::placeZmodemStrip()
 {
     // Top right, clear of the scroll bar: the progress line at the cursor
     // stays in sight.
-    m_zmodemStrip->adjustSize();
     const int margin = 12;
+    // Never wider than the terminal: its cancel button stays in reach.
+    m_zmodemStrip->fitTo(std::max(0, width() - 2 * margin - 14));
     m_zmodemStrip->move(std::max(margin, width() - m_zmodemStrip->width() - margin - 14), margin);
     m_zmodemStrip->raise();
 }
@@ -323,8 +324,8 @@ bool TermWidget::handleKeyEvent(QKeyEvent* event)
         insertCommand(m_hints[m_selectedHint]);
         return true;
     }
-    if (const std::optional<QString> line = typedLine())
-        processCommand(*line);
+    if (m_session)
+        m_session->followCommandLine(typedLine().value_or(QString()));
     startLine();
     resetCommand();
     return false;
@@ -462,25 +463,6 @@ void TermWidget::resetCommand()
     m_hints.clear();
     m_selectedHint = -1;
     m_popup->hide();
-}
-
-void TermWidget::processCommand(const QString& command)
-{
-    if (const auto argument = core::TermHints::cdArgument(command))
-        updateCurrentDirectory(*argument);
-}
-
-void TermWidget::updateCurrentDirectory(const QString& argument)
-{
-    if (!m_session)
-        return;
-    const QString target =
-        core::TermHints::resolveDirectory(m_session->currentPath.value(), argument, m_session->homeDir());
-    QPointer<core::TermModel> session = m_session;
-    m_session->checkServerPathExist(target, [session, target](bool exists) {
-        if (session && exists)
-            session->currentPath.set(target);
-    });
 }
 
 void TermWidget::pasteClipboard()

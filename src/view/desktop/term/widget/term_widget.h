@@ -46,9 +46,6 @@ public:
     void filterCommands(const QString& text);
     void insertCommand(const core::ShortcutCommandPtr& hint);
     void resetCommand();
-    /// Follows a "cd" in `command`, the command line as typed (no prompt).
-    void processCommand(const QString& command);
-    void updateCurrentDirectory(const QString& argument);
     void runShortcut(const QString& name);
 
     QString inputText() const { return m_inputText; }

@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <functional>
+
 namespace orvane::view {
 
 ZmodemStrip::ZmodemStrip(QWidget* parent) : QFrame(parent)
@@ -45,9 +47,10 @@ ZmodemStrip::ZmodemStrip(QWidget* parent) : QFrame(parent)
 
 QString ZmodemStrip::figures(const core::ZmodemTransfer& transfer)
 {
-    QString text = core::FileItem::formatSize(transfer.position);
+    // Counted from where the file's bytes began: a resumed file from its offset.
+    QString text = core::FileItem::formatSize(transfer.position - transfer.start);
     if (transfer.size >= 0)
-        text += QStringLiteral(" / ") + core::FileItem::formatSize(transfer.size);
+        text += QStringLiteral(" / ") + core::FileItem::formatSize(transfer.size - transfer.start);
     if (transfer.bytesPerSecond > 0)
         text += QStringLiteral(" · ") + core::FileItem::formatSize(qint64(transfer.bytesPerSecond)) + QStringLiteral("/s");
     return text;
@@ -68,12 +71,42 @@ void ZmodemStrip::retranslate()
     m_file->setText(m_file->fontMetrics().elidedText(name, Qt::ElideMiddle, m_file->maximumWidth()));
     m_file->setToolTip(name);
     m_bar->setVisible(!waiting && m_transfer.size >= 0);
-    m_bar->setValue(m_transfer.size > 0 ? int(1000 * m_transfer.position / m_transfer.size) : 1000);
+    const qint64 whole = m_transfer.size - m_transfer.start;
+    m_bar->setValue(whole > 0 ? int(1000 * (m_transfer.position - m_transfer.start) / whole) : 1000);
     m_figures->setVisible(!waiting);
     m_figures->setText(figures(m_transfer));
     m_cancel->setText(QCoreApplication::translate("ZmodemStrip", "取消"));
     m_cancel->setToolTip(QCoreApplication::translate("ZmodemStrip", "取消传输") + QStringLiteral(" (Esc)"));
-    adjustSize();
+    if (m_room >= 0)
+        fitTo(m_room);
+    else
+        adjustSize();
+}
+
+void ZmodemStrip::fitTo(int room)
+{
+    m_room = room;
+    const bool waiting = m_transfer.name.isEmpty();
+    m_file->setMinimumWidth(80);
+    m_bar->setVisible(!waiting && m_transfer.size >= 0);
+    m_direction->setVisible(true);
+    m_file->setVisible(true);
+    layout()->invalidate();
+    // What goes when it does not fit, in this order.
+    const std::initializer_list<std::function<void()>> steps = {
+        [this] { m_file->setMinimumWidth(24); },
+        [this] { m_bar->setVisible(false); },
+        [this] { m_direction->setVisible(false); },
+        [this] { m_file->setVisible(false); },
+    };
+    for (const auto& step : steps) {
+        if (minimumSizeHint().width() <= room)
+            break;
+        step();
+        layout()->invalidate();
+    }
+    const QSize wanted = sizeHint();
+    resize(std::min(wanted.width(), std::max(room, minimumSizeHint().width())), wanted.height());
 }
 
 void ZmodemStrip::changeEvent(QEvent* event)

@@ -28,6 +28,10 @@ public:
     /// while unknown.
     static QString figures(const core::ZmodemTransfer& transfer);
 
+    /// Sizes the strip to at most `room` pixels wide: the file name gives
+    /// way first, then the bar and the direction; the cancel button stays.
+    void fitTo(int room);
+
     QString fileText() const;
     QString figuresText() const;
     QPushButton* cancelButton() const { return m_cancel; }
@@ -41,6 +45,7 @@ protected:
 
 private:
     void retranslate();
+    int m_room = -1;
 
     core::ZmodemTransfer m_transfer;
     QLabel* m_direction;

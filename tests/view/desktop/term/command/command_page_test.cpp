@@ -6,6 +6,7 @@
 #include "view/desktop/term/all_code_send/shell_code_editor.h"
 #include "view/desktop/term/command/add_command.h"
 #include "view/desktop/term/command/command_empty_view.h"
+#include "view/desktop/term/command/command_group.h"
 #include "view/desktop/term/command/command_info.h"
 #include "view/desktop/term/command/command_list_model.h"
 #include "view/desktop/term/command/command_logic.h"
@@ -151,10 +152,53 @@ TEST_F(CommandPageTest, SearchLooksThroughEveryGroupAndEnterOpensTheSendDialog)
     EXPECT_EQ(CommandLogic::instance().state.selectedCommand.value()->name, QStringLiteral("disk inodes"));
 }
 
-TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesOnlyWhenSignedInAndTellsTheMarket)
+TEST_F(CommandPageTest, ThePlusButtonCreatesTheFirstSnippetAndTheFolderButtonItsGroup)
+{
+    CommandPage page(&window);
+    page.resize(350, 700);
+    page.show();
+    ASSERT_TRUE(showsEmptyState(page));
+
+    // "分组管理": the add dialog on its groups tab; "添加分组", a name, Enter.
+    QTest::mouseClick(page.groupsButton(), Qt::LeftButton);
+    auto* dialog = openDialog<view::AddCommand>(QStringLiteral("AddCommand"));
+    ASSERT_TRUE(dialog);
+    auto* groups = qobject_cast<view::CommandGroup*>(dialog->currentTab());
+    ASSERT_TRUE(groups);
+    QTest::mouseClick(groups->findChild<QPushButton*>(QStringLiteral("AddCommandGroupButton")), Qt::LeftButton);
+    auto* groupDialog = openDialog(QStringLiteral("CommandGroupDialog"));
+    ASSERT_TRUE(groupDialog);
+    auto* groupName = groupDialog->findChild<QLineEdit*>(QStringLiteral("CommandGroupNameField"));
+    groupName->insert(QStringLiteral("运维"));
+    QTest::keyClick(groupName, Qt::Key_Return);
+    ASSERT_EQ(service().state().commandGroups.size(), 1) << "Enter saves the typed name";
+    EXPECT_EQ(service().state().commandGroups.at(0).name, QStringLiteral("运维"));
+    EXPECT_FALSE(openDialog(QStringLiteral("CommandGroupDialog")));
+    dialog->reject();
+    QApplication::processEvents();
+
+    // "创建命令": the same dialog on an empty snippet form, saved into the list.
+    QTest::mouseClick(page.addButton(), Qt::LeftButton);
+    dialog = openDialog<view::AddCommand>(QStringLiteral("AddCommand"));
+    ASSERT_TRUE(dialog);
+    auto* form = qobject_cast<view::CommandInfo*>(dialog->currentTab());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->nameField()->text().isEmpty());
+    EXPECT_FALSE(CommandLogic::instance().state.editingCommand.value().has_value());
+    QTest::keyClicks(form->nameField(), QStringLiteral("uptime"));
+    form->editor()->setText(QStringLiteral("uptime"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(service().listAllCommands().size(), 1);
+    EXPECT_EQ(service().listAllCommands().at(0).code, QStringLiteral("uptime"));
+    EXPECT_EQ(rows(page), (QStringList{"G:运维", "S:uptime"}));
+    EXPECT_FALSE(showsEmptyState(page));
+}
+
+TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesSignedInOrNotAndTellsTheMarketOnlyWhenSignedIn)
 {
     const core::CommandModel kept = addSnippet(QStringLiteral("first"), QStringLiteral("id"));
-    const core::CommandModel removed = addSnippet(QStringLiteral("second"), QStringLiteral("who"));
+    addSnippet(QStringLiteral("second"), QStringLiteral("who"));
+    const core::CommandModel shared = addSnippet(QStringLiteral("third"), QStringLiteral("w"));
     QStringList unUsed;
     core::CloudClientHooks::instance().unUseCommandMarket = [&](const QString& id) { unUsed << id; };
     CommandPage page(&window);
@@ -165,16 +209,19 @@ TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesOnlyWhenSignedInAndTellsTheMark
     ASSERT_TRUE(menu);
     EXPECT_EQ(actionTexts(menu), (QStringList{"编辑", "删除", "分享命令市场"}));
     EXPECT_GE(menu->actionGeometry(menu->actions().at(0)).height(), 44);
+    // Signed out: deleted here, nothing sent.
     action(menu, QStringLiteral("删除"))->trigger();
-    EXPECT_TRUE(toasts().contains(QStringLiteral("删除失败|请先登录，再进行删除命令操作")));
-    EXPECT_EQ(rows(page), (QStringList{"S:first", "S:second"}));
+    EXPECT_EQ(rows(page), (QStringList{"S:first", "S:third"}));
+    EXPECT_EQ(service().listAllCommands().size(), 2);
     EXPECT_TRUE(unUsed.isEmpty());
+    EXPECT_TRUE(toasts().isEmpty());
 
+    // Signed in: deleted here and the market told.
     signIn();
     action(page.openRowMenu(1, QPoint()), QStringLiteral("删除"))->trigger();
     EXPECT_EQ(rows(page), QStringList{"S:first"});
-    EXPECT_TRUE(service().listAllCommands().size() == 1);
-    EXPECT_EQ(unUsed, QStringList{removed.id});
+    EXPECT_EQ(service().listAllCommands().size(), 1);
+    EXPECT_EQ(unUsed, QStringList{shared.id});
 
     // "编辑" opens the form on the snippet.
     action(page.openRowMenu(0, QPoint()), QStringLiteral("编辑"))->trigger();

@@ -7,6 +7,7 @@
 #include "support/connected_session.h"
 #include "support/wait_until.h"
 #include "view/common/widget/breathing_icon.h"
+#include "view/desktop/term/monitor/all_processes_dialog.h"
 #include "view/desktop/term/monitor/cpu_info_widget.h"
 #include "view/desktop/term/monitor/cpu_usage_history_chart.h"
 #include "view/desktop/term/monitor/monitor_wiring.h"
@@ -19,7 +20,12 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QImage>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +101,7 @@ TEST(SupervisoryControl, FiguresBeforeAndAfterTheFirstReadings)
 
     fillFigures(m);
     core::FileSystemData disks;
-    disks.fsSize = {{QStringLiteral("/dev/vda"), QStringLiteral("ext4"), 1000, 100, QStringLiteral("90%"), QStringLiteral("/")}};
+    disks.fsSize = {{QStringLiteral("/dev/vda"), QStringLiteral("ext4"), 1000, 850, 100, QStringLiteral("90%"), QStringLiteral("/")}};
     m.fileSystemData.set(disks);
     EXPECT_EQ(bar.cpuText(), QStringLiteral("CPU: 3.5%"));
     EXPECT_EQ(bar.memoryText(), QStringLiteral("内存: 75% "));
@@ -106,6 +112,22 @@ TEST(SupervisoryControl, FiguresBeforeAndAfterTheFirstReadings)
     EXPECT_EQ(bar.uploadText(), QStringLiteral("2.00 KB/s"));
     m.selectedInterface.set(QStringLiteral("gone0")); // no longer present: the first is shown
     EXPECT_EQ(bar.downloadText(), QStringLiteral("1.50 KB/s"));
+}
+
+TEST(CpuInfoWidget, ItsFirstRowStaysClearOfTheWindowsCaptionButtons)
+{
+    auto session = idleSession();
+    CpuInfoWidget view(session.get());
+    view.resize(350, 800);
+    view.show();
+    QApplication::processEvents();
+    QLabel* user = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("用户"))
+            user = label;
+    }
+    ASSERT_TRUE(user);
+    EXPECT_GE(user->mapTo(&view, QPoint(0, 0)).y(), 30) << "the caption buttons are 30 px tall";
 }
 
 TEST(CpuInfoWidget, BarsChartAndDetailsFollowTheFigures)
@@ -199,4 +221,134 @@ TEST(ProcessMonitorTable, AProcessShownIsKilledThroughTheDetailsSheet)
     EXPECT_TRUE(*killed);
     EXPECT_TRUE(burner.waitForEnd(10000));
     EXPECT_TRUE(test::waitUntil([&] { return rowOf() < 0; }, 20000));
+}
+
+TEST(CpuUsageHistoryChart, ABusyHostFillsThePlotAndAnIdleOneLeavesItEmpty)
+{
+    // How much of the plot's middle band differs from an idle host's chart.
+    auto drawn = [](double usage) {
+        CpuUsageHistoryChart chart;
+        chart.resize(320, 140);
+        chart.show();
+        core::CpuHistory history;
+        core::CpuSeries avg;
+        avg.key = QStringLiteral("avg");
+        for (qint64 t = 100; t < 110; ++t)
+            avg.points.append({t, usage});
+        history.append(avg);
+        chart.setHistory(history);
+        QTest::qWait(400); // the series animation ends
+        return chart.grab().toImage();
+    };
+    const QImage idle = drawn(0);
+    for (const double usage : {100.0, 60.0}) {
+        SCOPED_TRACE(usage);
+        const QImage busy = drawn(usage);
+        ASSERT_EQ(busy.size(), idle.size());
+        int differing = 0;
+        int total = 0;
+        // The band between 20 % and 35 % usage, well inside the plot.
+        for (int y = busy.height() * 62 / 100; y < busy.height() * 72 / 100; ++y) {
+            for (int x = busy.width() / 5; x < busy.width() * 4 / 5; ++x) {
+                const QColor a = busy.pixelColor(x, y), b = idle.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+                ++total;
+            }
+        }
+        EXPECT_GT(differing, total * 9 / 10) << differing << " of " << total;
+    }
+}
+
+TEST(SupervisoryControl, ANarrowBarShowsItsEntriesAsIconsAndNeverOverlapsItself)
+{
+    wireMonitor();
+    for (StatusBarEntry entry : StatusBarEntries::all()) {
+        if (!StatusBarEntries::action(entry))
+            StatusBarEntries::registerAction(entry, {[](core::TermModel*, QWidget*) {}, {}, {}});
+    }
+    auto session = idleSession();
+    fillFigures(*session->monitor());
+    SupervisoryControl bar(session.get());
+    bar.show();
+    for (const int width : {1800, 1280, 1000}) {
+        SCOPED_TRACE(width);
+        bar.resize(width, 28);
+        QApplication::processEvents();
+        if (width == 1800) {
+            EXPECT_FALSE(bar.compact()) << "labels where they fit";
+        } else if (width == 1000) {
+            EXPECT_TRUE(bar.compact()) << "icons only where the labels do not fit";
+        }
+        // Every part of the bar has the room it needs, side by side.
+        QList<QWidget*> parts;
+        for (QWidget* child : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                parts << child;
+        }
+        std::sort(parts.begin(), parts.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            EXPECT_GE(parts.at(i)->width(), parts.at(i)->minimumSizeHint().width()) << parts.at(i)->objectName().toStdString();
+            if (i > 0) {
+                EXPECT_LE(parts.at(i - 1)->geometry().right(), parts.at(i)->x()) << parts.at(i)->objectName().toStdString();
+            }
+        }
+        EXPECT_LE(parts.last()->geometry().right(), width);
+    }
+    StatusBarEntries::registerAction(StatusBarEntry::Recording, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Tunnels, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Highlight, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Editor, {});
+    StatusBarEntries::registerAction(StatusBarEntry::Assistant, {});
+}
+
+// An idle process never reaches the top 8: "全部进程" lists every one, the
+// search finds it, its row opens the details from which it can be killed.
+TEST(ProcessMonitorTable, AnIdleProcessIsFoundInTheListOfAllAndOpensItsDetails)
+{
+    test::SshPeer peer;
+    ORVANE_START_PEER(peer);
+    test::ConnectedSession s(peer);
+    // An idle process of the test user's, with a name of its own.
+    const QString name = QStringLiteral("orvidle%1").arg(QCoreApplication::applicationPid());
+    bool started = false;
+    s.model->exec(QStringLiteral("cp /bin/sleep /tmp/%1 && (nohup /tmp/%1 300 >/dev/null 2>&1 &) ; echo ok").arg(name),
+                  [&](const QString&, const QString&) { started = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return started; }, 20000));
+    // The monitor reads the host by now.
+    ASSERT_TRUE(test::waitUntil([&] { return !s.monitor().topProcesses.value().topProcesses.isEmpty(); }, 30000));
+    QWidget window;
+    window.resize(900, 700);
+    CpuInfoWidget view(s.model.get(), &window);
+    window.show();
+    ASSERT_TRUE(view.processTable()->allButton());
+    view.processTable()->allButton()->click();
+    auto* dialog = window.findChild<AllProcessesDialog*>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->statusText().startsWith(QStringLiteral("共 ")); }, 30000))
+        << dialog->statusText().toStdString();
+    EXPECT_GT(dialog->shownRows(), 8) << "more than the bar's top 8";
+    QTest::keyClicks(dialog->searchField(), name);
+    ASSERT_EQ(dialog->shownRows(), 1);
+    EXPECT_EQ(dialog->table()->model()->index(0, ProcessTableModel::Name).data().toString(), name);
+    QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->table()->hasFocus());
+    dialog->showDetails(0);
+    auto* sheet = window.findChild<ProcessDetailsSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->process().name, name);
+    std::optional<bool> killed;
+    QObject::connect(sheet, &ProcessDetailsSheet::killFinished, [&](bool k, const QString&) { killed = k; });
+    sheet->killProcess();
+    ASSERT_TRUE(test::waitUntil([&] { return killed.has_value(); }, 20000));
+    EXPECT_TRUE(*killed);
+    // Gone from the list read again (once the host has reaped it).
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (!dialog->statusText().startsWith(QStringLiteral("共 ")))
+            return false;
+        if (dialog->shownRows() == 0)
+            return true;
+        dialog->reload();
+        return false;
+    }, 20000));
+    QFile::remove(QStringLiteral("/tmp/") + name);
 }

@@ -1,6 +1,7 @@
 // The log viewer lists the recordings newest first with their time and
 // address, and replays the chosen one with its colours; a log that cannot
 // be read leaves the replay as it was.
+#include "core/i18n/messages.h"
 #include "core/logic/term/term_log_manager.h"
 #include "platform/paths/standard_dirs.h"
 #include "platform/terminal/terminal_emulator.h"
@@ -76,6 +77,30 @@ TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
     QFile::remove(older);
     EXPECT_FALSE(viewer.select(older));
     EXPECT_GE(rowOf(QStringLiteral("old")), 0);
+}
+
+} // namespace
+} // namespace orvane::view
+
+namespace orvane::view {
+namespace {
+
+TEST_F(TermLogTest, MarkerLinesReadInTheInterfacesLanguage)
+{
+    const QString path = write(QStringLiteral("20250102030405-web-01.log"),
+                               QStringLiteral("before\n\u23F9\uFE0F ---- 清屏/重置命令触发（检测到控制序列: \\x1b[2J）----\n\nafter\n").toUtf8());
+    TermLog viewer;
+    viewer.resize(1100, 700);
+    viewer.show();
+    QCoreApplication::processEvents();
+    core::Messages::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(viewer.select(path));
+    const QString english = viewer.replay().bufferText();
+    EXPECT_TRUE(english.contains(QStringLiteral("---- Screen cleared or reset (control sequence: \\x1b[2J) ----"))) << english.toStdString();
+    EXPECT_FALSE(english.contains(QStringLiteral("清屏")));
+    core::Messages::instance().setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    ASSERT_TRUE(viewer.select(path));
+    EXPECT_TRUE(viewer.replay().bufferText().contains(QStringLiteral("清屏/重置命令触发")));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "core/logic/service_fixture.h"
 #include "core/session/session_tunnels.h"
 #include "core/session/term_model.h"
+#include "view/common/widget/toast.h"
 #include "view/desktop/term/tunnel/tunnel_widget.h"
+
+#include <QLabel>
 
 #include <QLineEdit>
 
@@ -85,4 +88,37 @@ TEST_F(TunnelWidgetTest, AddingStoresTheTrimmedRuleAndAnIncompleteFormNothing)
     widget.remove(stored.uuid);
     EXPECT_TRUE(widget.rules().isEmpty());
     EXPECT_TRUE(core::ForwardServiceLogic::instance().getForwardsByHostUUID(QStringLiteral("h1")).isEmpty());
+}
+
+TEST_F(TunnelWidgetTest, TheFormReadsTheWayTheConnectionsGoInEitherMode)
+{
+    TunnelWidget widget(session());
+    const auto* arrow = widget.findChild<QLabel*>(QStringLiteral("TunnelArrow"));
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->text(), QStringLiteral("→"));
+    widget.setTunnelMode(1);
+    // Remote: the host listens on the right-hand address, the connections come here.
+    EXPECT_EQ(arrow->text(), QStringLiteral("←"));
+    EXPECT_EQ(widget.targetAddressField()->accessibleName(), QStringLiteral("远程监听地址"));
+    widget.setTunnelMode(0);
+    EXPECT_EQ(arrow->text(), QStringLiteral("→"));
+    EXPECT_EQ(widget.targetAddressField()->accessibleName(), QStringLiteral("目标地址"));
+}
+
+TEST_F(TunnelWidgetTest, DeletingARuleThatIsNotRunningSaysSo)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    view::setToastHost(&window);
+    TunnelWidget widget(session());
+    widget.remarkField()->setText(QStringLiteral("db"));
+    ASSERT_TRUE(widget.addAndStart()); // not connected: it does not run
+    const QString uuid = widget.rules().first().uuid;
+    widget.remove(uuid);
+    QStringList shown;
+    for (const view::Toast* t : window.findChildren<view::Toast*>())
+        shown << t->text();
+    EXPECT_TRUE(shown.filter(QStringLiteral("该隧道已删除")).size() == 1) << shown.join('|').toStdString();
+    view::setToastHost(nullptr);
 }
