@@ -101,22 +101,13 @@ struct HttpServer::Impl {
     {
     }
 
-    // Runs `work` on a worker thread and resumes the caller on its own
-    // executor with the result.
+    // Runs `work` on a worker thread; the caller resumes on its own
+    // executor (the connection's strand) with the result.
     template <class R, class Work>
     awaitable<R> onWorkers(Work work)
     {
-        auto executor = co_await asio::this_coro::executor;
-        co_return co_await asio::async_initiate<decltype(use_awaitable), void(R)>(
-            [this, executor, work = std::move(work)](auto handler) mutable {
-                asio::post(workers, [executor, work = std::move(work), handler = std::move(handler)]() mutable {
-                    R result = work();
-                    asio::post(executor, [handler = std::move(handler), result = std::move(result)]() mutable {
-                        std::move(handler)(std::move(result));
-                    });
-                });
-            },
-            use_awaitable);
+        co_return co_await asio::co_spawn(
+            workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
     }
 
     api::Envelope answerOnWorker(const ApiRequest& request, http::status& status)
