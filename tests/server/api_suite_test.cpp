@@ -190,6 +190,29 @@ TEST_P(ServerApi, BackupsBelongToTheirUserAlone)
     EXPECT_EQ(listAs<api::Backup>(http().get(QStringLiteral("/synV2"), fay.token)).size(), 1);
 }
 
+TEST_P(ServerApi, ADownloadGivesBackTheUploadedTextExactly)
+{
+    const Account una = server.signUp(QStringLiteral("una"));
+    const QString texts[] = {
+        QStringLiteral("QUJDRA=="),
+        QStringLiteral("quotes \" and \\ backslashes \\\""),
+        QStringLiteral("lines\nand\ttabs\r\n and \u0001\u001f controls"),
+        QStringLiteral("中文 😀 </结果> <script>"),
+        QString(70000, u'x') + QStringLiteral("\""),
+    };
+    for (const QString& text : texts) {
+        const api::Envelope up = http()
+                                     .postJson(QStringLiteral("/synV2"), api::BackupUpload{text, QStringLiteral(R"({"note":"\"q\""})")}.toJson(), una.token)
+                                     .envelope();
+        ASSERT_TRUE(up.success) << up.message.toStdString();
+        const auto back = dataAs<api::Backup>(
+            http().get(QStringLiteral("/synV2/one/") + up.data.toObject().value(QStringLiteral("id")).toString(), una.token));
+        EXPECT_EQ(back.content, text);
+        EXPECT_EQ(back.numberContent, QStringLiteral(R"({"note":"\"q\""})"));
+        EXPECT_EQ(back.userId, una.id.toLongLong());
+    }
+}
+
 TEST_P(ServerApi, EverySignedInEndpointAnswers401WithoutAValidToken)
 {
     for (const api::EndpointSpec& spec : api::endpoints()) {
