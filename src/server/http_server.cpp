@@ -98,6 +98,7 @@ struct HttpServer::Impl {
         , context{database, o, m}
         , ioc(o.ioThreads)
         , workers(size_t(o.workers))
+        , hashers(size_t(o.hashWorkers))
         , acceptor(ioc)
         , hardStop(ioc)
     {
@@ -106,10 +107,17 @@ struct HttpServer::Impl {
     // Runs `work` on a worker thread; the caller resumes on its own
     // executor (the connection's strand) with the result.
     template <class R, class Work>
-    awaitable<R> onWorkers(Work work)
+    awaitable<R> onWorkers(Work work, asio::thread_pool* pool = nullptr)
     {
         co_return co_await asio::co_spawn(
-            workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
+            pool ? *pool : workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
+    }
+
+    // Requests that hash a password (about as long as a hundred database
+    // calls) have workers of their own, so they never queue the others.
+    static bool hashesPassword(api::Endpoint e)
+    {
+        return e == api::Endpoint::Login || e == api::Endpoint::Register || e == api::Endpoint::UpdatePwd;
     }
 
     QByteArray answerOnWorker(const ApiRequest& request, http::status& status)
@@ -201,9 +209,9 @@ struct HttpServer::Impl {
         }
 
         http::status status = http::status::ok;
-        QByteArray body = co_await onWorkers<QByteArray>([this, &request, &status] {
-            return answerOnWorker(request, status);
-        });
+        QByteArray body = co_await onWorkers<QByteArray>(
+            [this, &request, &status] { return answerOnWorker(request, status); },
+            hashesPassword(endpoint) ? &hashers : nullptr);
         co_return Answer{status, std::move(body)};
     }
 
@@ -494,6 +502,7 @@ struct HttpServer::Impl {
     ApiContext context;
     asio::io_context ioc;
     asio::thread_pool workers;
+    asio::thread_pool hashers;
     std::unique_ptr<ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer hardStop;
@@ -571,6 +580,7 @@ int HttpServer::run()
     for (auto& t : threads)
         t.join();
     d->workers.join();
+    d->hashers.join();
     logLine(QStringLiteral("stopped"));
     return 0;
 }

@@ -54,7 +54,9 @@ const std::vector<OptionSpec>& specs()
         {"tls-cert", "FILE", "serve https with this certificate chain (PEM)", TEXT(tlsCert)},
         {"tls-key", "FILE", "the certificate's private key (PEM)", TEXT(tlsKey)},
         {"io-threads", "N", "threads serving connections (default 2)", INT(ioThreads, 1, 64)},
-        {"workers", "N", "threads for database calls and password hashing (default 8)", INT(workers, 1, 256)},
+        {"workers", "N", "threads for database calls (default 8)", INT(workers, 1, 256)},
+        {"hash-workers", "N", "threads for log-ins and registrations, which hash passwords (default 4)",
+            INT(hashWorkers, 1, 256)},
         {"max-content", "BYTES", "largest backup content accepted (default 67108864, 64 MiB)",
             [](Options& o, const QString& v) {
                 bool ok = false;
