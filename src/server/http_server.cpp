@@ -1,11 +1,13 @@
 #include "server/http_server.h"
 
 #include "server/ai_relay.h"
+#include "server/asio_names.h"
 #include "server/api_request.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server_log.h"
 #include "server/sql.h"
+#include "server/write_batcher.h"
 
 #include "api/assistant.h"
 
@@ -36,14 +38,6 @@
 #include <thread>
 
 namespace orvane::server {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace ssl = asio::ssl;
-using asio::awaitable;
-using asio::use_awaitable;
-using tcp = asio::ip::tcp;
 
 namespace {
 
@@ -99,6 +93,7 @@ struct HttpServer::Impl {
         , ioc(o.ioThreads)
         , workers(size_t(o.workers))
         , hashers(size_t(o.hashWorkers))
+        , batcher(database)
         , acceptor(ioc)
         , hardStop(ioc)
     {
@@ -111,6 +106,26 @@ struct HttpServer::Impl {
     {
         co_return co_await asio::co_spawn(
             pool ? *pool : workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
+    }
+
+    // Hands a write to the batcher and resumes on this connection's strand
+    // once its batch is committed.
+    awaitable<QByteArray> batched(WriteBatcher::Job job)
+    {
+        auto executor = co_await asio::this_coro::executor;
+        asio::steady_timer committed(executor, asio::steady_timer::time_point::max());
+        auto answer = std::make_shared<std::optional<QByteArray>>();
+        batcher.submit(std::move(job), [executor, answer, &committed](QByteArray body) {
+            asio::post(executor, [answer, &committed, body = std::move(body)]() mutable {
+                *answer = std::move(body);
+                committed.cancel();
+            });
+        });
+        if (!*answer) {
+            beast::error_code ignored;
+            co_await committed.async_wait(asio::redirect_error(use_awaitable, ignored));
+        }
+        co_return std::move(**answer);
     }
 
     // Requests that hash a password (about as long as a hundred database
@@ -197,7 +212,8 @@ struct HttpServer::Impl {
                     if (cmd->cmd.trimmed().isEmpty() || cmd->cmd.size() > maxQuestion)
                         fail(api::codes::badRequest, QStringLiteral("\"cmd\" must hold 1 to 16384 characters"));
                     AssistantRelay relay(options, co_await asio::this_coro::executor);
-                    co_return envelopeAnswer(co_await relay.command(cmd->cmd));
+                    const api::Envelope suggestion = co_await relay.command(cmd->cmd);
+                    co_return envelopeAnswer(suggestion);
                 }
                 const api::AiRequest ask = jsonRequest<api::AiRequest>(request);
                 if (ask.question.trimmed().isEmpty() || ask.question.size() > maxQuestion)
@@ -206,6 +222,23 @@ struct HttpServer::Impl {
             } catch (const ApiFailure& f) {
                 co_return envelopeAnswer(f.envelope());
             }
+        }
+
+        if (isBatchedWrite(endpoint)) {
+            http::status status = http::status::ok;
+            PreparedWrite prepared = co_await onWorkers<PreparedWrite>([this, &request, &status] {
+                try {
+                    return prepareWrite(context, request);
+                } catch (const std::exception&) {
+                    return PreparedWrite{answerOnWorker(request, status), {}}; // the same failure, logged
+                }
+            });
+            if (!prepared.job)
+                co_return Answer{status, std::move(prepared.failure)};
+            // Two statements: GCC 12 frees a co_await's temporary too early
+            // inside a braced initialiser.
+            QByteArray committed = co_await batched(std::move(prepared.job));
+            co_return Answer{http::status::ok, std::move(committed)};
         }
 
         http::status status = http::status::ok;
@@ -503,6 +536,7 @@ struct HttpServer::Impl {
     asio::io_context ioc;
     asio::thread_pool workers;
     asio::thread_pool hashers;
+    WriteBatcher batcher; // after the loop it posts to, so it stops first
     std::unique_ptr<ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer hardStop;

@@ -249,7 +249,7 @@ QString optionsHelp()
             left += u' ' + QString::fromLatin1(s.valueName);
         text += left.leftJustified(32) + u' ' + QString::fromUtf8(s.help) + u'\n';
     }
-    text += QStringLiteral("  --help                        this text\n");
+    text += QStringLiteral("  --version                     the program's version\n  --help                        this text\n");
     return text;
 }
 

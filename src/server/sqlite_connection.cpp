@@ -90,9 +90,9 @@ public:
     }
 
     qint64 changes() override { return sqlite3_changes64(m_db); }
-    void begin() override { query("BEGIN IMMEDIATE"); }
-    void commit() override { query("COMMIT"); }
-    void rollback() override { query("ROLLBACK"); }
+    void beginOuter() override { query("BEGIN IMMEDIATE"); }
+    void commitOuter() override { query("COMMIT"); }
+    void rollbackOuter() override { query("ROLLBACK"); }
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
 private:
