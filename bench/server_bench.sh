@@ -100,7 +100,7 @@ model_port=$(free_port)
 python3 "$ROOT/bench/support/slow_model.py" "$model_port" &
 pids+=($!)
 sleep 0.5
-start_server "$work/data" --ai-base-url "http://127.0.0.1:$model_port/v1" --ai-model slow
+start_server "$work/data" --ai-base-url "http://127.0.0.1:$model_port/v1" --ai-model slow --ai-per-client 100000
 "$LOAD" streams --port "$server_port" --count 100 --pid "$server_pid"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true
 echo

@@ -5,6 +5,7 @@
 #include "server/api_request.h"
 #include "server/options.h"
 #include "server/schema.h"
+#include "server/security.h"
 #include "server/server_log.h"
 #include "server/sql.h"
 #include "server/write_batcher.h"
@@ -203,6 +204,20 @@ struct HttpServer::Impl {
             if (!options.aiConfigured())
                 co_return envelopeAnswer(api::Envelope::failure(api::codes::unavailable,
                     QStringLiteral("this server has no assistant model configured (--ai-base-url, --ai-model)")));
+            // The desktop asks without a token: the operator's model is
+            // shared per client address instead.
+            const bool allowed = co_await onWorkers<bool>([this, &request] {
+                try {
+                    return hitRateLimit(db.connection(),
+                        {QStringLiteral("ai-client:") + request.clientIp, options.aiPerClient, 60 * 60 * 1000}, nowMs());
+                } catch (const std::exception& e) {
+                    logLine(QStringLiteral("database: %1").arg(QString::fromUtf8(e.what())));
+                    return false;
+                }
+            });
+            if (!allowed)
+                co_return envelopeAnswer(api::Envelope::failure(api::codes::tooManyRequests,
+                    QStringLiteral("too many questions to the assistant from this address; try again later")));
             try {
                 if (endpoint == api::Endpoint::AiCommand) {
                     QString error;

@@ -87,6 +87,9 @@ const std::vector<OptionSpec>& specs()
         {"ai-model", "NAME", "model name sent to it", TEXT(aiModel)},
         {"ai-key", "KEY", "API key sent to it as a bearer token (better from the environment)", TEXT(aiKey)},
         {"ai-timeout", "SECONDS", "longest assistant answer (default 120)", INT(aiTimeoutSeconds, 1, 3600)},
+        {"ai-per-client", "N", "assistant questions per client address per hour (default 300; the desktop asks"
+                               " without signing in)",
+            INT(aiPerClient, 1, 100000000)},
         {"access-log", "FILE", "access log: a file, - for standard error (default), off for none", TEXT(accessLog)},
     };
     return list;

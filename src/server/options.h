@@ -45,6 +45,7 @@ struct Options {
     QString aiModel;
     QString aiKey;
     int aiTimeoutSeconds = 120;
+    int aiPerClient = 300;   // assistant questions per client address per hour
     QString accessLog = QStringLiteral("-"); // "-" is standard error, "off" none
 
     /// The database target: the address, or DIR/orvane-server.sqlite3.

@@ -29,6 +29,10 @@ public:
         query("PRAGMA foreign_keys=ON");
         // Reads of large values (backups) straight from the page cache.
         query("PRAGMA mmap_size=1073741824");
+        // Debian builds SQLite to zero every deleted byte, which writes a
+        // removed backup out once more; backups are encrypted by the client,
+        // so freed pages are only zeroed where that costs no extra write.
+        query("PRAGMA secure_delete=FAST");
     }
 
     ~SqliteConnection() override
