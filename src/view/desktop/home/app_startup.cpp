@@ -20,6 +20,7 @@
 #include "core/logic/user/user_service_logic.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
+#include "view/desktop/ai/ai_wiring.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
@@ -64,6 +65,7 @@ std::unique_ptr<MainWindow> openMainWindow()
     auto window = std::make_unique<MainWindow>();
     auto* home = new HomePage;
     window->setPage(home);
+    wireAssistant(*home);
     window->onCloseRequested = [home] { home->requestQuit(); };
     setToastHost(window.get());
     window->showCentred();

@@ -1,0 +1,156 @@
+#include "view/desktop/ai/ai_page.h"
+
+#include "core/cloud/ai_logic.h"
+#include "core/common/util/common_util.h"
+#include "view/common/widget/toast.h"
+#include "view/desktop/ai/ai_message_view.h"
+#include "view/desktop/ai/streaming_markdown.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane::view {
+
+AiPage::AiPage(core::AiLogic& logic, QWidget* parent)
+    : QWidget(parent)
+    , m_logic(logic)
+    , m_title(new QLabel(this))
+    , m_scroll(new QScrollArea(this))
+    , m_list(new QWidget)
+    , m_listLayout(new QVBoxLayout(m_list))
+    , m_input(new QLineEdit(this))
+    , m_scrollDelay(new QTimer(this))
+    , m_scrollAnimation(new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this))
+{
+    setObjectName(QStringLiteral("AiPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 0, 12, 12);
+    layout->setSpacing(8);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    m_title->setFont(bold);
+    layout->addWidget(m_title);
+
+    m_list->setObjectName(QStringLiteral("AiConversation"));
+    m_listLayout->setContentsMargins(0, 0, 4, 0);
+    m_listLayout->setSpacing(12);
+    m_listLayout->addStretch();
+    m_scroll->setWidget(m_list);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    layout->addWidget(m_scroll, 1);
+
+    m_input->setObjectName(QStringLiteral("AiInput"));
+    m_input->setMinimumHeight(36);
+    layout->addWidget(m_input);
+    connect(m_input, &QLineEdit::returnPressed, this, [this] {
+        const QString question = m_input->text();
+        if (question.trimmed().isEmpty())
+            return;
+        m_input->clear();
+        m_logic.sendMessage(question);
+    });
+
+    // After each piece: wait 100 ms, then glide to the end over 300 ms.
+    m_scrollDelay->setSingleShot(true);
+    m_scrollDelay->setInterval(100);
+    m_scrollAnimation->setDuration(300);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollDelay, &QTimer::timeout, this, [this] {
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        m_scrollAnimation->stop();
+        m_scrollAnimation->setStartValue(bar->value());
+        m_scrollAnimation->setEndValue(bar->maximum());
+        m_scrollAnimation->start();
+    });
+
+    const core::AiState& state = m_logic.state;
+    for (int i = 0; i < state.messages().size(); ++i)
+        add(i);
+    connect(&state, &core::AiState::messageAdded, this, [this](int index) {
+        add(index);
+        followNewest();
+    });
+    connect(&state, &core::AiState::textAppended, this, [this](int index, const QString& piece) {
+        if (AiMessageView* view = m_views.value(index))
+            view->append(piece);
+    });
+    connect(&state, &core::AiState::statusChanged, this, [this](int index) {
+        if (AiMessageView* view = m_views.value(index)) {
+            const core::AiMessage& message = m_logic.state.messages().at(index);
+            view->setStatus(message.status, message.failure);
+        }
+    });
+    retranslate();
+}
+
+void AiPage::add(int index)
+{
+    while (m_views.size() <= index)
+        m_views.append(nullptr);
+    auto* view = new AiMessageView(m_logic.state.messages().at(index), m_list);
+    view->setBubbleWidth(bubbleWidth());
+    m_views[index] = view;
+    m_listLayout->insertWidget(m_listLayout->count() - 1, view);
+    connect(view, &AiMessageView::stopRequested, this, [this, index] { m_logic.stop(index); });
+    connect(view->text(), &StreamingMarkdown::rendered, this, &AiPage::followNewest);
+    connect(view->text(), &StreamingMarkdown::linkActivated, this, [](const QString& url) {
+        if (const QString error = core::openUrl(url); !error.isEmpty())
+            showToastFlat(tr("无法打开链接"), error, ToastKind::Error);
+    });
+    connect(view->text(), &StreamingMarkdown::sendRequested, this, [this](const QString& code) {
+        if (!sendToTerminal) {
+            showToastFlat(tr("发送失败"), tr("没有打开的终端"), ToastKind::Warning);
+            return;
+        }
+        sendToTerminal(code);
+    });
+}
+
+void AiPage::followNewest()
+{
+    if (!m_scrollDelay->isActive())
+        m_scrollDelay->start();
+}
+
+int AiPage::bubbleWidth() const
+{
+    // At most 70 % of the window, and never wider than the panel.
+    const int panel = m_scroll->viewport()->width() - 8;
+    return std::max(160, std::min(panel, int(window()->width() * 0.7)));
+}
+
+void AiPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = bubbleWidth();
+    for (AiMessageView* view : m_views) {
+        if (view)
+            view->setBubbleWidth(width);
+    }
+}
+
+void AiPage::retranslate()
+{
+    m_title->setText(tr("Linux助手"));
+    m_input->setPlaceholderText(tr("请输入您的问题"));
+}
+
+void AiPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+} // namespace orvane::view
