@@ -15,7 +15,7 @@ constexpr auto G = Method::Get;
 constexpr auto P = Method::Post;
 constexpr auto E = AnswerKind::Envelope;
 
-const std::array<EndpointSpec, 23> table{{
+const std::array<EndpointSpec, 24> table{{
     {Endpoint::Login, P, "/user/login"_L1, false, BodyKind::Form, E, false},
     {Endpoint::Register, P, "/user/register/pro"_L1, false, BodyKind::Json, E, false},
     {Endpoint::SendEmailCode, G, "/user/email-code"_L1, false, BodyKind::Query, E, false},
@@ -39,6 +39,7 @@ const std::array<EndpointSpec, 23> table{{
     {Endpoint::MarketUnUse, P, "/command/unUse/"_L1, true, BodyKind::None, E, true},
     {Endpoint::AiChat, P, "/ai"_L1, false, BodyKind::Json, AnswerKind::EventStream, false},
     {Endpoint::Download, G, "/download/17"_L1, false, BodyKind::None, E, false},
+    {Endpoint::Logout, P, "/user/logout"_L1, false, BodyKind::None, E, true},
 }};
 
 } // namespace

@@ -33,6 +33,8 @@ enum class Endpoint {
     MarketUnUse,
     AiChat,
     Download,
+    /// Ends the caller's sign-in on this machine (its token is revoked).
+    Logout,
 };
 
 enum class Method { Get, Post };

@@ -7,7 +7,7 @@ using namespace orvane::api;
 TEST(ApiEndpoints, TheTableIsInTheOrderOfItsEnumAndEveryRowMatchesItself)
 {
     const auto table = endpoints();
-    ASSERT_EQ(table.size(), size_t(Endpoint::Download) + 1);
+    ASSERT_EQ(table.size(), size_t(Endpoint::Logout) + 1);
     for (size_t i = 0; i < table.size(); ++i) {
         const EndpointSpec& spec = table[i];
         EXPECT_EQ(size_t(spec.endpoint), i);
@@ -47,6 +47,7 @@ TEST(ApiEndpoints, PathsAndMethodsAreTheServicesOwn)
         {Method::Post, "/ai/command", Endpoint::AiCommand, ""},
         {Method::Get, "/download/17", Endpoint::Download, ""},
         {Method::Get, "/download/18", std::nullopt, ""},
+        {Method::Post, "/user/logout", Endpoint::Logout, ""},
     };
     for (const Case& c : cases) {
         auto match = matchEndpoint(c.method, QString::fromUtf8(c.path));

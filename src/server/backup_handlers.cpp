@@ -1,0 +1,95 @@
+#include "server/handler_support.h"
+#include "server/options.h"
+#include "server/security.h"
+
+#include "api/backup.h"
+
+namespace orvane::server {
+
+using namespace api;
+
+namespace {
+
+Backup backupOf(const SqlRow& r, bool withContent)
+{
+    Backup b;
+    b.id = r.text(0);
+    b.userId = r.integer(1);
+    b.createAt = isoTime(r.integer(2));
+    b.numberContent = r.text(3);
+    if (withContent)
+        b.content = r.text(4);
+    return b;
+}
+
+Envelope upload(ApiContext& ctx, const ApiRequest& request)
+{
+    SqlConnection& c = ctx.db.connection();
+    const qint64 userId = signedInUser(c, request);
+    const BackupUpload up = jsonRequest<BackupUpload>(request);
+    const qint64 bytes = up.content.toUtf8().size();
+    if (bytes == 0)
+        fail(codes::badRequest, QStringLiteral("\"content\" must not be empty"));
+    if (bytes > ctx.options.maxContentBytes)
+        fail(codes::tooLarge, QStringLiteral("the backup is %1 bytes; this server takes at most %2")
+                                  .arg(bytes)
+                                  .arg(ctx.options.maxContentBytes));
+    if (up.numberContent.size() > ctx.options.maxFieldBytes)
+        fail(codes::tooLarge, QStringLiteral("\"numberContent\" is too long"));
+    QString error;
+    auto counts = parseJsonBody(up.numberContent.toUtf8(), &error);
+    if (!counts || !counts->isObject())
+        fail(codes::badRequest, QStringLiteral("\"numberContent\" must be the JSON text of an object"));
+    const qint64 now = nowMs();
+    // The answer goes out only after this commit is on disk (SQLite runs
+    // with synchronous=FULL; PostgreSQL's commit is durable by default).
+    const SqlRows rows = c.query(
+        "INSERT INTO backups (user_id, content, number_content, created_at) VALUES (?, ?, ?, ?) RETURNING id",
+        {userId, up.content, up.numberContent, now});
+    Backup b;
+    b.id = rows.at(0).text(0);
+    b.userId = userId;
+    b.createAt = isoTime(now);
+    b.numberContent = up.numberContent;
+    return Envelope::ok(b.toJson());
+}
+
+} // namespace
+
+api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
+{
+    SqlConnection& c = ctx.db.connection();
+    switch (request.spec->endpoint) {
+    case Endpoint::BackupList: {
+        const qint64 userId = signedInUser(c, request);
+        QList<Backup> list;
+        for (const SqlRow& r : c.query("SELECT id, user_id, created_at, number_content FROM backups"
+                                       " WHERE user_id = ? ORDER BY id DESC",
+                 {userId}))
+            list.append(backupOf(r, false));
+        return Envelope::ok(listToJson(list));
+    }
+    case Endpoint::BackupUpload:
+        return upload(ctx, request);
+    case Endpoint::BackupOne: {
+        const qint64 userId = signedInUser(c, request);
+        const SqlRows rows = c.query("SELECT id, user_id, created_at, number_content, content FROM backups"
+                                     " WHERE id = ? AND user_id = ?",
+            {segmentId(request), userId});
+        if (rows.empty())
+            fail(codes::notFound, QStringLiteral("no such backup"));
+        return Envelope::ok(backupOf(rows[0], true).toJson());
+    }
+    case Endpoint::BackupRemove: {
+        const qint64 userId = signedInUser(c, request);
+        c.query("DELETE FROM backups WHERE id = ? AND user_id = ?", {segmentId(request), userId});
+        if (c.changes() == 0)
+            fail(codes::notFound, QStringLiteral("no such backup"));
+        return Envelope::ok();
+    }
+    default:
+        return Envelope::failure(codes::notFound, QStringLiteral("not served here"));
+    }
+}
+
+} // namespace orvane::server
