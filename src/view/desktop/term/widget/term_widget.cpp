@@ -3,7 +3,7 @@
 #include "core/common/app_observables.h"
 #include "core/cloud/ai_logic.h"
 #include "core/common/util/common_util.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/highlight/highlight_service_logic.h"
@@ -454,9 +454,10 @@ void TermWidget::askAssistantForCommand()
         }
         self->refreshPopup();
     };
-    const auto& request = core::CloudClientHooks::instance().requestCommand;
-    if (request)
-        request(cmd, answered);
+    if (core::CloudService* cloud = core::CloudService::current())
+        cloud->suggestCommand(cmd, this, [answered](const core::CloudAnswer<QString>& answer) {
+            answered(answer.ok() ? answer.data : std::nullopt);
+        });
     else
         answered(std::nullopt); // no cloud client: nothing to ask
 }
