@@ -24,7 +24,8 @@ OrvaneServerPeer::OrvaneServerPeer(const QStringList& extraArgs)
 {
     m_port = closedLoopbackPort();
     QStringList args{QStringLiteral("--data"), m_dir.path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--access-log"),
+                     QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--io-threads"), QStringLiteral("1"),
+                     QStringLiteral("--access-log"),
                      QStringLiteral("off"), QStringLiteral("--codes-per-minute"), QStringLiteral("1000"),
                      QStringLiteral("--codes-per-client"), QStringLiteral("1000"),
                      QStringLiteral("--registrations-per-client"), QStringLiteral("1000")};

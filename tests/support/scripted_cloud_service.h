@@ -42,6 +42,9 @@ public:
     Answer<QList<api::GroupQrcode>> groups;
     Answer<QList<api::Friend>> friends;
     Answer<QList<api::MarketClass>> classes;
+    std::function<void(const api::MarketPageQuery&, Done<api::MarketPage>)> page;
+    std::function<void(const api::UseRequest&, Done<core::NoData>)> use;
+    std::function<void(const QString&, Done<core::NoData>)> remove;
     std::function<void(const api::ShareRequest&, Done<core::NoData>)> share;
     std::function<void(const QString&, Done<core::NoData>)> unUse;
     std::function<void(const QString&, Done<QString>)> suggest;
@@ -83,6 +86,27 @@ public:
     void communityGroups(QObject*, Done<QList<api::GroupQrcode>> done) override { run(groups, done); }
     void partners(QObject*, Done<QList<api::Friend>> done) override { run(friends, done); }
     void marketClasses(QObject*, Done<QList<api::MarketClass>> done) override { run(classes, done); }
+    void marketPage(const api::MarketPageQuery& query, QObject*, Done<api::MarketPage> done) override
+    {
+        if (page)
+            page(query, done);
+        else
+            done({});
+    }
+    void useCommand(const api::UseRequest& request, QObject*, Done<core::NoData> done) override
+    {
+        if (use)
+            use(request, done);
+        else
+            done({});
+    }
+    void removeCommand(const QString& id, QObject*, Done<core::NoData> done) override
+    {
+        if (remove)
+            remove(id, done);
+        else
+            done({});
+    }
     void shareCommand(const api::ShareRequest& request, QObject*, Done<core::NoData> done) override
     {
         if (share)

@@ -74,6 +74,13 @@ public:
     virtual void partners(QObject* context, Done<QList<api::Friend>> done) = 0;
     /// GET /command-class/list: the command market's categories.
     virtual void marketClasses(QObject* context, Done<QList<api::MarketClass>> done) = 0;
+    /// GET /command/page: one page of the command market.
+    virtual void marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done) = 0;
+    /// POST /command/use: an entry was downloaded into the local snippet
+    /// `request.syncCommandId`.
+    virtual void useCommand(const api::UseRequest& request, QObject* context, Done<NoData> done) = 0;
+    /// POST /command/delete/<syncCommandId>: removes one's own shared entry.
+    virtual void removeCommand(const QString& syncCommandId, QObject* context, Done<NoData> done) = 0;
     /// POST /command: shares a snippet to the command market.
     virtual void shareCommand(const api::ShareRequest& request, QObject* context, Done<NoData> done) = 0;
     /// POST /command/unUse/<id>: the local snippet `snippetId` is gone.

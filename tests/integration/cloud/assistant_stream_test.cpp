@@ -1,7 +1,7 @@
 // The assistant's conversation against orvane-server on loopback, with the
 // test's own OpenAI-compatible model endpoint behind it.
-#include "core/cloud/ai_logic.h"
-#include "core/cloud/assistant_client.h"
+#include "core/cloud/assistant/ai_logic.h"
+#include "core/cloud/assistant/assistant_client.h"
 #include "support/chat_completions_peer.h"
 #include "support/orvane_server_peer.h"
 #include "support/scripted_http_server.h"

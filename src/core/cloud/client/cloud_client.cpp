@@ -97,6 +97,24 @@ void CloudClient::marketClasses(QObject* context, Done<QList<api::MarketClass>> 
                [done](const CloudReply& reply) { done(listAnswer<api::MarketClass>(reply)); });
 }
 
+void CloudClient::marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done)
+{
+    m_http.getQuery(Endpoint::MarketPage, query.toFields(), context,
+                    [done](const CloudReply& reply) { done(objectAnswer<api::MarketPage>(reply)); });
+}
+
+void CloudClient::useCommand(const api::UseRequest& request, QObject* context, Done<NoData> done)
+{
+    m_http.postJson(Endpoint::MarketUse, request.toJson(), context,
+                    [done](const CloudReply& reply) { done(plainAnswer(reply)); });
+}
+
+void CloudClient::removeCommand(const QString& syncCommandId, QObject* context, Done<NoData> done)
+{
+    m_http.send(Endpoint::MarketDelete, syncCommandId, {}, context,
+                [done](const CloudReply& reply) { done(plainAnswer(reply)); });
+}
+
 void CloudClient::shareCommand(const api::ShareRequest& request, QObject* context, Done<NoData> done)
 {
     m_http.postJson(Endpoint::MarketShare, request.toJson(), context,

@@ -37,6 +37,9 @@ public:
     void communityGroups(QObject* context, Done<QList<api::GroupQrcode>> done) override;
     void partners(QObject* context, Done<QList<api::Friend>> done) override;
     void marketClasses(QObject* context, Done<QList<api::MarketClass>> done) override;
+    void marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done) override;
+    void useCommand(const api::UseRequest& request, QObject* context, Done<NoData> done) override;
+    void removeCommand(const QString& syncCommandId, QObject* context, Done<NoData> done) override;
     void shareCommand(const api::ShareRequest& request, QObject* context, Done<NoData> done) override;
     void unUseCommand(const QString& snippetId, QObject* context, Done<NoData> done) override;
     void suggestCommand(const QString& cmd, QObject* context, Done<QString> done) override;

@@ -1,6 +1,6 @@
 #include "view/desktop/ai/ai_page.h"
 
-#include "core/cloud/ai_logic.h"
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/common/util/common_util.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/ai/ai_message_view.h"

@@ -1,6 +1,6 @@
 #include "view/desktop/ai/ai_wiring.h"
 
-#include "core/cloud/ai_logic.h"
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "core/session/session_manager.h"
 #include "core/session/term_model.h"

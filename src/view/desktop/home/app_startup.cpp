@@ -21,6 +21,7 @@
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/ai/ai_wiring.h"
+#include "view/desktop/command_market/command_market_wiring.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
@@ -57,6 +58,7 @@ void startServices()
     wireTerminals();
     wireNotes();
     wireSettings();
+    wireCommandMarket();
     CustomAppTheme::install();
 }
 

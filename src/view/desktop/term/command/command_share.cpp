@@ -1,7 +1,9 @@
 #include "view/desktop/term/command/command_share.h"
 
 #include "core/cloud/cloud_service.h"
+#include "core/cloud/market/command_market_logic.h"
 #include "core/logic/user/user_service_logic.h"
+#include "platform/registry/registry.h"
 #include "view/common/widget/dialog_parts.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
@@ -142,6 +144,9 @@ void CommandShare::share()
                 }
                 showToastFlat(QCoreApplication::translate("CommandShare", "分享成功"), QCoreApplication::translate("CommandShare", "恭喜你已经成功分享到命令市场"),
                               ToastKind::Success);
+                // The market's list shows the new entry.
+                if (auto* market = platform::Registry::instance().find<core::CommandMarketLogic>())
+                    market->loadMoreCommandMarket();
                 if (self)
                     emit self->shared();
             });

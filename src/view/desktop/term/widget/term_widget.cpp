@@ -1,7 +1,7 @@
 #include "view/desktop/term/widget/term_widget.h"
 
 #include "core/common/app_observables.h"
-#include "core/cloud/ai_logic.h"
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/common/util/common_util.h"
 #include "core/cloud/cloud_service.h"
 #include "core/logic/command_hints/term_hints.h"

@@ -63,7 +63,8 @@ public:
     explicit AssistantClient(QObject* parent = nullptr);
     ~AssistantClient() override;
 
-    /// The service's base address (paths are appended to it).
+    /// The service's base address (paths are appended to it); unset, the
+    /// cloud client's address.
     void setBaseUrl(const QUrl& url) { m_baseUrl = url; }
     QUrl baseUrl() const { return m_baseUrl; }
 

@@ -1,4 +1,4 @@
-#include "core/cloud/ai_state.h"
+#include "core/cloud/assistant/ai_state.h"
 
 #include <QCoreApplication>
 

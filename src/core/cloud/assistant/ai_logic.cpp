@@ -1,6 +1,6 @@
-#include "core/cloud/ai_logic.h"
+#include "core/cloud/assistant/ai_logic.h"
 
-#include "core/cloud/assistant_client.h"
+#include "core/cloud/assistant/assistant_client.h"
 #include "platform/registry/registry.h"
 
 namespace orvane::core {

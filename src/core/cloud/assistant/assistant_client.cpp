@@ -1,7 +1,8 @@
-#include "core/cloud/assistant_client.h"
+#include "core/cloud/assistant/assistant_client.h"
 
 #include "api/endpoints.h"
 #include "api/envelope.h"
+#include "core/cloud/client/http_service.h"
 #include "platform/http/http_client.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ AssistantClient::~AssistantClient()
 AssistantAnswer* AssistantClient::ask(const QString& question)
 {
     auto* answer = new AssistantAnswer(this);
-    QUrl url = m_baseUrl;
+    QUrl url = m_baseUrl.isEmpty() ? HttpService::serverAddress() : m_baseUrl;
     url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + api::pathOf(api::Endpoint::AiChat));
     auto request = platform::HttpRequest::json("POST", url, QJsonDocument(api::AiRequest{question}.toJson()));
     request.setHeader("Accept", "text/event-stream");

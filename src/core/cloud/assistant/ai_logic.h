@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cloud/ai_state.h"
+#include "core/cloud/assistant/ai_state.h"
 
 #include <QHash>
 #include <QObject>
