@@ -79,15 +79,22 @@ TEST_F(CommandMarket, PagesCategoriesAndSearchFollowTheServer)
     EXPECT_TRUE(logic.state.records.isEmpty());
 }
 
-TEST_F(CommandMarket, ARequestStartedWhileOneRunsIsDropped)
+TEST_F(CommandMarket, ChangesWhileAPageLoadsAreLoadedOnceWhenItEnds)
 {
     shareAs(bob, QStringLiteral("one"), QStringLiteral("true"), files);
+    shareAs(bob, QStringLiteral("two"), QStringLiteral("true"), network);
+    int pages = 0;
+    QObject::connect(&logic, &CommandMarketLogic::pageLoaded, &logic, [&] { ++pages; });
     logic.loadMoreCommandMarket();
     ASSERT_TRUE(logic.state.loading.value());
-    logic.selectByClassId(network); // dropped: the first request is still running
-    settle();
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("one")});
-    EXPECT_EQ(logic.state.classId.value(), network);
+    // Typed while the first page loads: not three requests, one more.
+    logic.searchCommandMarket(QStringLiteral("t"));
+    logic.searchCommandMarket(QStringLiteral("tw"));
+    logic.searchCommandMarket(QStringLiteral("two"));
+    ASSERT_TRUE(test::waitUntil([&] { return pages == 2 && !logic.state.loading.value(); }));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("two")});
 }
 
 TEST_F(CommandMarket, DownloadMakesALocalSnippetAndTheEntryShowsDownloaded)

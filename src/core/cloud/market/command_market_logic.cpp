@@ -36,8 +36,16 @@ void CommandMarketLogic::init()
 void CommandMarketLogic::loadMoreCommandMarket()
 {
     CloudService* cloud = CloudService::current();
-    if (state.loading.value() || !cloud)
+    if (!cloud)
         return;
+    // One page request at a time. A change meanwhile (the next keystroke of
+    // a search) is not queued as a request of its own: the page is loaded
+    // once more when the running request ends, for the query as it is then.
+    if (state.loading.value()) {
+        m_reloadAfter = true;
+        return;
+    }
+    m_reloadAfter = false;
     state.loading.set(true);
     api::MarketPageQuery query;
     query.current = state.current.value();
@@ -57,6 +65,8 @@ void CommandMarketLogic::loadMoreCommandMarket()
         }
         state.loading.set(false);
         emit pageLoaded();
+        if (m_reloadAfter)
+            loadMoreCommandMarket();
     });
 }
 

@@ -29,8 +29,9 @@ public:
 
     /// The first page and the categories.
     void init();
-    /// Loads the current page, unless a page request is running (then the
-    /// call is dropped, not queued).
+    /// Loads the current page. While a page request runs, the call is not
+    /// queued: the page is loaded once more when it ends, for the query as
+    /// it stands then (so the list always ends up matching the search).
     void loadMoreCommandMarket();
     void loadCommandMarketClass();
     void selectByClassId(qint64 id);
@@ -63,6 +64,9 @@ signals:
     void downloadReported(bool ok);
     /// Emitted when a removal ended; `ok` when the market removed the entry.
     void removed(bool ok);
+
+private:
+    bool m_reloadAfter = false;
 };
 
 } // namespace orvane::core

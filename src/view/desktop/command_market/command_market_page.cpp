@@ -33,8 +33,12 @@ QString chipStyle(bool chosen)
 
 void clearLayout(QLayout* layout)
 {
+    // Later, not at once: the button being clicked may be among them.
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
 }
