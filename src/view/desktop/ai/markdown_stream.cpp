@@ -77,6 +77,10 @@ void MarkdownStream::takeLine(const QString& line)
         return;
     }
     if (fence) {
+        // The prose opened for this line while it was unfinished goes.
+        if (!m_segments.isEmpty() && m_segments.last().kind == Segment::Kind::Prose && !m_segments.last().closed
+            && m_segments.last().text.isEmpty())
+            m_segments.removeLast();
         if (!m_segments.isEmpty())
             m_segments.last().closed = true;
         m_segments.append(Segment{Segment::Kind::Code, {}, info, false});

@@ -39,20 +39,32 @@ void StreamingMarkdown::render()
     m_sinceRender.start();
     const auto& segments = m_stream.segments();
     bool changed = false;
+    // The last segment may have been taken back (an unfinished line that
+    // turned out to open a code block).
+    while (m_blocks.size() > segments.size()) {
+        delete m_blocks.takeLast();
+        m_shown.removeLast();
+        changed = true;
+    }
     // Only the segments from the first one that may have changed: the
     // last shown, and every one after it.
     for (qsizetype i = std::max<qsizetype>(0, m_blocks.size() - 1); i < segments.size(); ++i) {
         const MarkdownStream::Segment& segment = segments[i];
+        const bool code = segment.kind == MarkdownStream::Segment::Kind::Code;
+        if (i < m_blocks.size() && (qobject_cast<CodeBlock*>(m_blocks[i]) != nullptr) != code) {
+            delete m_blocks.takeAt(i);
+            m_shown.removeAt(i);
+        }
         const QString text = m_stream.shownText(i);
         if (i < m_blocks.size() && m_shown[i] == text)
             continue;
         changed = true;
         if (i == m_blocks.size()) {
             QWidget* block = nullptr;
-            if (segment.kind == MarkdownStream::Segment::Kind::Code) {
-                auto* code = new CodeBlock(segment.language, this);
-                connect(code, &CodeBlock::sendRequested, this, &StreamingMarkdown::sendRequested);
-                block = code;
+            if (code) {
+                auto* codeBlock = new CodeBlock(segment.language, this);
+                connect(codeBlock, &CodeBlock::sendRequested, this, &StreamingMarkdown::sendRequested);
+                block = codeBlock;
             } else {
                 auto* prose = new MarkdownBlock(false, this);
                 connect(prose, &MarkdownBlock::linkActivated, this, &StreamingMarkdown::linkActivated);
@@ -63,9 +75,9 @@ void StreamingMarkdown::render()
             m_shown.append(QString());
         }
         m_shown[i] = text;
-        if (auto* code = qobject_cast<CodeBlock*>(m_blocks[i]))
-            code->setCode(text);
-        else if (auto* prose = qobject_cast<MarkdownBlock*>(m_blocks[i])) {
+        if (auto* codeBlock = qobject_cast<CodeBlock*>(m_blocks[i])) {
+            codeBlock->setCode(text);
+        } else if (auto* prose = qobject_cast<MarkdownBlock*>(m_blocks[i])) {
             prose->setMarkdown(text);
             prose->setVisible(!text.trimmed().isEmpty());
         }
