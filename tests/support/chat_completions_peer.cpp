@@ -47,6 +47,7 @@ void ChatCompletionsPeer::handle(const ReceivedRequest& request, QTcpSocket* soc
         return;
     }
     ++m_open;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); // each piece leaves at once
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n"
                   "Connection: close\r\n\r\n");
     QPointer<QTcpSocket> guard(socket);
@@ -66,6 +67,8 @@ void ChatCompletionsPeer::handle(const ReceivedRequest& request, QTcpSocket* soc
         if (i < script.pieces.size()) {
             guard->write(chunkEvent(script.pieces[i]));
             guard->flush();
+            if (i == 0)
+                m_firstPieceSent = std::chrono::steady_clock::now();
             QTimer::singleShot(script.intervalMs, guard, [next = self.lock(), i] { (*next)(i + 1); });
             return;
         }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <functional>
 
 namespace orvane::test {
@@ -50,6 +51,9 @@ public:
     /// Streams still sending or held open.
     int open() const { return m_open; }
 
+    /// When the first piece of the latest stream was written.
+    std::chrono::steady_clock::time_point firstPieceSent() const { return m_firstPieceSent; }
+
     /// The event text of one streamed piece.
     static QByteArray chunkEvent(const QString& piece);
 
@@ -61,6 +65,7 @@ private:
     QStringList m_questions;
     int m_closedEarly = 0;
     int m_open = 0;
+    std::chrono::steady_clock::time_point m_firstPieceSent;
 };
 
 } // namespace orvane::test

@@ -9,10 +9,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane::view {
@@ -25,8 +23,6 @@ AiPage::AiPage(core::AiLogic& logic, QWidget* parent)
     , m_list(new QWidget)
     , m_listLayout(new QVBoxLayout(m_list))
     , m_input(new QLineEdit(this))
-    , m_scrollDelay(new QTimer(this))
-    , m_scrollAnimation(new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this))
 {
     setObjectName(QStringLiteral("AiPage"));
     auto* layout = new QVBoxLayout(this);
@@ -61,25 +57,21 @@ AiPage::AiPage(core::AiLogic& logic, QWidget* parent)
         m_logic.sendMessage(question);
     });
 
-    // After each piece: wait 100 ms, then glide to the end over 300 ms.
-    m_scrollDelay->setSingleShot(true);
-    m_scrollDelay->setInterval(100);
-    m_scrollAnimation->setDuration(300);
-    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scrollDelay, &QTimer::timeout, this, [this] {
-        QScrollBar* bar = m_scroll->verticalScrollBar();
-        m_scrollAnimation->stop();
-        m_scrollAnimation->setStartValue(bar->value());
-        m_scrollAnimation->setEndValue(bar->maximum());
-        m_scrollAnimation->start();
+    // The list follows the newest text as it arrives, in the same frame,
+    // unless the user has scrolled up to read; a new question follows again.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_following)
+            bar->setValue(maximum);
     });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_following = value >= bar->maximum() - 8; });
 
     const core::AiState& state = m_logic.state;
     for (int i = 0; i < state.messages().size(); ++i)
         add(i);
     connect(&state, &core::AiState::messageAdded, this, [this](int index) {
+        m_following = true;
         add(index);
-        followNewest();
     });
     connect(&state, &core::AiState::textAppended, this, [this](int index, const QString& piece) {
         if (AiMessageView* view = m_views.value(index))
@@ -103,7 +95,6 @@ void AiPage::add(int index)
     m_views[index] = view;
     m_listLayout->insertWidget(m_listLayout->count() - 1, view);
     connect(view, &AiMessageView::stopRequested, this, [this, index] { m_logic.stop(index); });
-    connect(view->text(), &StreamingMarkdown::rendered, this, &AiPage::followNewest);
     connect(view->text(), &StreamingMarkdown::linkActivated, this, [](const QString& url) {
         if (const QString error = core::openUrl(url); !error.isEmpty())
             showToastFlat(tr("无法打开链接"), error, ToastKind::Error);
@@ -115,12 +106,6 @@ void AiPage::add(int index)
         }
         sendToTerminal(code);
     });
-}
-
-void AiPage::followNewest()
-{
-    if (!m_scrollDelay->isActive())
-        m_scrollDelay->start();
 }
 
 int AiPage::bubbleWidth() const

@@ -7,9 +7,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPropertyAnimation;
 class QScrollArea;
-class QTimer;
 class QVBoxLayout;
 
 namespace orvane::core {
@@ -44,7 +42,6 @@ protected:
 
 private:
     void add(int index);
-    void followNewest();
     void retranslate();
     int bubbleWidth() const;
 
@@ -55,8 +52,7 @@ private:
     QVBoxLayout* m_listLayout;
     QLineEdit* m_input;
     QList<AiMessageView*> m_views;
-    QTimer* m_scrollDelay;
-    QPropertyAnimation* m_scrollAnimation;
+    bool m_following = true;
 };
 
 } // namespace orvane::view

@@ -115,6 +115,7 @@ void MarkdownBlock::contentChanged()
         m_naturalWidth = int(std::ceil(m_document->idealWidth())) + 1;
     }
     m_laidOutWidth = -1;
+    m_heights.clear();
     updateGeometry();
     update();
 }
@@ -130,7 +131,14 @@ void MarkdownBlock::layOut(int width) const
 
 int MarkdownBlock::heightForWidth(int width) const
 {
+    // Layouts ask for a few widths in turn (with and without a scroll bar);
+    // each is laid out once, not again at every ask.
+    if (const auto it = m_heights.constFind(width); it != m_heights.cend())
+        return *it;
     layOut(width);
+    if (m_heights.size() > 4)
+        m_heights.clear();
+    m_heights.insert(width, m_height);
     return m_height;
 }
 

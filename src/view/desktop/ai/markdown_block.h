@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -61,6 +62,7 @@ private:
     mutable int m_laidOutWidth = -1;
     mutable int m_height = 0;
     int m_naturalWidth = 0;
+    mutable QHash<int, int> m_heights;
 };
 
 } // namespace orvane::view
