@@ -4,6 +4,7 @@
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/ai/streaming_markdown.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,16 @@ AiMessageView::AiMessageView(const core::AiMessage& message, QWidget* parent)
         if (m_state == core::AiMessage::Status::Streaming && m_status->isVisible())
             retranslate();
     });
-    layout->addWidget(m_bubble, 0, ai ? Qt::AlignLeft : Qt::AlignRight);
+    // A row with a stretch on the far side, not an aligned item: an aligned
+    // item gets its preferred height, not the height its width needs.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    if (!ai)
+        row->addStretch(1);
+    row->addWidget(m_bubble);
+    if (ai)
+        row->addStretch(1);
+    layout->addLayout(row);
 
     if (!message.message.isEmpty()) {
         m_text->append(message.message);
@@ -102,20 +112,20 @@ void AiMessageView::setBubbleWidth(int width)
 void AiMessageView::retranslate()
 {
     using Status = core::AiMessage::Status;
-    m_stop->setText(tr("停止"));
+    m_stop->setText(QCoreApplication::translate("AiMessageView", "停止"));
     QString status;
     QRgb colour = AppColors::danger;
     switch (m_state) {
     case Status::Failed:
-        status = m_failure.isEmpty() ? tr("请求失败") : tr("请求失败：%1").arg(m_failure);
+        status = m_failure.isEmpty() ? QCoreApplication::translate("AiMessageView", "请求失败") : QCoreApplication::translate("AiMessageView", "请求失败：%1").arg(m_failure);
         break;
     case Status::Stopped:
-        status = tr("已停止");
+        status = QCoreApplication::translate("AiMessageView", "已停止");
         colour = AppColors::warning;
         break;
     case Status::Streaming:
         if (m_text->source().isEmpty())
-            status = tr("正在思考…");
+            status = QCoreApplication::translate("AiMessageView", "正在思考…");
         colour = AppColors::primary;
         break;
     case Status::Done:

@@ -6,6 +6,7 @@
 #include "view/desktop/ai/ai_message_view.h"
 #include "view/desktop/ai/streaming_markdown.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,11 +98,11 @@ void AiPage::add(int index)
     connect(view, &AiMessageView::stopRequested, this, [this, index] { m_logic.stop(index); });
     connect(view->text(), &StreamingMarkdown::linkActivated, this, [](const QString& url) {
         if (const QString error = core::openUrl(url); !error.isEmpty())
-            showToastFlat(tr("无法打开链接"), error, ToastKind::Error);
+            showToastFlat(QCoreApplication::translate("AiPage", "无法打开链接"), error, ToastKind::Error);
     });
     connect(view->text(), &StreamingMarkdown::sendRequested, this, [this](const QString& code) {
         if (!sendToTerminal) {
-            showToastFlat(tr("发送失败"), tr("没有打开的终端"), ToastKind::Warning);
+            showToastFlat(QCoreApplication::translate("AiPage", "发送失败"), QCoreApplication::translate("AiPage", "没有打开的终端"), ToastKind::Warning);
             return;
         }
         sendToTerminal(code);
@@ -111,7 +112,8 @@ void AiPage::add(int index)
 int AiPage::bubbleWidth() const
 {
     // At most 70 % of the window, and never wider than the panel.
-    const int panel = m_scroll->viewport()->width() - 8;
+    // The list's own width is known only after it is laid out; the page's is.
+    const int panel = width() - 24 - 12 - m_scroll->verticalScrollBar()->sizeHint().width();
     return std::max(160, std::min(panel, int(window()->width() * 0.7)));
 }
 
@@ -127,8 +129,8 @@ void AiPage::resizeEvent(QResizeEvent* event)
 
 void AiPage::retranslate()
 {
-    m_title->setText(tr("Linux助手"));
-    m_input->setPlaceholderText(tr("请输入您的问题"));
+    m_title->setText(QCoreApplication::translate("AiPage", "Linux助手"));
+    m_input->setPlaceholderText(QCoreApplication::translate("AiPage", "请输入您的问题"));
 }
 
 void AiPage::changeEvent(QEvent* event)

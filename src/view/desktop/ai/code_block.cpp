@@ -3,6 +3,7 @@
 #include "view/common/icons/icons.h"
 #include "view/desktop/ai/markdown_block.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -65,8 +66,8 @@ QString CodeBlock::code() const
 
 void CodeBlock::retranslate()
 {
-    m_copy->setToolTip(tr("复制"));
-    m_send->setToolTip(tr("发送到当前终端（单行，不含控制字符）"));
+    m_copy->setToolTip(QCoreApplication::translate("CodeBlock", "复制"));
+    m_send->setToolTip(QCoreApplication::translate("CodeBlock", "发送到当前终端（单行，不含控制字符）"));
 }
 
 void CodeBlock::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #include "view/desktop/ai/markdown_block.h"
 
+#include <QCoreApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -192,7 +193,7 @@ void MarkdownBlock::mouseMoveEvent(QMouseEvent* event)
     const QString anchor = m_document->documentLayout()->anchorAt(event->position());
     const bool link = !anchor.isEmpty() && openable(anchor);
     setCursor(link && (event->modifiers() & Qt::ControlModifier) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(link ? tr("Ctrl+单击打开 %1").arg(anchor) : QString());
+    setToolTip(link ? QCoreApplication::translate("MarkdownBlock", "Ctrl+单击打开 %1").arg(anchor) : QString());
     QWidget::mouseMoveEvent(event);
 }
 

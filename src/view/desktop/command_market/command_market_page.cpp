@@ -27,8 +27,9 @@ QString chipStyle(bool chosen)
     return chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 14px; "
                                    "padding: 4px 14px; }")
                         .arg(AppColors::css(AppColors::primary))
-                  : QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; padding: 4px 14px; }")
-                        .arg(AppColors::css(AppColors::primary, 0.08));
+                  : QStringLiteral("QPushButton { background: %1; color: palette(window-text); border: none; "
+                                   "border-radius: 14px; padding: 4px 14px; }")
+                        .arg(AppColors::css(AppColors::primary, 0.12));
 }
 
 void clearLayout(QLayout* layout)
@@ -208,7 +209,7 @@ void CommandMarketPage::rebuildPaging()
 void CommandMarketPage::download(MarketCard* card)
 {
     if (!core::UserServiceLogic::instance().isLogin()) {
-        showToastFlat(tr("下载失败"), tr("你还未登录，请登录之后下载命令"), ToastKind::Error);
+        showToastFlat(QCoreApplication::translate("CommandMarketPage", "下载失败"), QCoreApplication::translate("CommandMarketPage", "你还未登录，请登录之后下载命令"), ToastKind::Error);
         return;
     }
     askMarketDownload([this, entry = card->entry()] { m_logic.download(entry); });
@@ -216,9 +217,9 @@ void CommandMarketPage::download(MarketCard* card)
 
 void CommandMarketPage::retranslate()
 {
-    m_title->setText(tr("命令市场"));
-    m_search->setPlaceholderText(tr("搜索命令"));
-    m_empty->setText(core::CloudService::current() ? tr("没有找到命令") : tr("命令市场尚未接入云服务"));
+    m_title->setText(QCoreApplication::translate("CommandMarketPage", "命令市场"));
+    m_search->setPlaceholderText(QCoreApplication::translate("CommandMarketPage", "搜索命令"));
+    m_empty->setText(core::CloudService::current() ? QCoreApplication::translate("CommandMarketPage", "没有找到命令") : QCoreApplication::translate("CommandMarketPage", "命令市场尚未接入云服务"));
     rebuildClasses();
 }
 

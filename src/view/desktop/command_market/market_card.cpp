@@ -3,6 +3,7 @@
 #include "view/common/theme/app_colors.h"
 #include "view/desktop/command_market/market_text.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,11 +86,11 @@ MarketCard::MarketCard(const api::MarketEntry& entry, QWidget* parent)
 void MarketCard::retranslate()
 {
     if (m_delete)
-        m_delete->setText(tr("删除"));
-    m_download->setText(m_entry.use ? tr("已下载") : tr("下载"));
-    m_facts->setText(tr("下载次数: %1").arg(m_entry.useNum) + QStringLiteral("    ")
-                     + tr("作者: %1").arg(shownLine(m_entry.userName, 40)) + QStringLiteral("    ")
-                     + tr("更新时间: %1").arg(shownLine(m_entry.updateTime, 40)));
+        m_delete->setText(QCoreApplication::translate("MarketCard", "删除"));
+    m_download->setText(m_entry.use ? QCoreApplication::translate("MarketCard", "已下载") : QCoreApplication::translate("MarketCard", "下载"));
+    m_facts->setText(QCoreApplication::translate("MarketCard", "下载次数: %1").arg(m_entry.useNum) + QStringLiteral("    ")
+                     + QCoreApplication::translate("MarketCard", "作者: %1").arg(shownLine(m_entry.userName, 40)) + QStringLiteral("    ")
+                     + QCoreApplication::translate("MarketCard", "更新时间: %1").arg(shownLine(m_entry.updateTime, 40)));
 }
 
 void MarketCard::paintHover(bool hovered)

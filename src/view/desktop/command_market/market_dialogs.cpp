@@ -68,6 +68,7 @@ MarketPreview::MarketPreview(const api::MarketEntry& entry, QWidget* parent)
     m_editor->setReadOnly(true);
     m_editor->setLineNumbers(true);
     m_editor->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    m_editor->setFoldMarginColors(m_editor->paperColor(), m_editor->paperColor());
     m_editor->setMarks(ShellCodeEditor::snippetMarks());
     const int lines = std::max(1, m_editor->lines());
     m_editor->setFixedHeight(std::min(previewHeight - 100, m_editor->lineHeight() * lines + 16));
