@@ -157,8 +157,9 @@ TEST_F(CloudCliTest, TheCommandsRefuseWhatTheyCannotDoWithAClearErrorAndStatusOn
          QStringLiteral("not a server address")},
     };
     for (const Case& c : cases) {
+        // A fresh store: the fixture's own holds a signed-in account.
         const CliRun run = cli(QStringList{QStringLiteral("cloud")} + c.args.mid(0, 1) +
-                            QStringList{QStringLiteral("--store"), store(1)} + c.args.mid(1));
+                            QStringList{QStringLiteral("--store"), store(9)} + c.args.mid(1));
         EXPECT_NE(run.status, 0) << c.what;
         EXPECT_TRUE(run.err.contains(c.err)) << c.what << ": " << run.err.toStdString();
     }

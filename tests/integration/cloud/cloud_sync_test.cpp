@@ -64,6 +64,12 @@ public:
 private:
     void join(QTcpSocket* client)
     {
+        // After the cut the server is gone: a retry meets a closed door.
+        if (m_cut) {
+            client->abort();
+            client->deleteLater();
+            return;
+        }
         auto* upstream = new QTcpSocket(client);
         upstream->connectToHost(QHostAddress::LocalHost, m_target);
         auto pass = [this, client, upstream](QTcpSocket* from, QTcpSocket* to, Direction direction) {
@@ -354,7 +360,8 @@ TEST_F(CloudSyncTest, TheServerStoppedMidDownloadAppliesNothing)
     ASSERT_TRUE(backup(QStringLiteral("pw")).ok());
     const QString id = backups().value(0).id;
     // Another machine's store: what is here must stay as it is.
-    for (const core::HostModel& h : core::HostServiceLogic::instance().state().hosts.items())
+    const QList<core::HostModel> stored = core::HostServiceLogic::instance().state().hosts.items();
+    for (const core::HostModel& h : stored)
         ASSERT_TRUE(core::HostServiceLogic::instance().deleteHost(h.id));
     fill(2);
     const QByteArray before = catalogues();
