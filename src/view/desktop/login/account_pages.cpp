@@ -38,8 +38,10 @@ EmailCodeButton::EmailCodeButton(std::function<QString()> email, QWidget* parent
     setText(QCoreApplication::translate("AccountPages", "获取验证码"));
     setMinimumWidth(120);
     setMinimumHeight(44);
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &EmailCodeButton::tick);
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("EmailCodeCountdown"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &EmailCodeButton::tick);
     connect(this, &QPushButton::clicked, this, &EmailCodeButton::request);
 }
 
@@ -63,7 +65,7 @@ void EmailCodeButton::request()
         }
         self->m_remaining = self->m_next;
         self->setText(QString::number(self->m_remaining) + QCoreApplication::translate("AccountPages", " 秒后重试"));
-        self->m_timer.start();
+        self->m_timer->start();
     });
 }
 
@@ -71,7 +73,7 @@ void EmailCodeButton::tick()
 {
     --m_remaining;
     if (m_remaining < 1) {
-        m_timer.stop();
+        m_timer->stop();
         m_remaining = 0;
         m_next = 60;
         setText(QCoreApplication::translate("AccountPages", "获取验证码"));

@@ -31,7 +31,7 @@ private:
     void tick();
 
     std::function<QString()> m_email;
-    QTimer m_timer;
+    QTimer* m_timer;
     int m_remaining = 0;
     int m_next = 120;
 };
