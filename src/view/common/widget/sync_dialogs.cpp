@@ -75,6 +75,8 @@ QLabel* lines(const QStringList& texts, QWidget* parent)
     auto* label = new QLabel(texts.join(QLatin1Char('\n')), parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    // Wrapped lines need their height before the dialog sizes its panel.
+    label->setMinimumHeight(label->heightForWidth(dialogWidth - 2 * 24));
     return label;
 }
 

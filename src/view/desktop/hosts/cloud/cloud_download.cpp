@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane::view {
 
 namespace {
@@ -72,8 +74,9 @@ CloudDownload::CloudDownload(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto* header = new QHBoxLayout;
-    header->addWidget(dialogTitle(QCoreApplication::translate("CloudDownload", "从云端恢复"), this));
-    header->addStretch();
+    QLabel* title = dialogTitle(QCoreApplication::translate("CloudDownload", "从云端恢复"), this);
+    title->setWordWrap(false);
+    header->addWidget(title, 1);
     auto* reset = new QPushButton(QCoreApplication::translate("CloudDownload", "重置同步密码"), this);
     reset->setObjectName(QStringLiteral("ResetSyncPassword"));
     reset->setCursor(Qt::PointingHandCursor);
@@ -91,10 +94,13 @@ CloudDownload::CloudDownload(QWidget* parent) : QWidget(parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumHeight(80);
     layout->addWidget(m_status);
-    auto* scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea(this);
+    QScrollArea* scroll = m_scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(420);
+    scroll->hide();
+    // The cards sit on the dialog's own panel.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* holder = new QWidget(scroll);
     m_cards = new QVBoxLayout(holder);
     m_cards->setContentsMargins(0, 0, 0, 0);
@@ -143,8 +149,15 @@ void CloudDownload::showBackups()
     }
     m_status->setVisible(m_backups.isEmpty());
     m_status->setText(QCoreApplication::translate("CloudDownload", "云端暂无同步数据"));
-    for (int i = 0; i < m_backups.size(); ++i)
-        m_cards->insertWidget(i, card(m_backups[i]));
+    int height = 0;
+    for (int i = 0; i < m_backups.size(); ++i) {
+        QWidget* c = card(m_backups[i]);
+        m_cards->insertWidget(i, c);
+        height += c->sizeHint().height() + m_cards->spacing();
+    }
+    // As tall as the cards, up to five of them; the rest scroll.
+    m_scroll->setVisible(!m_backups.isEmpty());
+    m_scroll->setFixedHeight(std::min(height, 420));
 }
 
 QWidget* CloudDownload::card(const api::Backup& backup)

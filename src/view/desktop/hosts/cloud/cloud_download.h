@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane::view {
@@ -38,6 +39,7 @@ private:
     QVBoxLayout* m_cards;
     QLabel* m_status;
     QLabel* m_progress;
+    QScrollArea* m_scroll;
 };
 
 } // namespace orvane::view
