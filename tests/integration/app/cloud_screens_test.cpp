@@ -9,9 +9,11 @@
 #include "core/logic/user/user_service_logic.h"
 #include "core/logic/user/user_state.h"
 #include "support/cloud_server_peer.h"
+#include "support/silent_listener.h"
 #include "support/wait_until.h"
 #include "view/common/widget/sync_dialogs.h"
 #include "view/desktop/hosts/cloud/cloud_download.h"
+#include "view/desktop/home/home_logic.h"
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/login/account_pages.h"
@@ -327,4 +329,30 @@ TEST_F(CloudScreensTest, WhenTheServerEndsTheSignInTheWindowSaysSoAndShowsTheSig
     EXPECT_TRUE(toastShown(QStringLiteral("操作失败|未登录，请先进行登录")));
     EXPECT_EQ(view::MenuLogic::instance().state.selectedMenu.value(), QStringLiteral("login"));
     EXPECT_EQ(view::IndexLogic::instance().state.currentRoute.value(), QStringLiteral("/login"));
+}
+
+TEST_F(CloudScreensTest, QuittingUploadsFirstAndWaitsTenSecondsAtMostSayingSo)
+{
+    signIn();
+    ASSERT_TRUE(core::Settings::set(core::Settings::synPwd, QStringLiteral("sync")));
+    ASSERT_TRUE(core::Settings::set(core::Settings::syncTime, core::SyncTime::BeforeClose));
+    view::HomeLogic& home = view::HomeLogic::instance();
+    int exits = 0;
+    home.exitProcess = [&](int) { ++exits; };
+
+    home.confirmQuit();
+    EXPECT_TRUE(openDialog(QStringLiteral("QuitUploadDialog"))) << "the window says what it waits for";
+    ASSERT_TRUE(test::waitUntil([&] { return exits == 1; }, 15000));
+    EXPECT_EQ(backupCount(), 1) << "the upload finished before the exit";
+
+    // A server that takes the request and never answers: the exit comes at the limit.
+    test::SilentListener silent;
+    qputenv("ORVANE_CLOUD_SERVER", QStringLiteral("http://127.0.0.1:%1").arg(silent.port()).toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    home.confirmQuit();
+    ASSERT_TRUE(test::waitUntil([&] { return exits == 2; }, 20000));
+    EXPECT_GE(clock.elapsed(), view::quitUploadLimitMs - 500);
+    EXPECT_FALSE(openDialog(QStringLiteral("QuitUploadDialog")));
+    home.exitProcess = nullptr;
 }
