@@ -189,9 +189,9 @@ Envelope sendEmailCode(ApiContext& ctx, const ApiRequest& request)
 
 Envelope updateEmail(ApiContext& ctx, const ApiRequest& request)
 {
-    UpdateEmailRequest r = jsonRequest<UpdateEmailRequest>(request);
     SqlConnection& c = ctx.db.connection();
     const qint64 userId = signedInUser(c, request);
+    UpdateEmailRequest r = jsonRequest<UpdateEmailRequest>(request);
     const QString current = normalisedEmail(r.email), next = normalisedEmail(r.newEmail);
     checkEmail(current);
     checkEmail(next);

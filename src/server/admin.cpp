@@ -173,9 +173,29 @@ int runUser(SqlConnection& c, const QString& action, const QMap<QString, QString
                   << (r.integer(3) ? "  disabled" : "") << '\n';
         return 0;
     }
+    if (action == QLatin1StringView("add")) {
+        // An account made by the operator, without an e-mail code (the
+        // first account of a server without SMTP, or test accounts).
+        const QString name = pairs.value(QStringLiteral("name")).trimmed();
+        const QString email = pairs.value(QStringLiteral("email")).trimmed().toLower();
+        const QString password = pairs.value(QStringLiteral("password"));
+        if (name.isEmpty() || !email.contains(u'@') || password.size() < 8)
+            return usage(QStringLiteral("user add needs --name NAME --email ADDRESS --password TEXT (8 characters at least)"));
+        try {
+            const SqlRows rows = c.query("INSERT INTO users (name, email, pwd_hash, created_at, reg_ip) VALUES (?, ?, ?, ?, '')"
+                                         " RETURNING id",
+                {name, email, hashPassword(password), nowMs()});
+            out() << "added user " << rows.at(0).text(0) << ' ' << name << '\n';
+        } catch (const SqlError& e) {
+            if (e.kind() == SqlError::Kind::Constraint)
+                return usage(QStringLiteral("the name or the address is taken"));
+            throw;
+        }
+        return 0;
+    }
     const bool disable = action == QLatin1StringView("disable");
     if (!disable && action != QLatin1StringView("enable"))
-        return usage(QStringLiteral("user takes list, disable or enable"));
+        return usage(QStringLiteral("user takes list, add, disable or enable"));
     const QString name = pairs.value(QStringLiteral("name"));
     if (name.isEmpty())
         return usage(QStringLiteral("user %1 needs --name NAME (or the e-mail address)").arg(action));
@@ -211,7 +231,9 @@ QString adminHelp()
         }
         text += QStringLiteral("\n  %1 list | %1 remove --id N\n      %2\n").arg(QLatin1StringView(k.name), QLatin1StringView(k.what));
     }
-    text += QStringLiteral("  user list | user disable --name NAME | user enable --name NAME\n"
+    text += QStringLiteral("  user add --name NAME --email ADDRESS --password TEXT\n"
+                           "      an account made without an e-mail code (the first one of a server without SMTP)\n"
+                           "  user list | user disable --name NAME | user enable --name NAME\n"
                            "      a disabled account cannot sign in and its sign-ins end\n");
     return text;
 }

@@ -144,7 +144,7 @@ awaitable<std::optional<api::Envelope>> AssistantRelay::start(const QString& que
     try {
         co_await u.send(QString::fromUtf8(chatPrompt), question, true);
         u.parser = std::make_unique<http::response_parser<http::buffer_body>>();
-        u.parser->body_limit(boost::none);
+        u.parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         if (u.tls)
             co_await http::async_read_header(*u.tls, u.buffer, *u.parser, use_awaitable);
         else

@@ -52,9 +52,10 @@ private:
     throw ApiFailure(code, message);
 }
 
-/// Answers every endpoint but the assistant's two, on a worker thread
-/// (it blocks on the database and on password hashing).
-api::Envelope handleRequest(ApiContext& context, const ApiRequest& request);
+/// Answers every endpoint but the assistant's two with the envelope's
+/// bytes, on a worker thread (it blocks on the database and on password
+/// hashing).
+QByteArray handleRequest(ApiContext& context, const ApiRequest& request);
 
 /// The fields of a form body, multipart or URL-encoded.
 api::FieldMap parseForm(const QByteArray& body, const QByteArray& contentType, QString* error);

@@ -10,16 +10,41 @@ using namespace api;
 
 namespace {
 
-Backup backupOf(const SqlRow& r, bool withContent)
+Backup backupOf(const SqlRow& r)
 {
     Backup b;
     b.id = r.text(0);
     b.userId = r.integer(1);
     b.createAt = isoTime(r.integer(2));
     b.numberContent = r.text(3);
-    if (withContent)
-        b.content = r.text(4);
     return b;
+}
+
+// A JSON string of UTF-8 bytes: runs without anything to escape (all of
+// a Base64 backup) are copied as they are.
+void appendJsonString(QByteArray& out, const QByteArray& utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    const char* p = utf8.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(p[i]);
+        if (ch != '"' && ch != '\\' && ch >= 0x20)
+            continue;
+        out.append(p + start, i - start);
+        start = i + 1;
+        switch (ch) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default: out.append("\\u00").append(hex[ch >> 4]).append(hex[ch & 15]);
+        }
+    }
+    out.append(p + start, utf8.size() - start);
+    out.append('"');
 }
 
 Envelope upload(ApiContext& ctx, const ApiRequest& request)
@@ -56,6 +81,33 @@ Envelope upload(ApiContext& ctx, const ApiRequest& request)
 
 } // namespace
 
+QByteArray backupDownload(ApiContext& ctx, const ApiRequest& request)
+{
+    SqlConnection& c = ctx.db.connection();
+    const qint64 userId = signedInUser(c, request);
+    const SqlRows rows = c.query("SELECT id, user_id, created_at, number_content, content FROM backups"
+                                 " WHERE id = ? AND user_id = ?",
+        {segmentId(request), userId});
+    if (rows.empty())
+        fail(codes::notFound, QStringLiteral("no such backup"));
+    // The envelope and the fields of `Backup`, as Envelope::ok(backup) writes them.
+    const SqlRow& r = rows[0];
+    const QByteArray content = r.bytes(4);
+    QByteArray out;
+    out.reserve(content.size() + 512);
+    out.append(R"({"code":"200","data":{"content":)");
+    appendJsonString(out, content);
+    out.append(R"(,"createAt":)");
+    appendJsonString(out, isoTime(r.integer(2)).toUtf8());
+    out.append(R"(,"id":)");
+    appendJsonString(out, r.bytes(0));
+    out.append(R"(,"numberContent":)");
+    appendJsonString(out, r.bytes(3));
+    out.append(R"(,"userId":)").append(QByteArray::number(r.integer(1)));
+    out.append(R"(},"message":"ok","success":true})");
+    return out;
+}
+
 api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
 {
     SqlConnection& c = ctx.db.connection();
@@ -66,20 +118,11 @@ api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
         for (const SqlRow& r : c.query("SELECT id, user_id, created_at, number_content FROM backups"
                                        " WHERE user_id = ? ORDER BY id DESC",
                  {userId}))
-            list.append(backupOf(r, false));
+            list.append(backupOf(r));
         return Envelope::ok(listToJson(list));
     }
     case Endpoint::BackupUpload:
         return upload(ctx, request);
-    case Endpoint::BackupOne: {
-        const qint64 userId = signedInUser(c, request);
-        const SqlRows rows = c.query("SELECT id, user_id, created_at, number_content, content FROM backups"
-                                     " WHERE id = ? AND user_id = ?",
-            {segmentId(request), userId});
-        if (rows.empty())
-            fail(codes::notFound, QStringLiteral("no such backup"));
-        return Envelope::ok(backupOf(rows[0], true).toJson());
-    }
     case Endpoint::BackupRemove: {
         const qint64 userId = signedInUser(c, request);
         c.query("DELETE FROM backups WHERE id = ? AND user_id = ?", {segmentId(request), userId});

@@ -76,7 +76,7 @@ api::FieldMap formOf(const ApiRequest& request)
     return fields;
 }
 
-api::Envelope handleRequest(ApiContext& context, const ApiRequest& request)
+QByteArray handleRequest(ApiContext& context, const ApiRequest& request)
 {
     try {
         switch (request.spec->endpoint) {
@@ -87,32 +87,33 @@ api::Envelope handleRequest(ApiContext& context, const ApiRequest& request)
         case Endpoint::UpdatePwd:
         case Endpoint::UserInfo:
         case Endpoint::Logout:
-            return accountRequest(context, request);
+            return accountRequest(context, request).toBody();
+        case Endpoint::BackupOne:
+            return backupDownload(context, request);
         case Endpoint::BackupList:
         case Endpoint::BackupUpload:
-        case Endpoint::BackupOne:
         case Endpoint::BackupRemove:
-            return backupRequest(context, request);
+            return backupRequest(context, request).toBody();
         case Endpoint::MarketPage:
         case Endpoint::MarketClassList:
         case Endpoint::MarketShare:
         case Endpoint::MarketUse:
         case Endpoint::MarketDelete:
         case Endpoint::MarketUnUse:
-            return marketRequest(context, request);
+            return marketRequest(context, request).toBody();
         case Endpoint::NewVersion:
         case Endpoint::GroupQrcode:
         case Endpoint::Friends:
         case Endpoint::NoticeNew:
         case Endpoint::Download:
-            return infoRequest(context, request);
+            return infoRequest(context, request).toBody();
         case Endpoint::AiChat:
         case Endpoint::AiCommand:
             break;
         }
-        return Envelope::failure(codes::notFound, QStringLiteral("not served here"));
+        return Envelope::failure(codes::notFound, QStringLiteral("not served here")).toBody();
     } catch (const ApiFailure& failure) {
-        return failure.envelope();
+        return failure.envelope().toBody();
     }
 }
 

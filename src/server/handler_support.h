@@ -31,6 +31,9 @@ api::FieldMap formOf(const ApiRequest& request);
 
 api::Envelope accountRequest(ApiContext& context, const ApiRequest& request);
 api::Envelope backupRequest(ApiContext& context, const ApiRequest& request);
+/// GET /synV2/one/<id>, written straight from the stored bytes: a backup
+/// of many megabytes is never turned into UTF-16 and back.
+QByteArray backupDownload(ApiContext& context, const ApiRequest& request);
 api::Envelope marketRequest(ApiContext& context, const ApiRequest& request);
 api::Envelope infoRequest(ApiContext& context, const ApiRequest& request);
 

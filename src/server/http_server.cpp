@@ -48,6 +48,8 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr size_t headerLimit = 16 * 1024;
+constexpr uint64_t bigBody = 16 * 1024;
+constexpr size_t readChunk = 64 * 1024;
 constexpr auto idleTimeout = std::chrono::seconds(60);
 constexpr auto requestTimeout = std::chrono::seconds(120);
 constexpr auto stopDeadline = std::chrono::seconds(30);
@@ -101,25 +103,16 @@ struct HttpServer::Impl {
     {
     }
 
-    // Runs `work` on a worker thread and resumes the caller on its own
-    // executor with the result.
+    // Runs `work` on a worker thread; the caller resumes on its own
+    // executor (the connection's strand) with the result.
     template <class R, class Work>
     awaitable<R> onWorkers(Work work)
     {
-        auto executor = co_await asio::this_coro::executor;
-        co_return co_await asio::async_initiate<decltype(use_awaitable), void(R)>(
-            [this, executor, work = std::move(work)](auto handler) mutable {
-                asio::post(workers, [executor, work = std::move(work), handler = std::move(handler)]() mutable {
-                    R result = work();
-                    asio::post(executor, [handler = std::move(handler), result = std::move(result)]() mutable {
-                        std::move(handler)(std::move(result));
-                    });
-                });
-            },
-            use_awaitable);
+        co_return co_await asio::co_spawn(
+            workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
     }
 
-    api::Envelope answerOnWorker(const ApiRequest& request, http::status& status)
+    QByteArray answerOnWorker(const ApiRequest& request, http::status& status)
     {
         try {
             return handleRequest(context, request);
@@ -127,11 +120,13 @@ struct HttpServer::Impl {
             logLine(QStringLiteral("database: %1").arg(QString::fromUtf8(e.what())));
             status = http::status::service_unavailable;
             return api::Envelope::failure(api::codes::unavailable,
-                QStringLiteral("the server's database is unavailable; please try again later"));
+                QStringLiteral("the server's database is unavailable; please try again later"))
+                .toBody();
         } catch (const std::exception& e) {
             logLine(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
             status = http::status::internal_server_error;
-            return api::Envelope::failure(api::codes::serverError, QStringLiteral("the server failed; please try again"));
+            return api::Envelope::failure(api::codes::serverError, QStringLiteral("the server failed; please try again"))
+                .toBody();
         }
     }
 
@@ -206,10 +201,10 @@ struct HttpServer::Impl {
         }
 
         http::status status = http::status::ok;
-        const api::Envelope e = co_await onWorkers<api::Envelope>([this, &request, &status] {
+        QByteArray body = co_await onWorkers<QByteArray>([this, &request, &status] {
             return answerOnWorker(request, status);
         });
-        co_return envelopeAnswer(e, status);
+        co_return Answer{status, std::move(body)};
     }
 
     // The assistant's answer as server-sent events, relayed as it arrives.
@@ -304,6 +299,11 @@ struct HttpServer::Impl {
             if (!ec) {
                 state->idle = false;
                 lowest.expires_after(requestTimeout);
+                // Beast reads as much as the buffer has room for, at least
+                // 512 bytes: a large body gets room for 64 KiB per read,
+                // given back once the request is answered.
+                if (parser.content_length().value_or(0) > bigBody)
+                    buffer.reserve(readChunk);
                 co_await http::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
             }
             state->idle = false;
@@ -333,24 +333,28 @@ struct HttpServer::Impl {
             const unsigned version = req.version();
             Answer a = co_await answer(stream, req, remote, state);
             const bool keep = keepAlive && !a.close && !stopping;
-            size_t bytes = size_t(a.body.size());
+            const size_t bytes = size_t(a.body.size());
+            const unsigned status = a.streamed ? 200 : unsigned(a.status);
             if (!a.streamed)
-                ec = co_await writeAnswer(stream, a, version, keep);
-            accessLine(remote, method, target, a.streamed ? 200 : unsigned(a.status), bytes, took.elapsed());
+                ec = co_await writeAnswer(stream, std::move(a), version, keep);
+            accessLine(remote, method, target, status, bytes, took.elapsed());
             if (!keep || ec)
                 break;
+            if (buffer.size() == 0)
+                buffer.shrink_to_fit();
         }
         withdraw(id);
     }
 
     template <class Stream>
-    awaitable<beast::error_code> writeAnswer(Stream& stream, const Answer& a, unsigned version, bool keep)
+    awaitable<beast::error_code> writeAnswer(Stream& stream, Answer a, unsigned version, bool keep)
     {
-        http::response<http::string_body> res{a.status, version};
+        // The body is written from the answer's own bytes, not copied.
+        http::response<http::span_body<char>> res{a.status, version};
         res.set(http::field::server, "orvane-server");
         res.set(http::field::content_type, "application/json; charset=utf-8");
         res.keep_alive(keep);
-        res.body().assign(a.body.constData(), size_t(a.body.size()));
+        res.body() = boost::beast::span<char>(a.body.data(), size_t(a.body.size()));
         res.prepare_payload();
         beast::error_code ec;
         co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));

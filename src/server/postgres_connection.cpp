@@ -41,6 +41,9 @@ public:
             } else if (auto s = std::get_if<QString>(&p)) {
                 storage.push_back(s->toUtf8());
                 values.push_back(storage.back().constData());
+            } else if (auto b = std::get_if<QByteArray>(&p)) {
+                storage.push_back(*b);
+                values.push_back(storage.back().constData());
             } else {
                 storage.emplace_back();
                 values.push_back(nullptr);
@@ -73,7 +76,7 @@ public:
                 if (PQgetisnull(result, r, c))
                     row.values.emplace_back(std::monostate{});
                 else
-                    row.values.emplace_back(QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                    row.values.emplace_back(QByteArray(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
             }
             rows.push_back(std::move(row));
         }

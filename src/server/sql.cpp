@@ -15,6 +15,8 @@ bool SqlRow::isNull(size_t column) const
 QString SqlRow::text(size_t column) const
 {
     const SqlValue& v = values.at(column);
+    if (auto b = std::get_if<QByteArray>(&v))
+        return QString::fromUtf8(*b);
     if (auto s = std::get_if<QString>(&v))
         return *s;
     if (auto n = std::get_if<qint64>(&v))
@@ -22,19 +24,25 @@ QString SqlRow::text(size_t column) const
     return {};
 }
 
+QByteArray SqlRow::bytes(size_t column) const
+{
+    const SqlValue& v = values.at(column);
+    if (auto b = std::get_if<QByteArray>(&v))
+        return *b;
+    return text(column).toUtf8();
+}
+
 qint64 SqlRow::integer(size_t column) const
 {
     const SqlValue& v = values.at(column);
     if (auto n = std::get_if<qint64>(&v))
         return *n;
-    if (auto s = std::get_if<QString>(&v)) {
-        if (*s == QLatin1StringView("t"))
-            return 1; // PostgreSQL's text form of true
-        if (*s == QLatin1StringView("f"))
-            return 0;
-        return s->toLongLong();
-    }
-    return 0;
+    const QByteArray b = bytes(column);
+    if (b == "t")
+        return 1; // PostgreSQL's text form of true
+    if (b == "f")
+        return 0;
+    return b.toLongLong();
 }
 
 namespace {

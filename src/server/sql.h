@@ -12,8 +12,10 @@
 
 namespace orvane::server {
 
-/// A parameter or a column value: null, an integer or text.
-using SqlValue = std::variant<std::monostate, qint64, QString>;
+/// A parameter or a column value: null, an integer or text. Columns come
+/// back as UTF-8 bytes (QByteArray), read as text only when asked, so a
+/// large value (a backup) is never turned into UTF-16 on its way out.
+using SqlValue = std::variant<std::monostate, qint64, QString, QByteArray>;
 using SqlParams = std::vector<SqlValue>;
 
 /// One result row. PostgreSQL hands back text, SQLite typed values; the
@@ -23,6 +25,8 @@ struct SqlRow {
 
     bool isNull(size_t column) const;
     QString text(size_t column) const;
+    /// The value's UTF-8 bytes.
+    QByteArray bytes(size_t column) const;
     qint64 integer(size_t column) const;
 };
 using SqlRows = std::vector<SqlRow>;

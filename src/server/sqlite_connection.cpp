@@ -27,6 +27,8 @@ public:
         query("PRAGMA journal_mode=WAL");
         query("PRAGMA synchronous=FULL");
         query("PRAGMA foreign_keys=ON");
+        // Reads of large values (backups) straight from the page cache.
+        query("PRAGMA mmap_size=1073741824");
     }
 
     ~SqliteConnection() override
@@ -49,6 +51,8 @@ public:
             } else if (auto s = std::get_if<QString>(&p)) {
                 const QByteArray utf8 = s->toUtf8();
                 sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            } else if (auto b = std::get_if<QByteArray>(&p)) {
+                sqlite3_bind_text64(stmt, index, b->constData(), sqlite3_uint64(b->size()), SQLITE_TRANSIENT, SQLITE_UTF8);
             } else {
                 sqlite3_bind_null(stmt, index);
             }
@@ -75,7 +79,7 @@ public:
                     break;
                 default: {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    row.values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+                    row.values.emplace_back(QByteArray(text, sqlite3_column_bytes(stmt, c)));
                 }
                 }
             }

@@ -24,10 +24,10 @@ namespace orvane::core {
 /// reversed by UTF-16 unit and joined with `separator`.
 class BackupCrypto {
 public:
-    /// scrypt's cost for new backups: N = 2^17, r = 8, p = 1 (128 MiB; about
-    /// half a second on a current desktop core).
+    /// scrypt's cost for new backups: N = 2^17, r = 12, p = 1 (192 MiB of
+    /// memory; measured 0.45 s on this machine's cores, see cloud_sync_bench).
     static constexpr int costLog2N = 17;
-    static constexpr int costR = 8;
+    static constexpr int costR = 12;
     static constexpr int costP = 1;
     /// The separator of the first form's password shuffle.
     static constexpr char16_t separator = u'_';

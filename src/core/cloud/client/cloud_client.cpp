@@ -196,13 +196,19 @@ void CloudClient::updateEmail(const api::UpdateEmailRequest& request, QObject* c
                     [done](const CloudReply& reply) { done(plainAnswer(reply)); });
 }
 
-void CloudClient::logout()
+void CloudClient::logout(std::function<void()> ended)
 {
     // The request carries the token; it is read when the request is made,
     // so the local sign-out right after does not take it away.
-    if (UserServiceLogic::instance().isLogin())
-        m_http.send(Endpoint::Logout, {}, {}, this, {});
+    const bool signedIn = UserServiceLogic::instance().isLogin();
+    if (signedIn)
+        m_http.send(Endpoint::Logout, {}, {}, this, [ended](const CloudReply&) {
+            if (ended)
+                ended();
+        });
     signOutHere();
+    if (!signedIn && ended)
+        ended();
 }
 
 void CloudClient::listBackups(QObject* context, Done<QList<api::Backup>> done)

@@ -56,10 +56,10 @@ public:
     void updatePassword(const api::UpdatePwdRequest& request, QObject* context, Done<NoData> done);
     /// POST /user/update-email.
     void updateEmail(const api::UpdateEmailRequest& request, QObject* context, Done<NoData> done);
-    /// Signs out here: the server is told to end the token (not awaited
-    /// for the local part), the stored accounts and the sync password are
-    /// forgotten at once.
-    void logout();
+    /// Signs out here: the stored accounts and the sync password are
+    /// forgotten at once, and the server is told to end the token; `ended`
+    /// (optional) is called when that request is over, either way.
+    void logout(std::function<void()> ended = {});
 
     /// GET /synV2: the backups, without their content.
     void listBackups(QObject* context, Done<QList<api::Backup>> done);

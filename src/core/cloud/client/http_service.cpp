@@ -6,6 +6,7 @@
 #include "core/logic/user/user_service_logic.h"
 #include "core/logic/user/user_state.h"
 #include "platform/http/http_client.h"
+#include "platform/registry/registry.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -137,7 +138,8 @@ void HttpService::send(api::Endpoint endpoint, const QString& segment, const Bod
         break;
     }
     request.limits = limits ? *limits : usualLimits();
-    const auto& user = UserServiceLogic::instance().state().currentUser.value();
+    // The state, not the service: the service's own start asks for a refresh.
+    const auto& user = platform::Registry::instance().get<UserState>().currentUser.value();
     if (user && user->token && !user->token->isEmpty())
         request.token = {"itoken", user->token->toUtf8()};
     QPointer<QObject> alive(context);

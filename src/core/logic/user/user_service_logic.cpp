@@ -51,8 +51,13 @@ void UserServiceLogic::fetchUser()
     CloudService* cloud = CloudService::current();
     if (!cloud)
         return;
-    cloud->fetchUser(nullptr, [this](const CloudAnswer<api::UserRecord>& answer) {
-        if (answer.ok())
+    // An answer for a sign-in that has ended meanwhile (signed out, or
+    // signed in again) must not bring the account back.
+    const auto& asked = m_state.currentUser.value();
+    const std::optional<QString> token = asked ? asked->token : std::nullopt;
+    cloud->fetchUser(nullptr, [this, token](const CloudAnswer<api::UserRecord>& answer) {
+        const auto& now = m_state.currentUser.value();
+        if (answer.ok() && now && now->token == token)
             applyUserRecord(*answer.data);
     });
 }

@@ -1,5 +1,7 @@
 #include "view/desktop/home/app_startup.h"
 
+#include "core/cloud/client/cloud_client.h"
+#include "core/cloud/client/cloud_sync.h"
 #include "core/common/app_observables.h"
 #include "core/logic/config/app_settings_loader.h"
 #include "core/logic/theme/term_theme.h"
@@ -25,6 +27,7 @@
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
+#include "view/desktop/login/cloud_wiring.h"
 #include "view/desktop/note/notes_wiring.h"
 #include "view/desktop/setting/settings_wiring.h"
 #include "view/desktop/term/term_wiring.h"
@@ -36,6 +39,9 @@ namespace orvane::view {
 void startServices()
 {
     using namespace core;
+    // The cloud client first: the account service's first refresh goes through it.
+    CloudClient::instance();
+    CloudSync::instance();
     UserServiceLogic::instance();
     ConfigServiceLogic::instance();
     HostServiceLogic::instance();
@@ -59,6 +65,8 @@ void startServices()
     wireNotes();
     wireSettings();
     wireCommandMarket();
+    wireCloud();
+    CloudClient::instance().http().sendStartupRequest();
     CustomAppTheme::install();
 }
 

@@ -114,3 +114,25 @@ TEST_F(UserServiceTest, ASignOutTheStoreRefusesKeepsTheAccountSignedIn)
     restart();
     EXPECT_TRUE(UserServiceLogic::instance().isLogin());
 }
+
+TEST_F(UserServiceTest, ARefreshAnsweredAfterTheSignInEndedBringsNothingBack)
+{
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    UserServiceLogic& service = UserServiceLogic::instance();
+    core::CloudService::Done<api::UserRecord> pending;
+    test::ScriptedCloudService::install().user = [&](const core::CloudService::Done<api::UserRecord>& done) { pending = done; };
+
+    service.fetchUser();
+    ASSERT_TRUE(service.deleteUser(*service.state().currentUser.value()));
+    pending(test::ScriptedCloudService::ok(record("u1", "alice", 1)));
+    EXPECT_FALSE(service.isLogin()) << "signed out while the refresh was on its way";
+
+    // Signed in again with another token: the old refresh is not this sign-in's.
+    ASSERT_TRUE(service.addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    service.fetchUser();
+    UserModel again = account(QStringLiteral("u1"), QStringLiteral("alice"));
+    again.token = QStringLiteral("another token");
+    ASSERT_TRUE(service.addUser(again));
+    pending(test::ScriptedCloudService::ok(record("u1", "stale", 1)));
+    EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice"));
+}
