@@ -2,6 +2,7 @@
 // command line, the environment and a config file; schema versions; TLS;
 // stopping and crashing.
 
+#include "fake_smtp.h"
 #include "server_fixture.h"
 
 #include "api/backup.h"
@@ -98,6 +99,40 @@ TEST(ServerLimits, AWrongCodeIsTriedFiveTimesAtMost)
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(reg(QStringLiteral("%1").arg((code.toInt() + 1 + i) % 1000000, 6, 10, QLatin1Char('0'))).success);
     EXPECT_FALSE(reg(code).success); // used up by the guesses
+}
+
+TEST(ServerMail, CodesGoByMailAndNeverIntoTheLogWhenAServerIsSet)
+{
+    FakeSmtp smtp;
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite,
+        {QStringLiteral("--smtp-url"), smtp.url(), QStringLiteral("--smtp-from"), QStringLiteral("orvane@example.org")});
+    ASSERT_TRUE(server.client().get(QStringLiteral("/user/email-code?email=Sam@Example.org")).envelope().success);
+    const QByteArray mail = smtp.received();
+    EXPECT_TRUE(mail.contains("RCPT TO:<sam@example.org>")) << mail.toStdString();
+    EXPECT_TRUE(mail.contains("MAIL FROM:<orvane@example.org>")) << mail.toStdString();
+    const qsizetype at = mail.indexOf("code is ");
+    ASSERT_GE(at, 0) << mail.toStdString();
+    const QString code = QString::fromLatin1(mail.mid(at + 8, 6));
+    EXPECT_FALSE(server.process().log().contains(code)) << server.process().log().toStdString();
+    EXPECT_TRUE(server.process().log().contains(QStringLiteral("e-mail code sent to sam@example.org")));
+    // The mailed code registers the account.
+    EXPECT_TRUE(server.client()
+                    .postJson(QStringLiteral("/user/register/pro"),
+                        {{QStringLiteral("name"), QStringLiteral("sam")}, {QStringLiteral("pwd"), QStringLiteral("long enough")},
+                            {QStringLiteral("email"), QStringLiteral("sam@example.org")}, {QStringLiteral("emailCode"), code}})
+                    .envelope()
+                    .success);
+}
+
+TEST(ServerMail, AMailServerThatCannotBeReachedIsAClearFailure)
+{
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite,
+        {QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(freeLoopbackPort())});
+    const api::Envelope e = server.client().get(QStringLiteral("/user/email-code?email=t@example.org")).envelope();
+    EXPECT_EQ(e.code, QStringLiteral("503"));
+    EXPECT_TRUE(e.message.contains(QStringLiteral("could not be sent")));
 }
 
 TEST(ServerOptions, EveryOptionComesFromTheCommandLineTheEnvironmentOrAConfigFile)
