@@ -12,7 +12,7 @@
 #include "core/cloud/assistant/ai_logic.h"
 #include "core/cloud/assistant/assistant_client.h"
 #include "support/chat_completions_peer.h"
-#include "support/orvane_server_peer.h"
+#include "support/cloud_server_peer.h"
 #include "support/wait_until.h"
 #include "view/desktop/ai/ai_message_view.h"
 #include "view/desktop/ai/ai_page.h"
@@ -80,14 +80,14 @@ int main(int argc, char** argv)
 
     // 1. First character, through the server.
     test::ChatCompletionsPeer model;
-    test::OrvaneServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
+    test::CloudServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
                                    QStringLiteral("bench")}};
-    if (!server.started()) {
-        std::fprintf(stderr, "assistant_bench: %s\n", qPrintable(server.failure()));
+    if (!server.start()) {
+        std::fprintf(stderr, "assistant_bench: %s\n", qPrintable(server.error()));
         return 1;
     }
     core::AiLogic logic;
-    logic.client().setBaseUrl(server.baseUrl());
+    logic.client().setBaseUrl(server.url());
     view::AiPage page(logic);
     page.resize(380, 800);
     page.show();

@@ -241,6 +241,67 @@
     </message>
 </context>
 <context>
+    <name>AiMessageView</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>The request failed</translation>
+    </message>
+    <message>
+        <source>请求失败：%1</source>
+        <translation>The request failed: %1</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>正在思考…</source>
+        <translation>Thinking…</translation>
+    </message>
+</context>
+<context>
+    <name>AiPage</name>
+    <message>
+        <source>无法打开链接</source>
+        <translation>Could not open the link</translation>
+    </message>
+    <message>
+        <source>发送失败</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>没有打开的终端</source>
+        <translation>No terminal is open</translation>
+    </message>
+    <message>
+        <source>Linux助手</source>
+        <translation>Linux Assistant</translation>
+    </message>
+    <message>
+        <source>请输入您的问题</source>
+        <translation>Please enter your question</translation>
+    </message>
+    <message>
+        <source>只发送了第一行</source>
+        <translation>Only the first line was sent</translation>
+    </message>
+    <message>
+        <source>命令只以单行发送到终端</source>
+        <translation>Commands go to the terminal as a single line</translation>
+    </message>
+</context>
+<context>
+    <name>AiState</name>
+    <message>
+        <source>欢迎使用 Orvane 大模型！我可以帮您解答问题。</source>
+        <translation>Welcome to the Orvane large model! I can help you answer questions.</translation>
+    </message>
+</context>
+<context>
     <name>AllCodeSend</name>
     <message>
         <source>批命令</source>
@@ -253,6 +314,21 @@
     <message>
         <source>发送</source>
         <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>AssistantClient</name>
+    <message>
+        <source>网络连接失败</source>
+        <translation>The connection failed</translation>
+    </message>
+    <message>
+        <source>服务器返回了错误（HTTP %1）</source>
+        <translation>The server answered with an error (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>服务器的回答不是事件流</source>
+        <translation>The server&apos;s answer is not an event stream</translation>
     </message>
 </context>
 <context>
@@ -559,6 +635,17 @@
     </message>
 </context>
 <context>
+    <name>CodeBlock</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>发送到当前终端（单行，不含控制字符）</source>
+        <translation>Send to the current terminal (one line, no control characters)</translation>
+    </message>
+</context>
+<context>
     <name>CommandGroup</name>
     <message>
         <source>命令分组为空，请创建分组</source>
@@ -665,6 +752,132 @@
     <message>
         <source>本地已删除，但无法连接云服务</source>
         <translation>Deleted here, but the cloud service cannot be reached</translation>
+    </message>
+</context>
+<context>
+    <name>CommandMarketLogic</name>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>命令分类加载失败，请稍后重试</source>
+        <translation>The categories could not be loaded; please retry later</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>我上传的</source>
+        <translation>My uploads</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>下载成功</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载成功，可在快捷命令中查看</source>
+        <translation>You can find it among your snippets</translation>
+    </message>
+    <message>
+        <source>无法连接命令市场，命令已保存在本地</source>
+        <translation>The command market could not be reached; the snippet is saved here</translation>
+    </message>
+    <message>
+        <source>删除失败</source>
+        <translation>Delete failed</translation>
+    </message>
+</context>
+<context>
+    <name>CommandMarketPage</name>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>你还未登录，请登录之后下载命令</source>
+        <translation>You are not signed in; please sign in to download snippets</translation>
+    </message>
+    <message>
+        <source>命令市场</source>
+        <translation>Snippet Store</translation>
+    </message>
+    <message>
+        <source>搜索命令</source>
+        <translation>Search snippets</translation>
+    </message>
+    <message>
+        <source>没有找到命令</source>
+        <translation>No snippets found</translation>
+    </message>
+    <message>
+        <source>命令市场尚未接入云服务</source>
+        <translation>The command market has no cloud service yet</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>命令预览</source>
+        <translation>Snippet Preview</translation>
+    </message>
+    <message>
+        <source>Ctrl+单击打开其中的 http/https 链接</source>
+        <translation>Ctrl+click opens an http/https link in it</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法打开链接</source>
+        <translation>Could not open the link</translation>
+    </message>
+    <message>
+        <source>请务必阅读命令下载协议（下载即同意）</source>
+        <translation>Be sure to read the download agreement (downloading means you agree)</translation>
+    </message>
+    <message>
+        <source>下载命令</source>
+        <translation>Download Snippet</translation>
+    </message>
+    <message>
+        <source>确定要下载该命令吗？</source>
+        <translation>Download this snippet?</translation>
+    </message>
+    <message>
+        <source>命令下载协议</source>
+        <translation>Snippet Download Agreement</translation>
+    </message>
+    <message>
+        <source>1. 命令市场中的命令和脚本来自开源项目或由用户上传，不保证其准确、可靠、完整或适用于任何用途。使用前请先测试并确认理解其作用。</source>
+        <translation>1. The commands and scripts in the market come from open-source projects or were uploaded by users. Nothing guarantees that they are accurate, reliable, complete or fit for any purpose. Test them and make sure you understand what they do before you use them.</translation>
+    </message>
+    <message>
+        <source>2. 使用这些命令造成的数据丢失、系统损坏或其他任何损失，均由用户自行承担，命令市场及其运营方不承担任何责任。</source>
+        <translation>2. You alone bear any data loss, system damage or other loss caused by using them; the command market and its operator accept no liability.</translation>
+    </message>
+    <message>
+        <source>3. 请在使用前阅读命令的相关文档，必要时寻求专业帮助；发现错误或安全漏洞时请及时反馈，以便处理。</source>
+        <translation>3. Read a command&apos;s documentation before using it and seek professional help where needed; report errors and vulnerabilities you find so that they can be dealt with.</translation>
+    </message>
+    <message>
+        <source>已了解</source>
+        <translation>Understood</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定要从命令市场中删除分享的命令吗？</source>
+        <translation>Delete your shared snippet from the command market?</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1885,40 @@ Connecting to </translation>
     <message>
         <source>隐藏</source>
         <translation>Hide</translation>
+    </message>
+</context>
+<context>
+    <name>MarkdownBlock</name>
+    <message>
+        <source>Ctrl+单击打开 %1</source>
+        <translation>Ctrl+click opens %1</translation>
+    </message>
+</context>
+<context>
+    <name>MarketCard</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>下载次数: %1</source>
+        <translation>Downloads: %1</translation>
+    </message>
+    <message>
+        <source>作者: %1</source>
+        <translation>Author: %1</translation>
+    </message>
+    <message>
+        <source>更新时间: %1</source>
+        <translation>Updated: %1</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,7 @@ QString serverBinary()
 
 } // namespace
 
-CloudServerPeer::CloudServerPeer() : m_port(closedLoopbackPort()) {}
+CloudServerPeer::CloudServerPeer(QStringList extraArgs) : m_extraArgs(std::move(extraArgs)), m_port(closedLoopbackPort()) {}
 
 CloudServerPeer::~CloudServerPeer()
 {
@@ -45,9 +45,10 @@ bool CloudServerPeer::start()
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(m_data.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_process->start(serverBinary(), {QStringLiteral("--data"), m_data.path(), QStringLiteral("--listen"),
-                                      QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(m_port),
-                                      QStringLiteral("--workers"), QStringLiteral("2")});
+    m_process->start(serverBinary(), QStringList{QStringLiteral("--data"), m_data.path(), QStringLiteral("--listen"),
+                                                 QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                                 QString::number(m_port), QStringLiteral("--workers"), QStringLiteral("2")}
+                                         + m_extraArgs);
     if (!m_process->waitForStarted(5000)) {
         m_error = QStringLiteral("orvane-server (%1) does not start: %2").arg(serverBinary(), m_process->errorString());
         return false;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -15,7 +16,8 @@ namespace orvane::test {
 /// the build's own (`ORVANE_SERVER_BIN`).
 class CloudServerPeer {
 public:
-    CloudServerPeer();
+    /// `extraArgs` go on the server's command line (e.g. "--ai-base-url", url).
+    explicit CloudServerPeer(QStringList extraArgs = {});
     ~CloudServerPeer();
 
     /// Starts the server (again, on the same port and data, after `kill`);
@@ -47,6 +49,7 @@ public:
 private:
     QString codeFor(const QString& email) const;
 
+    QStringList m_extraArgs;
     QTemporaryDir m_data;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;

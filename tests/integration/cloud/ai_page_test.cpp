@@ -3,7 +3,7 @@
 #include "core/cloud/assistant/assistant_client.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "support/chat_completions_peer.h"
-#include "support/orvane_server_peer.h"
+#include "support/cloud_server_peer.h"
 #include "support/wait_until.h"
 #include "view/desktop/ai/ai_message_view.h"
 #include "view/desktop/ai/ai_page.h"
@@ -31,8 +31,8 @@ class AiPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.started()) << server.failure().toStdString();
-        logic.client().setBaseUrl(server.baseUrl());
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        logic.client().setBaseUrl(server.url());
         page.resize(380, 700);
         page.show();
     }
@@ -44,7 +44,7 @@ protected:
     AiMessageView* last() const { return page.messageView(page.messageCount() - 1); }
 
     ChatCompletionsPeer model;
-    test::OrvaneServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
+    test::CloudServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
                                    QStringLiteral("m")}};
     core::AiLogic logic;
     AiPage page{logic};

@@ -3,7 +3,7 @@
 #include "core/cloud/assistant/ai_logic.h"
 #include "core/cloud/assistant/assistant_client.h"
 #include "support/chat_completions_peer.h"
-#include "support/orvane_server_peer.h"
+#include "support/cloud_server_peer.h"
 #include "support/scripted_http_server.h"
 #include "support/wait_until.h"
 
@@ -19,15 +19,15 @@ class AssistantStream : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.started()) << server.failure().toStdString();
-        logic.client().setBaseUrl(server.baseUrl());
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        logic.client().setBaseUrl(server.url());
     }
 
     const AiMessage& message(int index) const { return logic.state.messages().at(index); }
     bool ended(int index) const { return message(index).status != Status::Streaming; }
 
     ChatCompletionsPeer model;
-    test::OrvaneServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
+    test::CloudServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
                                    QStringLiteral("test-model")}};
     AiLogic logic;
 };
@@ -135,10 +135,10 @@ TEST_F(AssistantStream, AQuestionOfOnlySpacesIsNotSent)
 
 TEST(AssistantRefusal, AServerWithoutAModelSaysSoInTheBubble)
 {
-    test::OrvaneServerPeer server;
-    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    test::CloudServerPeer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
     AiLogic logic;
-    logic.client().setBaseUrl(server.baseUrl());
+    logic.client().setBaseUrl(server.url());
     const int index = logic.sendMessage(QStringLiteral("q"));
     ASSERT_TRUE(test::waitUntil([&] { return logic.state.messages().at(index).status != Status::Streaming; }));
     EXPECT_EQ(logic.state.messages().at(index).status, Status::Failed);

@@ -6,7 +6,7 @@
 #include "core/cloud/client/cloud_client.h"
 #include "core/logic/service_fixture.h"
 #include "core/logic/user/user_service_logic.h"
-#include "support/orvane_server_peer.h"
+#include "support/cloud_server_peer.h"
 #include "support/wait_until.h"
 
 #include <QJsonDocument>
@@ -24,17 +24,18 @@ protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
-        ASSERT_TRUE(server.started()) << server.failure().toStdString();
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
         ASSERT_TRUE(server.admin({QStringLiteral("class"), QStringLiteral("add"), QStringLiteral("--id"),
                                   QString::number(files), QStringLiteral("--name"), QStringLiteral("文件")}));
         ASSERT_TRUE(server.admin({QStringLiteral("class"), QStringLiteral("add"), QStringLiteral("--id"),
                                   QString::number(network), QStringLiteral("--name"), QStringLiteral("网络")}));
-        qputenv("ORVANE_CLOUD_SERVER", server.baseUrl().toString().toUtf8());
-        bob = server.registerAndSignIn(QStringLiteral("bob"));
+        qputenv("ORVANE_CLOUD_SERVER", server.url().toString().toUtf8());
+        ASSERT_TRUE(server.registerAccount(QStringLiteral("bob"), QStringLiteral("bob@example.test"), password));
+        bob = server.token(QStringLiteral("bob"), password);
         ASSERT_FALSE(bob.isEmpty());
-        ASSERT_FALSE(server.registerAndSignIn(QStringLiteral("alice")).isEmpty());
+        ASSERT_TRUE(server.registerAccount(QStringLiteral("alice"), QStringLiteral("alice@example.test"), password));
         bool signedIn = false;
-        core::CloudClient::instance().login({QStringLiteral("alice"), QStringLiteral("pass-word-1")}, nullptr,
+        core::CloudClient::instance().login({QStringLiteral("alice"), password}, nullptr,
                                             [&](const core::CloudAnswer<api::UserRecord>& answer) {
                                                 signedIn = answer.ok();
                                                 EXPECT_TRUE(answer.ok()) << answer.message.toStdString();
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::cerr << server.log().toStdString();
+            std::cerr << server.log().constData();
         ServiceFixture::TearDown();
         qunsetenv("ORVANE_CLOUD_SERVER");
     }
@@ -54,18 +55,23 @@ protected:
     QString shareAs(const QByteArray& token, const QString& title, const QString& content, qint64 classId)
     {
         const QString sync = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QJsonObject answer = server.request(
-            "POST", QStringLiteral("/command"),
-            QJsonDocument(QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("content"), content},
-                                      {QStringLiteral("share"), 1}, {QStringLiteral("classId"), classId},
-                                      {QStringLiteral("syncCommandId"), sync}})
-                .toJson(QJsonDocument::Compact),
-            "application/json", token);
+        const QJsonObject answer =
+            QJsonDocument::fromJson(
+                server.request("POST", QStringLiteral("/command"),
+                               QJsonDocument(QJsonObject{{QStringLiteral("title"), title},
+                                                         {QStringLiteral("content"), content},
+                                                         {QStringLiteral("share"), 1},
+                                                         {QStringLiteral("classId"), classId},
+                                                         {QStringLiteral("syncCommandId"), sync}})
+                                   .toJson(QJsonDocument::Compact),
+                               token))
+                .object();
         EXPECT_TRUE(answer.value(QLatin1StringView("success")).toBool()) << QJsonDocument(answer).toJson().constData();
         return sync;
     }
 
-    OrvaneServerPeer server;
+    const QString password = QStringLiteral("pass-word-1");
+    CloudServerPeer server;
     QByteArray bob;
 };
 

@@ -68,9 +68,9 @@ TEST_F(Screenshots, MarketPreviewAndAStreamingAnswerInBothLanguagesAndThemes)
     shareAs(bob, QStringLiteral("控制字符 \u009B31m \u202Eexe.txt"), QStringLiteral("echo \u009B31mred\u007F"), network);
     shareAs(bob, QString(180, u'长'), QString(20000, u'x'), network);
     ChatCompletionsPeer model;
-    test::OrvaneServerPeer assistant{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
+    test::CloudServerPeer assistant{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
                                       QStringLiteral("m")}};
-    ASSERT_TRUE(assistant.started());
+    ASSERT_TRUE(assistant.start());
 
     core::TermTheme& theme = core::TermTheme::instance();
     theme.initTheme();
@@ -116,7 +116,7 @@ TEST_F(Screenshots, MarketPreviewAndAStreamingAnswerInBothLanguagesAndThemes)
         preview->close();
 
         core::AiLogic logic;
-        logic.client().setBaseUrl(assistant.baseUrl());
+        logic.client().setBaseUrl(assistant.url());
         AiPage ai(logic);
         ai.resize(380, 700);
         ai.show();
