@@ -1,6 +1,7 @@
 // The terminal view of a pane over a real shell: command hints while typing,
 // the assistant entry, keyboard shortcuts and "cd" tracking, all driven by
 // synthetic key events as a user's typing would arrive.
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/common/app_observables.h"
 #include "support/scripted_cloud_service.h"
 #include "core/logic/command_hints/shortcut_command.h"
@@ -260,9 +261,14 @@ TEST_F(TermWidgetSession, TheAssistantShortcutTogglesItsPanelOrAsksAboutTheSelec
     EXPECT_TRUE(asked.isEmpty());
     widget->view()->selectAll();
     widget->runShortcut(QStringLiteral("ai"));
-    EXPECT_EQ(home.assistantVisible.value(), shown);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QLatin1Char('$')));
+    // The question goes to the assistant, whose panel opens to show the answer.
+    EXPECT_TRUE(home.assistantVisible.value());
+    const auto& messages = core::AiLogic::instance().state.messages();
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_EQ(messages.at(messages.size() - 2).message, asked.first());
+    home.assistantVisible.set(shown);
 }
 
 TEST_F(TermWidgetSession, AnotherKeyAfterChoosingAHintDropsTheChoiceSoEnterRunsTheLine)
