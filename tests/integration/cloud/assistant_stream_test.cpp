@@ -1,6 +1,9 @@
 // The assistant's conversation against orvane-server on loopback, with the
 // test's own OpenAI-compatible model endpoint behind it.
 #include "core/cloud/assistant/ai_logic.h"
+#include "core/cloud/client/cloud_client.h"
+#include "core/logic/command_hints/term_hints.h"
+#include "core/logic/service_fixture.h"
 #include "core/cloud/assistant/assistant_client.h"
 #include "support/chat_completions_peer.h"
 #include "support/cloud_server_peer.h"
@@ -131,6 +134,34 @@ TEST_F(AssistantStream, AQuestionOfOnlySpacesIsNotSent)
     EXPECT_EQ(logic.sendMessage(QStringLiteral("   \t ")), -1);
     EXPECT_EQ(logic.state.messages().size(), 1);
     EXPECT_EQ(logic.state.messages().first().message, AiState::welcomeText());
+}
+
+// The terminal's hint asks through the cloud client (POST /ai/command);
+// the suggestion is read from the marked object of the answer.
+class AssistantHint : public test::ServiceFixture {
+protected:
+    ChatCompletionsPeer model;
+    test::CloudServerPeer server{{QStringLiteral("--ai-base-url"), model.baseUrl(), QStringLiteral("--ai-model"),
+                                  QStringLiteral("test-model")}};
+};
+
+TEST_F(AssistantHint, TheTerminalsCommandHintGoesThroughTheCloudClient)
+{
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    model.push({{}, 0, ChatCompletionsPeer::Ending::Done,
+                QStringLiteral("Here: {\"command\": \"ls -la\", \"description\": \"列出文件\"}")});
+    qputenv("ORVANE_CLOUD_SERVER", server.url().toString().toUtf8());
+    std::optional<CloudAnswer<QString>> answer;
+    CloudClient::instance().suggestCommand(QStringLiteral("list files[Orvane]Linux"), nullptr,
+                          [&](const CloudAnswer<QString>& a) { answer = a; });
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    qunsetenv("ORVANE_CLOUD_SERVER");
+    ASSERT_TRUE(answer->ok()) << answer->message.toStdString();
+    const auto suggestion = TermHints::parseAssistantSuggestion(*answer->data);
+    ASSERT_TRUE(suggestion);
+    EXPECT_EQ(suggestion->first, QStringLiteral("ls -la"));
+    EXPECT_EQ(suggestion->second, QStringLiteral("列出文件"));
+    EXPECT_TRUE(model.questions().last().contains(QStringLiteral("list files")));
 }
 
 TEST(AssistantRefusal, AServerWithoutAModelSaysSoInTheBubble)
