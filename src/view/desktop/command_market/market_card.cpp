@@ -18,13 +18,45 @@ namespace {
 constexpr qsizetype maxTitle = 120;
 constexpr qsizetype maxRemark = 300;
 
+// A one-line label that ends in "…" when its text is wider than it.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        elide();
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 40))); }
+
+    QString m_full;
+};
+
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
+    return new ElidedLabel(text, parent);
 }
 
 QString buttonStyle(QRgb colour)
@@ -88,7 +120,7 @@ void MarketCard::retranslate()
     if (m_delete)
         m_delete->setText(QCoreApplication::translate("MarketCard", "删除"));
     m_download->setText(m_entry.use ? QCoreApplication::translate("MarketCard", "已下载") : QCoreApplication::translate("MarketCard", "下载"));
-    m_facts->setText(QCoreApplication::translate("MarketCard", "下载次数: %1").arg(m_entry.useNum) + QStringLiteral("    ")
+    static_cast<ElidedLabel*>(m_facts)->setFullText(QCoreApplication::translate("MarketCard", "下载次数: %1").arg(m_entry.useNum) + QStringLiteral("    ")
                      + QCoreApplication::translate("MarketCard", "作者: %1").arg(shownLine(m_entry.userName, 40)) + QStringLiteral("    ")
                      + QCoreApplication::translate("MarketCard", "更新时间: %1").arg(shownLine(m_entry.updateTime, 40)));
 }
