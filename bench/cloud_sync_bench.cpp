@@ -9,6 +9,8 @@
 #include "core/cloud/client/cloud_client.h"
 #include "core/cloud/client/cloud_sync.h"
 #include "core/logic/config/config_service_logic.h"
+#include "core/logic/hosts/host_service_logic.h"
+#include "core/logic/note/notes_service_logic.h"
 #include "core/model/host_model.h"
 #include "core/model/note_model.h"
 #include "core/model/record_adapters.h"
@@ -139,6 +141,9 @@ int main(int argc, char** argv)
         core::registerRecordAdapters();
         (void)core::ConfigServiceLogic::instance().initialMerge();
         core::CloudClient::instance();
+        // The lists on screen: a restore reloads them on the interface thread.
+        core::HostServiceLogic::instance();
+        core::NotesServiceLogic::instance();
     };
     auto signIn = [] {
         bool done = false;

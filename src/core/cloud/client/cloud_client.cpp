@@ -213,13 +213,13 @@ void CloudClient::removeBackup(const QString& id, QObject* context, Done<NoData>
     m_http.send(Endpoint::BackupRemove, id, {}, context, [done](const CloudReply& reply) { done(plainAnswer(reply)); });
 }
 
-void CloudClient::uploadBackup(const api::BackupUpload& upload, QObject* context, Done<NoData> done)
+void CloudClient::uploadBackup(const QByteArray& uploadJson, QObject* context, Done<NoData> done)
 {
     platform::HttpLimits limits = HttpService::usualLimits();
     limits.totalMs = 300000;
     limits.idleMs = 30000;
     m_http.send(
-        Endpoint::BackupUpload, {}, HttpService::Body{api::BodyKind::Json, upload.toJson(), {}}, context,
+        Endpoint::BackupUpload, {}, HttpService::Body{api::BodyKind::Json, {}, {}, uploadJson}, context,
         [done](const CloudReply& reply) { done(plainAnswer(reply)); }, &limits);
 }
 

@@ -64,8 +64,9 @@ public:
     void fetchBackup(const QString& id, QObject* context, Done<api::Backup> done);
     /// POST /synV2/remove/<id>.
     void removeBackup(const QString& id, QObject* context, Done<NoData> done);
-    /// POST /synV2.
-    void uploadBackup(const api::BackupUpload& upload, QObject* context, Done<NoData> done);
+    /// POST /synV2 with the upload's JSON, written by the caller (it is
+    /// large: the caller writes it off the interface thread).
+    void uploadBackup(const QByteArray& uploadJson, QObject* context, Done<NoData> done);
 
 signals:
     /// Emitted after every catalogue change while sync runs on change

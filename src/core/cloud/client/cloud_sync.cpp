@@ -14,6 +14,7 @@
 #include "core/logic/user/user_service_logic.h"
 #include "platform/registry/registry.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <memory>
@@ -193,10 +194,12 @@ void CloudSync::upload(const QString& password, const Done& done)
         int total = 0;
         for (int n : written.counts)
             total += n;
-        api::BackupUpload body;
+        QByteArray body;
         if (content) {
-            body.content = *content;
-            body.numberContent = BackupDocument::numberContent(written.counts, content->toUtf8().size());
+            api::BackupUpload upload;
+            upload.content = *content;
+            upload.numberContent = BackupDocument::numberContent(written.counts, content->toUtf8().size());
+            body = QJsonDocument(upload.toJson()).toJson(QJsonDocument::Compact);
         }
         QMetaObject::invokeMethod(
             self.data(),
