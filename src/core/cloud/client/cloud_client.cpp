@@ -1,6 +1,7 @@
 #include "core/cloud/client/cloud_client.h"
 
 #include "api/assistant.h"
+#include "api/market.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/logic/user/user_state.h"
@@ -124,6 +125,24 @@ void CloudClient::suggestCommand(const QString& cmd, QObject* context, Done<QStr
             return value.toString();
         }));
     });
+}
+
+void CloudClient::marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done)
+{
+    m_http.getQuery(Endpoint::MarketPage, query.toFields(), context,
+                    [done](const CloudReply& reply) { done(objectAnswer<api::MarketPage>(reply)); });
+}
+
+void CloudClient::useMarketCommand(const api::UseRequest& request, QObject* context, Done<NoData> done)
+{
+    m_http.postJson(Endpoint::MarketUse, request.toJson(), context,
+                    [done](const CloudReply& reply) { done(plainAnswer(reply)); });
+}
+
+void CloudClient::removeMarketCommand(const QString& syncCommandId, QObject* context, Done<NoData> done)
+{
+    m_http.send(Endpoint::MarketDelete, syncCommandId, {}, context,
+                [done](const CloudReply& reply) { done(plainAnswer(reply)); });
 }
 
 void CloudClient::catalogueChanged()
