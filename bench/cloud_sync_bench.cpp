@@ -54,6 +54,9 @@ public:
     }
     double stopMs()
     {
+        // The stretch since the last turn counts too: the work that ended
+        // the run may have held the loop until now.
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
         m_timer.stop();
         return double(m_longest) / 1e6;
     }
