@@ -47,7 +47,7 @@ start_server() {
   echo "server_bench: orvane-server did not start" >&2; cat "$work/server.log" >&2; return 1
 }
 
-echo "machine: $(nproc) cores; orvane-server: 2 I/O threads, 8 workers, SQLite (WAL, synchronous=FULL)"
+echo "machine: $(nproc) cores, load $(cut -d" " -f1-3 /proc/loadavg); orvane-server: 2 I/O threads, 8 database workers, 4 hashing workers, SQLite (WAL, synchronous=FULL)"
 start_server "$work/data"
 echo "creating $CLIENTS accounts …"
 seq 0 $((CLIENTS - 1)) | xargs -P 8 -I{} "$SERVER" admin --data "$work/data" user add --name bench{} \
@@ -81,8 +81,11 @@ sleep 0.5
 
 common=(--port "$server_port" --clients "$CLIENTS" --users bench --user-count "$CLIENTS" --password "$PASSWORD")
 echo
-echo "== 1. $CLIENTS clients: log-in, 1 MiB upload, list, download, remove; ${MIXED} s =="
-"$LOAD" load "${common[@]}" --seconds "$MIXED" --mix full
+echo "== 1a. $CLIENTS clients, each round: log-in, 1 MiB upload, list, download, remove; ${MIXED} s =="
+"$LOAD" load "${common[@]}" --seconds "$MIXED" --mix full --login every
+echo
+echo "== 1b. the same rounds after one log-in per client (the desktop keeps its token); ${MIXED} s =="
+"$LOAD" load "${common[@]}" --seconds "$MIXED" --mix full --login once
 echo
 echo "== 2a. $CLIENTS clients downloading a 1 MiB backup from orvane-server; ${EACH} s =="
 "$LOAD" load "${common[@]}" --seconds "$EACH" --mix download
@@ -97,7 +100,7 @@ model_port=$(free_port)
 python3 "$ROOT/bench/support/slow_model.py" "$model_port" &
 pids+=($!)
 sleep 0.5
-start_server "$work/data" --ai-base-url "http://127.0.0.1:$model_port/v1" --ai-model slow
+start_server "$work/data" --ai-base-url "http://127.0.0.1:$model_port/v1" --ai-model slow --ai-per-client 100000
 "$LOAD" streams --port "$server_port" --count 100 --pid "$server_pid"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true
 echo

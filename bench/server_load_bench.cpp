@@ -218,7 +218,9 @@ awaitable<void> loadClient(int index, const Args& args, tcp::endpoint target, Cl
             co_await timed("download", http::verb::get, "/synV2/one/" + kept, {}, {}, token);
             continue;
         }
-        if (n++ > 0)
+        // "every": a log-in before each round (the worst case: Argon2id each
+        // time); "once": one per client, as the desktop keeps its token.
+        if (n++ > 0 && args.get("login", "every") == "every")
             token = co_await login(c, user, password, stats);
         QByteArray mine = content;
         const QByteArray stamp = QByteArray::number(index) + '-' + QByteArray::number(n) + '-';

@@ -40,7 +40,7 @@ std::optional<CommandSuggestion> CommandSuggestion::fromAnswerText(const QString
     const qsizetype open = text.indexOf(openMark);
     const qsizetype close = open < 0 ? -1 : text.indexOf(closeMark, open + openMark.size());
     if (open < 0 || close < 0)
-        return parseFault<CommandSuggestion>(error, QStringLiteral("command answer: no <结果>…</结果> in the text"));
+        return parseFault<CommandSuggestion>(error, QStringLiteral("command answer: no %1…%2 in the text").arg(openMark, closeMark));
     const QString inner = text.mid(open + openMark.size(), close - open - openMark.size());
     QString parseError;
     auto value = parseJsonBody(inner.toUtf8(), &parseError);

@@ -1,5 +1,7 @@
 #include "server/ai_relay.h"
 
+#include "server/asio_names.h"
+
 #include "server/options.h"
 #include "server/server_log.h"
 
@@ -19,14 +21,6 @@
 #include <QUrl>
 
 namespace orvane::server {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace ssl = asio::ssl;
-using asio::awaitable;
-using asio::use_awaitable;
-using tcp = asio::ip::tcp;
 
 namespace {
 

@@ -7,12 +7,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace orvane::server {
 
 class Database;
 class Mailer;
+class SqlConnection;
 struct Options;
 
 /// One request as the handlers see it, read off the connection.
@@ -56,6 +58,16 @@ private:
 /// bytes, on a worker thread (it blocks on the database and on password
 /// hashing).
 QByteArray handleRequest(ApiContext& context, const ApiRequest& request);
+
+/// A write checked and parsed on a worker, to run in a batch of the
+/// `WriteBatcher` (backup uploads and removals); `failure` is the answer
+/// when it never gets there.
+struct PreparedWrite {
+    QByteArray failure;
+    std::function<QByteArray(SqlConnection&)> job;
+};
+bool isBatchedWrite(api::Endpoint endpoint);
+PreparedWrite prepareWrite(ApiContext& context, const ApiRequest& request);
 
 /// The fields of a form body, multipart or URL-encoded.
 api::FieldMap parseForm(const QByteArray& body, const QByteArray& contentType, QString* error);

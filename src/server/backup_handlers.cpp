@@ -47,38 +47,6 @@ void appendJsonString(QByteArray& out, const QByteArray& utf8)
     out.append('"');
 }
 
-Envelope upload(ApiContext& ctx, const ApiRequest& request)
-{
-    SqlConnection& c = ctx.db.connection();
-    const qint64 userId = signedInUser(c, request);
-    const BackupUpload up = jsonRequest<BackupUpload>(request);
-    const qint64 bytes = up.content.toUtf8().size();
-    if (bytes == 0)
-        fail(codes::badRequest, QStringLiteral("\"content\" must not be empty"));
-    if (bytes > ctx.options.maxContentBytes)
-        fail(codes::tooLarge, QStringLiteral("the backup is %1 bytes; this server takes at most %2")
-                                  .arg(bytes)
-                                  .arg(ctx.options.maxContentBytes));
-    if (up.numberContent.size() > ctx.options.maxFieldBytes)
-        fail(codes::tooLarge, QStringLiteral("\"numberContent\" is too long"));
-    QString error;
-    auto counts = parseJsonBody(up.numberContent.toUtf8(), &error);
-    if (!counts || !counts->isObject())
-        fail(codes::badRequest, QStringLiteral("\"numberContent\" must be the JSON text of an object"));
-    const qint64 now = nowMs();
-    // The answer goes out only after this commit is on disk (SQLite runs
-    // with synchronous=FULL; PostgreSQL's commit is durable by default).
-    const SqlRows rows = c.query(
-        "INSERT INTO backups (user_id, content, number_content, created_at) VALUES (?, ?, ?, ?) RETURNING id",
-        {userId, up.content, up.numberContent, now});
-    Backup b;
-    b.id = rows.at(0).text(0);
-    b.userId = userId;
-    b.createAt = isoTime(now);
-    b.numberContent = up.numberContent;
-    return Envelope::ok(b.toJson());
-}
-
 } // namespace
 
 QByteArray backupDownload(ApiContext& ctx, const ApiRequest& request)
@@ -108,6 +76,58 @@ QByteArray backupDownload(ApiContext& ctx, const ApiRequest& request)
     return out;
 }
 
+bool isBatchedWrite(api::Endpoint endpoint)
+{
+    return endpoint == Endpoint::BackupUpload || endpoint == Endpoint::BackupRemove;
+}
+
+PreparedWrite prepareWrite(ApiContext& ctx, const ApiRequest& request)
+{
+    try {
+        SqlConnection& c = ctx.db.connection();
+        const qint64 userId = signedInUser(c, request);
+        if (request.spec->endpoint == Endpoint::BackupRemove) {
+            const qint64 id = segmentId(request);
+            return {{}, [userId, id](SqlConnection& w) {
+                        w.query("DELETE FROM backups WHERE id = ? AND user_id = ?", {id, userId});
+                        if (w.changes() == 0)
+                            fail(codes::notFound, QStringLiteral("no such backup"));
+                        return Envelope::ok().toBody();
+                    }};
+        }
+        const BackupUpload up = jsonRequest<BackupUpload>(request);
+        QByteArray content = up.content.toUtf8();
+        if (content.isEmpty())
+            fail(codes::badRequest, QStringLiteral("\"content\" must not be empty"));
+        if (content.size() > ctx.options.maxContentBytes)
+            fail(codes::tooLarge, QStringLiteral("the backup is %1 bytes; this server takes at most %2")
+                                      .arg(content.size())
+                                      .arg(ctx.options.maxContentBytes));
+        if (up.numberContent.size() > ctx.options.maxFieldBytes)
+            fail(codes::tooLarge, QStringLiteral("\"numberContent\" is too long"));
+        QString error;
+        auto counts = parseJsonBody(up.numberContent.toUtf8(), &error);
+        if (!counts || !counts->isObject())
+            fail(codes::badRequest, QStringLiteral("\"numberContent\" must be the JSON text of an object"));
+        // The answer goes out only after the batch's commit is on disk
+        // (SQLite runs with synchronous=FULL; PostgreSQL's commit is durable).
+        return {{}, [userId, content = std::move(content), counts = up.numberContent](SqlConnection& w) {
+                    const qint64 now = nowMs();
+                    const SqlRows rows = w.query("INSERT INTO backups (user_id, content, number_content, created_at)"
+                                                 " VALUES (?, ?, ?, ?) RETURNING id",
+                        {userId, content, counts, now});
+                    Backup b;
+                    b.id = rows.at(0).text(0);
+                    b.userId = userId;
+                    b.createAt = isoTime(now);
+                    b.numberContent = counts;
+                    return Envelope::ok(b.toJson()).toBody();
+                }};
+    } catch (const ApiFailure& f) {
+        return {f.envelope().toBody(), {}};
+    }
+}
+
 api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
 {
     SqlConnection& c = ctx.db.connection();
@@ -120,15 +140,6 @@ api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
                  {userId}))
             list.append(backupOf(r));
         return Envelope::ok(listToJson(list));
-    }
-    case Endpoint::BackupUpload:
-        return upload(ctx, request);
-    case Endpoint::BackupRemove: {
-        const qint64 userId = signedInUser(c, request);
-        c.query("DELETE FROM backups WHERE id = ? AND user_id = ?", {segmentId(request), userId});
-        if (c.changes() == 0)
-            fail(codes::notFound, QStringLiteral("no such backup"));
-        return Envelope::ok();
     }
     default:
         return Envelope::failure(codes::notFound, QStringLiteral("not served here"));

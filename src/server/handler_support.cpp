@@ -91,9 +91,10 @@ QByteArray handleRequest(ApiContext& context, const ApiRequest& request)
         case Endpoint::BackupOne:
             return backupDownload(context, request);
         case Endpoint::BackupList:
+            return backupRequest(context, request).toBody();
         case Endpoint::BackupUpload:
         case Endpoint::BackupRemove:
-            return backupRequest(context, request).toBody();
+            break; // batched: prepareWrite
         case Endpoint::MarketPage:
         case Endpoint::MarketClassList:
         case Endpoint::MarketShare:

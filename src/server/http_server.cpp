@@ -1,11 +1,14 @@
 #include "server/http_server.h"
 
 #include "server/ai_relay.h"
+#include "server/asio_names.h"
 #include "server/api_request.h"
 #include "server/options.h"
 #include "server/schema.h"
+#include "server/security.h"
 #include "server/server_log.h"
 #include "server/sql.h"
+#include "server/write_batcher.h"
 
 #include "api/assistant.h"
 
@@ -36,14 +39,6 @@
 #include <thread>
 
 namespace orvane::server {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace ssl = asio::ssl;
-using asio::awaitable;
-using asio::use_awaitable;
-using tcp = asio::ip::tcp;
 
 namespace {
 
@@ -98,6 +93,8 @@ struct HttpServer::Impl {
         , context{database, o, m}
         , ioc(o.ioThreads)
         , workers(size_t(o.workers))
+        , hashers(size_t(o.hashWorkers))
+        , batcher(database)
         , acceptor(ioc)
         , hardStop(ioc)
     {
@@ -106,10 +103,37 @@ struct HttpServer::Impl {
     // Runs `work` on a worker thread; the caller resumes on its own
     // executor (the connection's strand) with the result.
     template <class R, class Work>
-    awaitable<R> onWorkers(Work work)
+    awaitable<R> onWorkers(Work work, asio::thread_pool* pool = nullptr)
     {
         co_return co_await asio::co_spawn(
-            workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
+            pool ? *pool : workers, [work = std::move(work)]() mutable -> awaitable<R> { co_return work(); }, use_awaitable);
+    }
+
+    // Hands a write to the batcher and resumes on this connection's strand
+    // once its batch is committed.
+    awaitable<QByteArray> batched(WriteBatcher::Job job)
+    {
+        auto executor = co_await asio::this_coro::executor;
+        asio::steady_timer committed(executor, asio::steady_timer::time_point::max());
+        auto answer = std::make_shared<std::optional<QByteArray>>();
+        batcher.submit(std::move(job), [executor, answer, &committed](QByteArray body) {
+            asio::post(executor, [answer, &committed, body = std::move(body)]() mutable {
+                *answer = std::move(body);
+                committed.cancel();
+            });
+        });
+        if (!*answer) {
+            beast::error_code ignored;
+            co_await committed.async_wait(asio::redirect_error(use_awaitable, ignored));
+        }
+        co_return std::move(**answer);
+    }
+
+    // Requests that hash a password (about as long as a hundred database
+    // calls) have workers of their own, so they never queue the others.
+    static bool hashesPassword(api::Endpoint e)
+    {
+        return e == api::Endpoint::Login || e == api::Endpoint::Register || e == api::Endpoint::UpdatePwd;
     }
 
     QByteArray answerOnWorker(const ApiRequest& request, http::status& status)
@@ -180,6 +204,20 @@ struct HttpServer::Impl {
             if (!options.aiConfigured())
                 co_return envelopeAnswer(api::Envelope::failure(api::codes::unavailable,
                     QStringLiteral("this server has no assistant model configured (--ai-base-url, --ai-model)")));
+            // The desktop asks without a token: the operator's model is
+            // shared per client address instead.
+            const bool allowed = co_await onWorkers<bool>([this, &request] {
+                try {
+                    return hitRateLimit(db.connection(),
+                        {QStringLiteral("ai-client:") + request.clientIp, options.aiPerClient, 60 * 60 * 1000}, nowMs());
+                } catch (const std::exception& e) {
+                    logLine(QStringLiteral("database: %1").arg(QString::fromUtf8(e.what())));
+                    return false;
+                }
+            });
+            if (!allowed)
+                co_return envelopeAnswer(api::Envelope::failure(api::codes::tooManyRequests,
+                    QStringLiteral("too many questions to the assistant from this address; try again later")));
             try {
                 if (endpoint == api::Endpoint::AiCommand) {
                     QString error;
@@ -189,7 +227,8 @@ struct HttpServer::Impl {
                     if (cmd->cmd.trimmed().isEmpty() || cmd->cmd.size() > maxQuestion)
                         fail(api::codes::badRequest, QStringLiteral("\"cmd\" must hold 1 to 16384 characters"));
                     AssistantRelay relay(options, co_await asio::this_coro::executor);
-                    co_return envelopeAnswer(co_await relay.command(cmd->cmd));
+                    const api::Envelope suggestion = co_await relay.command(cmd->cmd);
+                    co_return envelopeAnswer(suggestion);
                 }
                 const api::AiRequest ask = jsonRequest<api::AiRequest>(request);
                 if (ask.question.trimmed().isEmpty() || ask.question.size() > maxQuestion)
@@ -200,10 +239,27 @@ struct HttpServer::Impl {
             }
         }
 
+        if (isBatchedWrite(endpoint)) {
+            http::status status = http::status::ok;
+            PreparedWrite prepared = co_await onWorkers<PreparedWrite>([this, &request, &status] {
+                try {
+                    return prepareWrite(context, request);
+                } catch (const std::exception&) {
+                    return PreparedWrite{answerOnWorker(request, status), {}}; // the same failure, logged
+                }
+            });
+            if (!prepared.job)
+                co_return Answer{status, std::move(prepared.failure)};
+            // Two statements: GCC 12 frees a co_await's temporary too early
+            // inside a braced initialiser.
+            QByteArray committed = co_await batched(std::move(prepared.job));
+            co_return Answer{http::status::ok, std::move(committed)};
+        }
+
         http::status status = http::status::ok;
-        QByteArray body = co_await onWorkers<QByteArray>([this, &request, &status] {
-            return answerOnWorker(request, status);
-        });
+        QByteArray body = co_await onWorkers<QByteArray>(
+            [this, &request, &status] { return answerOnWorker(request, status); },
+            hashesPassword(endpoint) ? &hashers : nullptr);
         co_return Answer{status, std::move(body)};
     }
 
@@ -494,6 +550,8 @@ struct HttpServer::Impl {
     ApiContext context;
     asio::io_context ioc;
     asio::thread_pool workers;
+    asio::thread_pool hashers;
+    WriteBatcher batcher; // after the loop it posts to, so it stops first
     std::unique_ptr<ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer hardStop;
@@ -571,6 +629,7 @@ int HttpServer::run()
     for (auto& t : threads)
         t.join();
     d->workers.join();
+    d->hashers.join();
     logLine(QStringLiteral("stopped"));
     return 0;
 }

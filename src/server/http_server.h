@@ -11,8 +11,8 @@ struct Options;
 /// The HTTP front: Boost.Beast over Asio, a few I/O threads for every
 /// connection and event stream (no thread per connection), keep-alive,
 /// header and body limits, https when a certificate is given. Blocking
-/// work (the database, password hashing, mail) runs on a small pool of
-/// workers, never on an I/O thread.
+/// work (the database, mail) runs on a small pool of workers and password
+/// hashing on another, never on an I/O thread.
 ///
 /// SIGTERM or SIGINT stops it: no new connections, requests in flight are
 /// answered, idle connections and assistant streams are closed, then `run`

@@ -4,6 +4,7 @@
 #include "server/server_log.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -58,8 +59,12 @@ void Mailer::sendCode(const QString& address, const QString& code)
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, pwd.constData());
     }
-    // STARTTLS is required on smtp://, so a password never crosses in clear.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // STARTTLS is required on smtp://, so a password never crosses in clear;
+    // only a relay on this machine (a local postfix) may go without it.
+    const QString host = QUrl(m_options.smtpUrl).host();
+    const bool local = host == QLatin1StringView("localhost") || host.startsWith(QLatin1StringView("127."))
+        || host == QLatin1StringView("::1");
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(local ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, fromAddr.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);

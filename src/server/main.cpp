@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     QTextStream err(stderr);
+    if (args.size() == 1 && args[0] == QLatin1StringView("--version")) {
+        QTextStream(stdout) << "orvane-server " << ORVANE_VERSION << '\n';
+        return 0;
+    }
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         QTextStream(stdout) << optionsHelp();
         return 0;

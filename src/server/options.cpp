@@ -54,7 +54,9 @@ const std::vector<OptionSpec>& specs()
         {"tls-cert", "FILE", "serve https with this certificate chain (PEM)", TEXT(tlsCert)},
         {"tls-key", "FILE", "the certificate's private key (PEM)", TEXT(tlsKey)},
         {"io-threads", "N", "threads serving connections (default 2)", INT(ioThreads, 1, 64)},
-        {"workers", "N", "threads for database calls and password hashing (default 8)", INT(workers, 1, 256)},
+        {"workers", "N", "threads for database calls (default 8)", INT(workers, 1, 256)},
+        {"hash-workers", "N", "threads for log-ins and registrations, which hash passwords (default 4)",
+            INT(hashWorkers, 1, 256)},
         {"max-content", "BYTES", "largest backup content accepted (default 67108864, 64 MiB)",
             [](Options& o, const QString& v) {
                 bool ok = false;
@@ -85,6 +87,9 @@ const std::vector<OptionSpec>& specs()
         {"ai-model", "NAME", "model name sent to it", TEXT(aiModel)},
         {"ai-key", "KEY", "API key sent to it as a bearer token (better from the environment)", TEXT(aiKey)},
         {"ai-timeout", "SECONDS", "longest assistant answer (default 120)", INT(aiTimeoutSeconds, 1, 3600)},
+        {"ai-per-client", "N", "assistant questions per client address per hour (default 300; the desktop asks"
+                               " without signing in)",
+            INT(aiPerClient, 1, 100000000)},
         {"access-log", "FILE", "access log: a file, - for standard error (default), off for none", TEXT(accessLog)},
     };
     return list;
@@ -247,7 +252,7 @@ QString optionsHelp()
             left += u' ' + QString::fromLatin1(s.valueName);
         text += left.leftJustified(32) + u' ' + QString::fromUtf8(s.help) + u'\n';
     }
-    text += QStringLiteral("  --help                        this text\n");
+    text += QStringLiteral("  --version                     the program's version\n  --help                        this text\n");
     return text;
 }
 

@@ -21,7 +21,8 @@ struct Options {
     QString tlsCert;
     QString tlsKey;
     int ioThreads = 2;
-    int workers = 8;              // threads for database calls and password hashing
+    int workers = 8;              // threads for database calls
+    int hashWorkers = 4;          // threads for log-ins and registrations (Argon2id)
     qint64 maxContentBytes = 64LL * 1024 * 1024; // a backup's `content`
     qint64 maxFieldBytes = 64 * 1024;            // every other text field
     int maxConnections = 10000;
@@ -44,6 +45,7 @@ struct Options {
     QString aiModel;
     QString aiKey;
     int aiTimeoutSeconds = 120;
+    int aiPerClient = 300;   // assistant questions per client address per hour
     QString accessLog = QStringLiteral("-"); // "-" is standard error, "off" none
 
     /// The database target: the address, or DIR/orvane-server.sqlite3.

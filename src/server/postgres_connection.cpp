@@ -87,17 +87,17 @@ public:
     }
 
     qint64 changes() override { return m_changes; }
-    void begin() override
+    void beginOuter() override
     {
         query("BEGIN");
         m_inTransaction = true;
     }
-    void commit() override
+    void commitOuter() override
     {
         m_inTransaction = false;
         query("COMMIT");
     }
-    void rollback() override
+    void rollbackOuter() override
     {
         m_inTransaction = false;
         query("ROLLBACK");

@@ -45,6 +45,35 @@ qint64 SqlRow::integer(size_t column) const
     return b.toLongLong();
 }
 
+void SqlConnection::begin()
+{
+    if (m_depth == 0)
+        beginOuter();
+    else
+        query("SAVEPOINT s" + std::to_string(m_depth));
+    ++m_depth;
+}
+
+void SqlConnection::commit()
+{
+    --m_depth;
+    if (m_depth == 0)
+        commitOuter();
+    else
+        query("RELEASE SAVEPOINT s" + std::to_string(m_depth));
+}
+
+void SqlConnection::rollback()
+{
+    --m_depth;
+    if (m_depth == 0) {
+        rollbackOuter();
+        return;
+    }
+    query("ROLLBACK TO SAVEPOINT s" + std::to_string(m_depth));
+    query("RELEASE SAVEPOINT s" + std::to_string(m_depth));
+}
+
 namespace {
 std::atomic<uint64_t> nextDatabaseId{1};
 

@@ -57,11 +57,21 @@ public:
     virtual SqlRows query(std::string_view sql, const SqlParams& params = {}) = 0;
     /// Rows changed by the last statement.
     virtual qint64 changes() = 0;
-    /// Starts a transaction that will write (SQLite takes the write lock at once).
-    virtual void begin() = 0;
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
+    /// Starts a transaction that will write (SQLite takes the write lock at
+    /// once); inside another one, a savepoint, so that work done in a batch
+    /// of writes commits or fails on its own.
+    void begin();
+    void commit();
+    void rollback();
     virtual SqlDialect dialect() const = 0;
+
+protected:
+    virtual void beginOuter() = 0;
+    virtual void commitOuter() = 0;
+    virtual void rollbackOuter() = 0;
+
+private:
+    int m_depth = 0;
 };
 
 /// Runs `work()` in one transaction on `c`: committed when it returns,

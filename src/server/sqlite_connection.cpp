@@ -29,6 +29,10 @@ public:
         query("PRAGMA foreign_keys=ON");
         // Reads of large values (backups) straight from the page cache.
         query("PRAGMA mmap_size=1073741824");
+        // Debian builds SQLite to zero every deleted byte, which writes a
+        // removed backup out once more; backups are encrypted by the client,
+        // so freed pages are only zeroed where that costs no extra write.
+        query("PRAGMA secure_delete=FAST");
     }
 
     ~SqliteConnection() override
@@ -90,9 +94,9 @@ public:
     }
 
     qint64 changes() override { return sqlite3_changes64(m_db); }
-    void begin() override { query("BEGIN IMMEDIATE"); }
-    void commit() override { query("COMMIT"); }
-    void rollback() override { query("ROLLBACK"); }
+    void beginOuter() override { query("BEGIN IMMEDIATE"); }
+    void commitOuter() override { query("COMMIT"); }
+    void rollbackOuter() override { query("ROLLBACK"); }
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
 private:

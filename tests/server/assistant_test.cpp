@@ -195,6 +195,20 @@ TEST(Assistant, WithoutAModelOrWithABrokenOneBothEndpointsAnswerAClearError)
     EXPECT_EQ(second.client().postJson(QStringLiteral("/ai"), {}).envelope().code, QStringLiteral("400"));
 }
 
+TEST(Assistant, QuestionsAreLimitedPerClientAddress)
+{
+    FakeModel model({.chunks = {QStringLiteral("ok")}});
+    ServerFixture server;
+    QStringList args = aiArgs(model);
+    args << QStringLiteral("--ai-per-client") << QStringLiteral("2");
+    ORVANE_START_SERVER(server, Backend::Sqlite, args);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(askAssistant(server.process().port(), QStringLiteral("q")).text, QStringLiteral("ok"));
+    const api::Envelope third = server.client().postJson(QStringLiteral("/ai"), api::AiRequest{QStringLiteral("q")}.toJson()).envelope();
+    EXPECT_EQ(third.code, QStringLiteral("429"));
+    EXPECT_EQ(model.requests(), 2);
+}
+
 TEST(Assistant, SigtermEndsOpenStreamsAndTheServerExits)
 {
     QStringList chunks;

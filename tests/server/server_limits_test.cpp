@@ -2,6 +2,7 @@
 // command line, the environment and a config file; schema versions; TLS;
 // stopping and crashing.
 
+#include "fake_smtp.h"
 #include "server_fixture.h"
 
 #include "api/backup.h"
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+
+#include <atomic>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -50,6 +54,58 @@ TEST(ServerLimits, ABackupAboveTheConfiguredSizeIsRefusedAndNothingIsStored)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->size(), 1);
     EXPECT_EQ(http.get(QStringLiteral("/health")).status, 200);
+}
+
+TEST(ServerLimits, WritesCommittedTogetherFailOrSucceedEachOnTheirOwn)
+{
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite, {QStringLiteral("--max-content"), QStringLiteral("100000")});
+    const Account a = server.signUp(QStringLiteral("vic"));
+    const Account b = server.signUp(QStringLiteral("wen"));
+    // Many writes at once, so they share batches: good uploads, uploads
+    // too large, removals of backups that are not the caller's.
+    const api::Envelope theirs = server.client()
+                                     .postJson(QStringLiteral("/synV2"), api::BackupUpload{QStringLiteral("b"), QStringLiteral("{}")}.toJson(), b.token)
+                                     .envelope();
+    ASSERT_TRUE(theirs.success);
+    const QString theirId = theirs.data.toObject().value(QStringLiteral("id")).toString();
+    std::atomic<int> good{0}, refused{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            HttpClient http(server.process().port());
+            for (int i = 0; i < 10; ++i) {
+                switch ((t + i) % 3) {
+                case 0:
+                    http.postJson(QStringLiteral("/synV2"), api::BackupUpload{QStringLiteral("ok%1-%2").arg(t).arg(i), QStringLiteral("{}")}.toJson(), a.token)
+                            .envelope()
+                            .success
+                        ? ++good
+                        : ++wrong;
+                    break;
+                case 1:
+                    http.postJson(QStringLiteral("/synV2"), api::BackupUpload{QString(100001, u'A'), QStringLiteral("{}")}.toJson(), a.token)
+                            .envelope()
+                            .code == QStringLiteral("413")
+                        ? ++refused
+                        : ++wrong;
+                    break;
+                default:
+                    http.post(QStringLiteral("/synV2/remove/") + theirId, {}, {}, a.token).envelope().code == QStringLiteral("404")
+                        ? ++refused
+                        : ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    QString error;
+    auto mine = api::listFromJson<api::Backup>(server.client().get(QStringLiteral("/synV2"), a.token).envelope().data, QStringLiteral("data"), &error);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->size(), good.load());
+    EXPECT_TRUE(server.client().get(QStringLiteral("/synV2/one/") + theirId, b.token).envelope().success);
 }
 
 TEST(ServerLimits, FailedLogInsArePausedPerAccountEvenWithTheRightPassword)
@@ -98,6 +154,40 @@ TEST(ServerLimits, AWrongCodeIsTriedFiveTimesAtMost)
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(reg(QStringLiteral("%1").arg((code.toInt() + 1 + i) % 1000000, 6, 10, QLatin1Char('0'))).success);
     EXPECT_FALSE(reg(code).success); // used up by the guesses
+}
+
+TEST(ServerMail, CodesGoByMailAndNeverIntoTheLogWhenAServerIsSet)
+{
+    FakeSmtp smtp;
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite,
+        {QStringLiteral("--smtp-url"), smtp.url(), QStringLiteral("--smtp-from"), QStringLiteral("orvane@example.org")});
+    ASSERT_TRUE(server.client().get(QStringLiteral("/user/email-code?email=Sam@Example.org")).envelope().success);
+    const QByteArray mail = smtp.received();
+    EXPECT_TRUE(mail.contains("RCPT TO:<sam@example.org>")) << mail.toStdString();
+    EXPECT_TRUE(mail.contains("MAIL FROM:<orvane@example.org>")) << mail.toStdString();
+    const qsizetype at = mail.indexOf("code is ");
+    ASSERT_GE(at, 0) << mail.toStdString();
+    const QString code = QString::fromLatin1(mail.mid(at + 8, 6));
+    EXPECT_FALSE(server.process().log().contains(code)) << server.process().log().toStdString();
+    EXPECT_TRUE(server.process().log().contains(QStringLiteral("e-mail code sent to sam@example.org")));
+    // The mailed code registers the account.
+    EXPECT_TRUE(server.client()
+                    .postJson(QStringLiteral("/user/register/pro"),
+                        {{QStringLiteral("name"), QStringLiteral("sam")}, {QStringLiteral("pwd"), QStringLiteral("long enough")},
+                            {QStringLiteral("email"), QStringLiteral("sam@example.org")}, {QStringLiteral("emailCode"), code}})
+                    .envelope()
+                    .success);
+}
+
+TEST(ServerMail, AMailServerThatCannotBeReachedIsAClearFailure)
+{
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite,
+        {QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(freeLoopbackPort())});
+    const api::Envelope e = server.client().get(QStringLiteral("/user/email-code?email=t@example.org")).envelope();
+    EXPECT_EQ(e.code, QStringLiteral("503"));
+    EXPECT_TRUE(e.message.contains(QStringLiteral("could not be sent")));
 }
 
 TEST(ServerOptions, EveryOptionComesFromTheCommandLineTheEnvironmentOrAConfigFile)

@@ -197,13 +197,12 @@ TEST(Translations, EveryChineseLiteralOfTheSourcesGoesThroughTheTranslator)
         {QStringLiteral("src/core/logic/term/term_recorder.cpp"), QStringLiteral("\"\\n\\u23F9\\uFE0F ---- 清屏/重置命令触发（检测到控制序列: \"")},
         {QStringLiteral("src/core/logic/term/term_recorder.cpp"), QStringLiteral("\"）----\\n\\n\"")},
         {QStringLiteral("src/core/logic/command_hints/term_hints.cpp"), QStringLiteral("\"(<结果>\\s*(\\{[\\s\\S]*?\\})\\s*</结果>)\"")},
-        {QStringLiteral("src/core/logic/config/settings.h"), QStringLiteral("\"默认\"")},
-        {QStringLiteral("src/core/logic/config/config_catalogue.cpp"), QStringLiteral("\"中文\"")},
-        // The assistant's reply format in the cloud contract, and the server's e-mail.
         {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"<结果>\"")},
         {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"</结果>\"")},
-        {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"command answer: no <结果>…</结果> in the text\"")},
+        // orvane-server has no translator: its code mail says it in both languages.
         {QStringLiteral("src/server/mailer.cpp"), QStringLiteral("\"您的 Orvane 验证码是 %4，10 分钟内有效。\\r\\n\"")},
+        {QStringLiteral("src/core/logic/config/settings.h"), QStringLiteral("\"默认\"")},
+        {QStringLiteral("src/core/logic/config/config_catalogue.cpp"), QStringLiteral("\"中文\"")},
         // Shown before the store (and so the language setting) can be read.
         {QStringLiteral("src/app/main.cpp"), QStringLiteral("\"另一个 Orvane 正在使用存储目录 %1，请先关闭它。\\n\"")},
     };
