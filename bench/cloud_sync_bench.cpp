@@ -9,6 +9,8 @@
 #include "core/cloud/client/cloud_client.h"
 #include "core/cloud/client/cloud_sync.h"
 #include "core/logic/config/config_service_logic.h"
+#include "core/logic/hosts/host_service_logic.h"
+#include "core/logic/note/notes_service_logic.h"
 #include "core/model/host_model.h"
 #include "core/model/note_model.h"
 #include "core/model/record_adapters.h"
@@ -52,6 +54,9 @@ public:
     }
     double stopMs()
     {
+        // The stretch since the last turn counts too: the work that ended
+        // the run may have held the loop until now.
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
         m_timer.stop();
         return double(m_longest) / 1e6;
     }
@@ -139,6 +144,9 @@ int main(int argc, char** argv)
         core::registerRecordAdapters();
         (void)core::ConfigServiceLogic::instance().initialMerge();
         core::CloudClient::instance();
+        // The lists on screen: a restore reloads them on the interface thread.
+        core::HostServiceLogic::instance();
+        core::NotesServiceLogic::instance();
     };
     auto signIn = [] {
         bool done = false;

@@ -19,6 +19,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <atomic>
+#include <thread>
+
 #include <sqlite3.h>
 
 using namespace orvane;
@@ -51,6 +54,58 @@ TEST(ServerLimits, ABackupAboveTheConfiguredSizeIsRefusedAndNothingIsStored)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->size(), 1);
     EXPECT_EQ(http.get(QStringLiteral("/health")).status, 200);
+}
+
+TEST(ServerLimits, WritesCommittedTogetherFailOrSucceedEachOnTheirOwn)
+{
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite, {QStringLiteral("--max-content"), QStringLiteral("100000")});
+    const Account a = server.signUp(QStringLiteral("vic"));
+    const Account b = server.signUp(QStringLiteral("wen"));
+    // Many writes at once, so they share batches: good uploads, uploads
+    // too large, removals of backups that are not the caller's.
+    const api::Envelope theirs = server.client()
+                                     .postJson(QStringLiteral("/synV2"), api::BackupUpload{QStringLiteral("b"), QStringLiteral("{}")}.toJson(), b.token)
+                                     .envelope();
+    ASSERT_TRUE(theirs.success);
+    const QString theirId = theirs.data.toObject().value(QStringLiteral("id")).toString();
+    std::atomic<int> good{0}, refused{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            HttpClient http(server.process().port());
+            for (int i = 0; i < 10; ++i) {
+                switch ((t + i) % 3) {
+                case 0:
+                    http.postJson(QStringLiteral("/synV2"), api::BackupUpload{QStringLiteral("ok%1-%2").arg(t).arg(i), QStringLiteral("{}")}.toJson(), a.token)
+                            .envelope()
+                            .success
+                        ? ++good
+                        : ++wrong;
+                    break;
+                case 1:
+                    http.postJson(QStringLiteral("/synV2"), api::BackupUpload{QString(100001, u'A'), QStringLiteral("{}")}.toJson(), a.token)
+                            .envelope()
+                            .code == QStringLiteral("413")
+                        ? ++refused
+                        : ++wrong;
+                    break;
+                default:
+                    http.post(QStringLiteral("/synV2/remove/") + theirId, {}, {}, a.token).envelope().code == QStringLiteral("404")
+                        ? ++refused
+                        : ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    QString error;
+    auto mine = api::listFromJson<api::Backup>(server.client().get(QStringLiteral("/synV2"), a.token).envelope().data, QStringLiteral("data"), &error);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->size(), good.load());
+    EXPECT_TRUE(server.client().get(QStringLiteral("/synV2/one/") + theirId, b.token).envelope().success);
 }
 
 TEST(ServerLimits, FailedLogInsArePausedPerAccountEvenWithTheRightPassword)

@@ -203,11 +203,6 @@ TEST(Translations, EveryChineseLiteralOfTheSourcesGoesThroughTheTranslator)
         {QStringLiteral("src/server/mailer.cpp"), QStringLiteral("\"您的 Orvane 验证码是 %4，10 分钟内有效。\\r\\n\"")},
         {QStringLiteral("src/core/logic/config/settings.h"), QStringLiteral("\"默认\"")},
         {QStringLiteral("src/core/logic/config/config_catalogue.cpp"), QStringLiteral("\"中文\"")},
-        // The assistant's reply format in the cloud contract, and the server's e-mail.
-        {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"<结果>\"")},
-        {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"</结果>\"")},
-        {QStringLiteral("src/api/assistant.cpp"), QStringLiteral("\"command answer: no <结果>…</结果> in the text\"")},
-        {QStringLiteral("src/server/mailer.cpp"), QStringLiteral("\"您的 Orvane 验证码是 %4，10 分钟内有效。\\r\\n\"")},
         // Shown before the store (and so the language setting) can be read.
         {QStringLiteral("src/app/main.cpp"), QStringLiteral("\"另一个 Orvane 正在使用存储目录 %1，请先关闭它。\\n\"")},
     };

@@ -415,3 +415,74 @@ TEST_F(CloudSyncTest, AutomaticSyncOnChangeUploadsOnceChangesHaveStopped)
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(backups().size(), 1);
 }
+
+TEST_F(CloudSyncTest, TheTypedCallsReadWhatTheServerPublishesAndTheMarketRoundTrip)
+{
+    ASSERT_TRUE(server.admin({"notice", "add", "--title", "维护通知", "--content", "今晚升级", "--url", "https://example.org/n"}));
+    ASSERT_TRUE(server.admin({"version", "add", "--num", "42", "--url", "https://example.org/orvane-42.deb", "--note", "新版本"}));
+    ASSERT_TRUE(server.admin({"class", "add", "--name", "运维", "--sort", "1"}));
+    ASSERT_TRUE(server.admin({"group", "add", "--name", "一群", "--url", "https://example.org/g.png"}));
+    ASSERT_TRUE(server.admin({"partner", "add", "--name", "伙伴", "--svg-black", "https://example.org/b.svg", "--svg-white",
+                              "https://example.org/w.svg", "--url", "https://example.org"}));
+    core::CloudClient& cloud = core::CloudClient::instance();
+    auto wait = [](auto& answer) { EXPECT_TRUE(test::waitUntil([&] { return answer.has_value(); })); };
+
+    std::optional<core::CloudAnswer<api::Notice>> notice;
+    cloud.newestNotice(nullptr, [&](const auto& a) { notice = a; });
+    std::optional<core::CloudAnswer<api::VersionInfo>> version;
+    cloud.newestVersion(nullptr, [&](const auto& a) { version = a; });
+    std::optional<core::CloudAnswer<QList<api::GroupQrcode>>> groups;
+    cloud.communityGroups(nullptr, [&](const auto& a) { groups = a; });
+    std::optional<core::CloudAnswer<QList<api::Friend>>> partners;
+    cloud.partners(nullptr, [&](const auto& a) { partners = a; });
+    std::optional<core::CloudAnswer<QList<api::MarketClass>>> classes;
+    cloud.marketClasses(nullptr, [&](const auto& a) { classes = a; });
+    wait(notice);
+    wait(version);
+    wait(groups);
+    wait(partners);
+    wait(classes);
+    ASSERT_TRUE(notice->ok() && version->ok() && groups->ok() && partners->ok() && classes->ok());
+    EXPECT_EQ(notice->data->title, QStringLiteral("维护通知"));
+    EXPECT_EQ(version->data->versNum, 42);
+    EXPECT_EQ(groups->data->value(0).name, QStringLiteral("一群"));
+    EXPECT_EQ(partners->data->value(0).svgWhite, QStringLiteral("https://example.org/w.svg"));
+    ASSERT_EQ(classes->data->size(), 1);
+
+    // Sharing needs a sign-in; the entry then lists as the caller's own.
+    std::optional<core::CloudAnswer<core::NoData>> shared;
+    api::ShareRequest share{QStringLiteral("磁盘"), QStringLiteral("df -h"), 1, classes->data->first().id, QStringLiteral("snippet-1")};
+    cloud.shareCommand(share, nullptr, [&](const auto& a) { shared = a; });
+    wait(shared);
+    EXPECT_EQ(shared->outcome, core::CloudOutcome::NotSignedIn);
+    signIn();
+    shared.reset();
+    cloud.shareCommand(share, nullptr, [&](const auto& a) { shared = a; });
+    wait(shared);
+    ASSERT_TRUE(shared->ok()) << shared->message.toStdString();
+    std::optional<core::CloudAnswer<api::MarketPage>> page;
+    cloud.marketPage(api::MarketPageQuery{}, nullptr, [&](const auto& a) { page = a; });
+    wait(page);
+    ASSERT_TRUE(page->ok()) << page->message.toStdString();
+    ASSERT_EQ(page->data->records.size(), 1);
+    const api::MarketEntry entry = page->data->records.first();
+    EXPECT_EQ(entry.content, QStringLiteral("df -h"));
+    EXPECT_TRUE(entry.myself);
+
+    std::optional<core::CloudAnswer<core::NoData>> used;
+    cloud.useMarketCommand({entry.id, QStringLiteral("local-copy")}, nullptr, [&](const auto& a) { used = a; });
+    wait(used);
+    EXPECT_TRUE(used->ok()) << used->message.toStdString();
+    std::optional<core::CloudAnswer<core::NoData>> unUsed;
+    cloud.unUseCommand(QStringLiteral("local-copy"), nullptr, [&](const auto& a) { unUsed = a; });
+    wait(unUsed);
+    EXPECT_TRUE(unUsed->ok()) << unUsed->message.toStdString();
+    std::optional<core::CloudAnswer<core::NoData>> removed;
+    cloud.removeMarketCommand(entry.syncCommandId, nullptr, [&](const auto& a) { removed = a; });
+    wait(removed);
+    EXPECT_TRUE(removed->ok()) << removed->message.toStdString();
+    page.reset();
+    cloud.marketPage(api::MarketPageQuery{}, nullptr, [&](const auto& a) { page = a; });
+    wait(page);
+    EXPECT_TRUE(page->ok() && page->data->records.isEmpty());
+}

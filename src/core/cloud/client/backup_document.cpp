@@ -163,49 +163,68 @@ std::optional<BackupDocument::Records> BackupDocument::read(const QByteArray& js
     return records;
 }
 
-StoreStatus BackupDocument::apply(const Records& records)
+QList<BackupDocument::Records> BackupDocument::pieces(const Records& records, int size)
 {
-    struct Undo {
-        std::shared_ptr<Box> box;
-        StoreEntries previous;
-        QList<StoreKey> added;
-    };
-    std::vector<Undo> written;
-    auto rollBack = [&written] {
-        for (auto it = written.rbegin(); it != written.rend(); ++it) {
-            if (!it->previous.empty())
-                (void)it->box->putAll(it->previous);
-            if (!it->added.isEmpty())
-                (void)it->box->deleteAll(it->added);
+    QList<Records> cut;
+    Records current;
+    int inCurrent = 0;
+    for (int i = 0; i < sectionCount; ++i) {
+        for (const auto& record : records.sections[i]) {
+            if (inCurrent == size) {
+                cut.append(std::move(current));
+                current = Records();
+                inCurrent = 0;
+            }
+            current.sections[i].append(record);
+            ++inCurrent;
         }
-    };
+    }
+    if (inCurrent > 0)
+        cut.append(std::move(current));
+    return cut;
+}
+
+void BackupDocument::rollBack(Undo& undo)
+{
+    for (auto it = undo.writes.rbegin(); it != undo.writes.rend(); ++it) {
+        if (!it->previous.empty())
+            (void)it->box->putAll(it->previous);
+        if (!it->added.isEmpty())
+            (void)it->box->deleteAll(it->added);
+    }
+    undo.writes.clear();
+}
+
+StoreStatus BackupDocument::apply(const Records& records, Undo& undo)
+{
     for (int i = 0; i < sectionCount; ++i) {
         if (records.sections[i].isEmpty())
             continue;
         QString error;
         const std::shared_ptr<Box> box = HiveHelper::instance().openBox(QString::fromLatin1(sections()[i].box), &error);
         if (!box) {
-            rollBack();
+            rollBack(undo);
             return StoreStatus::failure(error);
         }
-        Undo undo{box, {}, {}};
+        Undo::Write write{box, {}, {}};
         StoreEntries entries;
         for (const auto& [id, value] : records.sections[i]) {
             const StoreKey key(id);
             if (const std::optional<StoreValue> stored = box->get(key)) {
-                undo.previous.insert_or_assign(key, *stored);
+                // The first value this restore replaced is the one to put back.
+                write.previous.emplace(key, *stored);
                 entries.insert_or_assign(key, sections()[i].replacing(value, *stored));
             } else {
                 if (!entries.contains(key))
-                    undo.added.append(key);
+                    write.added.append(key);
                 entries.insert_or_assign(key, value);
             }
         }
         if (StoreStatus status = box->putAll(entries); !status) {
-            rollBack();
+            rollBack(undo);
             return status;
         }
-        written.push_back(std::move(undo));
+        undo.writes.push_back(std::move(write));
     }
     return StoreStatus::success();
 }

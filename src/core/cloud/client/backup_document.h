@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/storage/box.h"
 #include "core/storage/store_status.h"
 #include "core/storage/store_value.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 #include <array>
 #include <optional>
@@ -57,12 +61,30 @@ public:
     /// section and the record, when any part does not read.
     static std::optional<Records> read(const QByteArray& json, QString* error);
 
+    /// What writes made so far would need to be undone: per write, the
+    /// values it replaced and the keys it added.
+    struct Undo {
+        struct Write {
+            std::shared_ptr<Box> box;
+            StoreEntries previous;
+            QList<StoreKey> added;
+        };
+        std::vector<Write> writes;
+    };
+
+    /// `records` cut into pieces of at most `size` records, in order, so
+    /// that each write is short on the interface thread.
+    static QList<Records> pieces(const Records& records, int size);
+
     /// Merges `records` into the store: a record whose id is stored replaces
     /// it with one more edit counted (`version`), a new one keeps the
     /// backup's; tunnels replace by `uuid`. Nothing local is deleted. One
-    /// write per box; when a write fails, the boxes already written are put
-    /// back as they were, and the error is returned.
-    static StoreStatus apply(const Records& records);
+    /// write per box, each noted in `undo`; when a write fails, everything
+    /// `undo` holds (this call's writes and earlier ones) is put back as it
+    /// was, and the error is returned.
+    static StoreStatus apply(const Records& records, Undo& undo);
+    /// Puts back what `undo` holds, newest first.
+    static void rollBack(Undo& undo);
 };
 
 } // namespace orvane::core

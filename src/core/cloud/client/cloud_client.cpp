@@ -1,6 +1,7 @@
 #include "core/cloud/client/cloud_client.h"
 
 #include "api/assistant.h"
+#include "api/market.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/logic/user/user_state.h"
@@ -144,6 +145,24 @@ void CloudClient::suggestCommand(const QString& cmd, QObject* context, Done<QStr
     });
 }
 
+void CloudClient::marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done)
+{
+    m_http.getQuery(Endpoint::MarketPage, query.toFields(), context,
+                    [done](const CloudReply& reply) { done(objectAnswer<api::MarketPage>(reply)); });
+}
+
+void CloudClient::useMarketCommand(const api::UseRequest& request, QObject* context, Done<NoData> done)
+{
+    m_http.postJson(Endpoint::MarketUse, request.toJson(), context,
+                    [done](const CloudReply& reply) { done(plainAnswer(reply)); });
+}
+
+void CloudClient::removeMarketCommand(const QString& syncCommandId, QObject* context, Done<NoData> done)
+{
+    m_http.send(Endpoint::MarketDelete, syncCommandId, {}, context,
+                [done](const CloudReply& reply) { done(plainAnswer(reply)); });
+}
+
 void CloudClient::catalogueChanged()
 {
     emit catalogueChangedSignal();
@@ -231,13 +250,13 @@ void CloudClient::removeBackup(const QString& id, QObject* context, Done<NoData>
     m_http.send(Endpoint::BackupRemove, id, {}, context, [done](const CloudReply& reply) { done(plainAnswer(reply)); });
 }
 
-void CloudClient::uploadBackup(const api::BackupUpload& upload, QObject* context, Done<NoData> done)
+void CloudClient::uploadBackup(const QByteArray& uploadJson, QObject* context, Done<NoData> done)
 {
     platform::HttpLimits limits = HttpService::usualLimits();
     limits.totalMs = 300000;
     limits.idleMs = 30000;
     m_http.send(
-        Endpoint::BackupUpload, {}, HttpService::Body{api::BodyKind::Json, upload.toJson(), {}}, context,
+        Endpoint::BackupUpload, {}, HttpService::Body{api::BodyKind::Json, {}, {}, uploadJson}, context,
         [done](const CloudReply& reply) { done(plainAnswer(reply)); }, &limits);
 }
 

@@ -45,6 +45,13 @@ public:
     void suggestCommand(const QString& cmd, QObject* context, Done<QString> done) override;
     void catalogueChanged() override;
 
+    /// GET /command/page: one page of the command market.
+    void marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done);
+    /// POST /command/use: a market entry became the local snippet `syncCommandId`.
+    void useMarketCommand(const api::UseRequest& request, QObject* context, Done<NoData> done);
+    /// POST /command/delete/<syncCommandId>: takes the caller's own entry off the market.
+    void removeMarketCommand(const QString& syncCommandId, QObject* context, Done<NoData> done);
+
     /// POST /user/login. On success the account is stored and signed in,
     /// then refreshed from GET /user; `done` has the stored account.
     void login(const api::LoginRequest& request, QObject* context, Done<api::UserRecord> done);
@@ -67,8 +74,9 @@ public:
     void fetchBackup(const QString& id, QObject* context, Done<api::Backup> done);
     /// POST /synV2/remove/<id>.
     void removeBackup(const QString& id, QObject* context, Done<NoData> done);
-    /// POST /synV2.
-    void uploadBackup(const api::BackupUpload& upload, QObject* context, Done<NoData> done);
+    /// POST /synV2 with the upload's JSON, written by the caller (it is
+    /// large: the caller writes it off the interface thread).
+    void uploadBackup(const QByteArray& uploadJson, QObject* context, Done<NoData> done);
 
 signals:
     /// Emitted after every catalogue change while sync runs on change

@@ -14,6 +14,7 @@
 #include "core/logic/user/user_service_logic.h"
 #include "platform/registry/registry.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <memory>
@@ -65,6 +66,9 @@ void reloadServices()
     if (auto* s = registry.find<ForwardServiceLogic>())
         s->reload();
 }
+
+/// Records written at a time by a restore (about 6 ms each here).
+constexpr int piece = 1000;
 
 int recordCount(const BackupDocument::Records& records)
 {
@@ -193,10 +197,12 @@ void CloudSync::upload(const QString& password, const Done& done)
         int total = 0;
         for (int n : written.counts)
             total += n;
-        api::BackupUpload body;
+        QByteArray body;
         if (content) {
-            body.content = *content;
-            body.numberContent = BackupDocument::numberContent(written.counts, content->toUtf8().size());
+            api::BackupUpload upload;
+            upload.content = *content;
+            upload.numberContent = BackupDocument::numberContent(written.counts, content->toUtf8().size());
+            body = QJsonDocument(upload.toJson()).toJson(QJsonDocument::Compact);
         }
         QMetaObject::invokeMethod(
             self.data(),
@@ -263,28 +269,47 @@ void CloudSync::download(const QString& id, const QString& password, const Done&
                 result = failure(Kind::WrongPassword, why);
             else if (records = BackupDocument::read(*plain, &why); !records)
                 result = failure(Kind::BadBackup, why);
-            auto shared = std::make_shared<std::optional<BackupDocument::Records>>(std::move(records));
+            // Written in pieces, the event loop turning between them, so no
+            // single write holds the interface thread long.
+            auto pieces = std::make_shared<QList<BackupDocument::Records>>();
+            int total = 0;
+            if (records) {
+                total = recordCount(*records);
+                *pieces = BackupDocument::pieces(*records, piece);
+            }
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, shared, result, done] {
+                [self, pieces, total, result, done] {
                     if (!result.ok()) {
                         self->finish(done, result);
                         return;
                     }
                     self->step.set(SyncStep::Applying);
-                    const StoreStatus status = BackupDocument::apply(**shared);
-                    reloadServices();
-                    if (!status) {
-                        self->finish(done, failure(Kind::StoreFailed, status.error()));
-                        return;
-                    }
-                    SyncResult applied;
-                    applied.records = recordCount(**shared);
-                    self->finish(done, applied);
+                    self->applyPieces(pieces, 0, std::make_shared<BackupDocument::Undo>(), total, done);
                 },
                 Qt::QueuedConnection);
         });
     });
+}
+
+void CloudSync::applyPieces(const std::shared_ptr<QList<BackupDocument::Records>>& pieces, int next,
+                            const std::shared_ptr<BackupDocument::Undo>& undo, int total, const Done& done)
+{
+    if (next < pieces->size()) {
+        if (const StoreStatus status = BackupDocument::apply(pieces->at(next), *undo); !status) {
+            reloadServices();
+            finish(done, failure(Kind::StoreFailed, status.error()));
+            return;
+        }
+        QTimer::singleShot(0, this, [this, pieces, next, undo, total, done] {
+            applyPieces(pieces, next + 1, undo, total, done);
+        });
+        return;
+    }
+    reloadServices();
+    SyncResult applied;
+    applied.records = total;
+    finish(done, applied);
 }
 
 void CloudSync::autoSync()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cloud/client/backup_document.h"
 #include "platform/registry/observable.h"
 
 #include <QMetaType>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane::core {
@@ -109,6 +111,8 @@ private:
     void upload(const QString& password, const Done& done);
     void download(const QString& id, const QString& password, const Done& done);
     void catalogueChanged();
+    void applyPieces(const std::shared_ptr<QList<BackupDocument::Records>>& pieces, int next,
+                     const std::shared_ptr<BackupDocument::Undo>& undo, int total, const Done& done);
 
     CloudClient& m_client;
     PasswordAsker m_asker;

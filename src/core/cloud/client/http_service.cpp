@@ -114,7 +114,10 @@ void HttpService::send(api::Endpoint endpoint, const QString& segment, const Bod
     platform::HttpRequest request;
     switch (body.kind) {
     case api::BodyKind::Json:
-        request = platform::HttpRequest::json(api::methodName(spec.method).latin1(), url, QJsonDocument(body.json));
+        request = platform::HttpRequest::json(api::methodName(spec.method).latin1(), url,
+                                              body.encodedJson.isEmpty() ? QJsonDocument(body.json) : QJsonDocument());
+        if (!body.encodedJson.isEmpty())
+            request.body = body.encodedJson;
         break;
     case api::BodyKind::Form: {
         QList<platform::HttpFormPart> parts;
@@ -168,18 +171,18 @@ void HttpService::get(api::Endpoint endpoint, QObject* context, Done done, const
 
 void HttpService::getQuery(api::Endpoint endpoint, const api::FieldList& query, QObject* context, Done done)
 {
-    send(endpoint, {}, Body{api::BodyKind::Query, {}, query}, context, std::move(done));
+    send(endpoint, {}, Body{api::BodyKind::Query, {}, query, {}}, context, std::move(done));
 }
 
 void HttpService::postJson(api::Endpoint endpoint, const QJsonObject& body, QObject* context, Done done,
                            const QString& segment)
 {
-    send(endpoint, segment, Body{api::BodyKind::Json, body, {}}, context, std::move(done));
+    send(endpoint, segment, Body{api::BodyKind::Json, body, {}, {}}, context, std::move(done));
 }
 
 void HttpService::postForm(api::Endpoint endpoint, const api::FieldList& fields, QObject* context, Done done)
 {
-    send(endpoint, {}, Body{api::BodyKind::Form, {}, fields}, context, std::move(done));
+    send(endpoint, {}, Body{api::BodyKind::Form, {}, fields, {}}, context, std::move(done));
 }
 
 void HttpService::sendStartupRequest()

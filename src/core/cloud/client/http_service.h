@@ -47,6 +47,9 @@ public:
         api::BodyKind kind = api::BodyKind::None;
         QJsonObject json;
         api::FieldList fields;
+        /// For a JSON body already written (a large one, written off the
+        /// interface thread): sent as it is instead of `json`.
+        QByteArray encodedJson;
     };
 
     explicit HttpService(QObject* parent = nullptr);
