@@ -470,7 +470,7 @@ TEST_F(CloudSyncTest, TheTypedCallsReadWhatTheServerPublishesAndTheMarketRoundTr
     EXPECT_TRUE(entry.myself);
 
     std::optional<core::CloudAnswer<core::NoData>> used;
-    cloud.useMarketCommand({entry.id, QStringLiteral("local-copy")}, nullptr, [&](const auto& a) { used = a; });
+    cloud.useCommand({entry.id, QStringLiteral("local-copy")}, nullptr, [&](const auto& a) { used = a; });
     wait(used);
     EXPECT_TRUE(used->ok()) << used->message.toStdString();
     std::optional<core::CloudAnswer<core::NoData>> unUsed;
@@ -478,7 +478,7 @@ TEST_F(CloudSyncTest, TheTypedCallsReadWhatTheServerPublishesAndTheMarketRoundTr
     wait(unUsed);
     EXPECT_TRUE(unUsed->ok()) << unUsed->message.toStdString();
     std::optional<core::CloudAnswer<core::NoData>> removed;
-    cloud.removeMarketCommand(entry.syncCommandId, nullptr, [&](const auto& a) { removed = a; });
+    cloud.removeCommand(entry.syncCommandId, nullptr, [&](const auto& a) { removed = a; });
     wait(removed);
     EXPECT_TRUE(removed->ok()) << removed->message.toStdString();
     page.reset();

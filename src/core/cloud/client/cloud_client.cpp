@@ -145,24 +145,6 @@ void CloudClient::suggestCommand(const QString& cmd, QObject* context, Done<QStr
     });
 }
 
-void CloudClient::marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done)
-{
-    m_http.getQuery(Endpoint::MarketPage, query.toFields(), context,
-                    [done](const CloudReply& reply) { done(objectAnswer<api::MarketPage>(reply)); });
-}
-
-void CloudClient::useMarketCommand(const api::UseRequest& request, QObject* context, Done<NoData> done)
-{
-    m_http.postJson(Endpoint::MarketUse, request.toJson(), context,
-                    [done](const CloudReply& reply) { done(plainAnswer(reply)); });
-}
-
-void CloudClient::removeMarketCommand(const QString& syncCommandId, QObject* context, Done<NoData> done)
-{
-    m_http.send(Endpoint::MarketDelete, syncCommandId, {}, context,
-                [done](const CloudReply& reply) { done(plainAnswer(reply)); });
-}
-
 void CloudClient::catalogueChanged()
 {
     emit catalogueChangedSignal();

@@ -45,13 +45,6 @@ public:
     void suggestCommand(const QString& cmd, QObject* context, Done<QString> done) override;
     void catalogueChanged() override;
 
-    /// GET /command/page: one page of the command market.
-    void marketPage(const api::MarketPageQuery& query, QObject* context, Done<api::MarketPage> done);
-    /// POST /command/use: a market entry became the local snippet `syncCommandId`.
-    void useMarketCommand(const api::UseRequest& request, QObject* context, Done<NoData> done);
-    /// POST /command/delete/<syncCommandId>: takes the caller's own entry off the market.
-    void removeMarketCommand(const QString& syncCommandId, QObject* context, Done<NoData> done);
-
     /// POST /user/login. On success the account is stored and signed in,
     /// then refreshed from GET /user; `done` has the stored account.
     void login(const api::LoginRequest& request, QObject* context, Done<api::UserRecord> done);
