@@ -17,6 +17,161 @@
     </message>
 </context>
 <context>
+    <name>AccountPages</name>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>Please enter the e-mail</translation>
+    </message>
+    <message>
+        <source> 秒后重试</source>
+        <translation> s until retry</translation>
+    </message>
+    <message>
+        <source>两次密码不一致，请确认密码</source>
+        <translation>The passwords differ; please confirm the password</translation>
+    </message>
+    <message>
+        <source>用户名/邮箱</source>
+        <translation>User name or e-mail</translation>
+    </message>
+    <message>
+        <source>请输入用户名/邮箱</source>
+        <translation>Please enter the user name or e-mail</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>我已阅读并接受用户协议</source>
+        <translation>I have read and accept the user agreement</translation>
+    </message>
+    <message>
+        <source>用户协议</source>
+        <translation>User agreement</translation>
+    </message>
+    <message>
+        <source>此服务器没有提供用户协议页面</source>
+        <translation>This server offers no user agreement page</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>更换绑定邮箱</source>
+        <translation>Change bound e-mail</translation>
+    </message>
+    <message>
+        <source>登陆失败</source>
+        <translation>Sign-in failed</translation>
+    </message>
+    <message>
+        <source>请先阅读并同意用户协议</source>
+        <translation>Please read and accept the user agreement first</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please enter the user name</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>邮箱验证码</source>
+        <translation>E-mail code</translation>
+    </message>
+    <message>
+        <source>请输入邮箱验证码</source>
+        <translation>Please enter the e-mail code</translation>
+    </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>请输入确认密码</source>
+        <translation>Please confirm the password</translation>
+    </message>
+    <message>
+        <source>注册成功</source>
+        <translation>Registered</translation>
+    </message>
+    <message>
+        <source>恭喜注册成功！可进行登录</source>
+        <translation>Registration succeeded; you can sign in now</translation>
+    </message>
+    <message>
+        <source>注册失败</source>
+        <translation>Registration failed</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>密码修改成功，可进行登录</source>
+        <translation>The password was changed; you can sign in now</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>更换新邮箱</source>
+        <translation>New e-mail</translation>
+    </message>
+    <message>
+        <source>请输入新邮箱</source>
+        <translation>Please enter the new e-mail</translation>
+    </message>
+    <message>
+        <source>请输入新邮箱验证码</source>
+        <translation>Please enter the new e-mail&apos;s code</translation>
+    </message>
+    <message>
+        <source>绑定邮箱</source>
+        <translation>Bind e-mail</translation>
+    </message>
+    <message>
+        <source>邮箱修改成功，可进行登录</source>
+        <translation>The e-mail was changed; you can sign in now</translation>
+    </message>
+</context>
+<context>
     <name>AddCommand</name>
     <message>
         <source>快捷命令</source>
@@ -86,6 +241,67 @@
     </message>
 </context>
 <context>
+    <name>AiMessageView</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>The request failed</translation>
+    </message>
+    <message>
+        <source>请求失败：%1</source>
+        <translation>The request failed: %1</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>正在思考…</source>
+        <translation>Thinking…</translation>
+    </message>
+</context>
+<context>
+    <name>AiPage</name>
+    <message>
+        <source>无法打开链接</source>
+        <translation>Could not open the link</translation>
+    </message>
+    <message>
+        <source>发送失败</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>没有打开的终端</source>
+        <translation>No terminal is open</translation>
+    </message>
+    <message>
+        <source>Linux助手</source>
+        <translation>Linux Assistant</translation>
+    </message>
+    <message>
+        <source>请输入您的问题</source>
+        <translation>Please enter your question</translation>
+    </message>
+    <message>
+        <source>只发送了第一行</source>
+        <translation>Only the first line was sent</translation>
+    </message>
+    <message>
+        <source>命令只以单行发送到终端</source>
+        <translation>Commands go to the terminal as a single line</translation>
+    </message>
+</context>
+<context>
+    <name>AiState</name>
+    <message>
+        <source>欢迎使用 Orvane 大模型！我可以帮您解答问题。</source>
+        <translation>Welcome to the Orvane large model! I can help you answer questions.</translation>
+    </message>
+</context>
+<context>
     <name>AllCodeSend</name>
     <message>
         <source>批命令</source>
@@ -125,6 +341,21 @@
     <message>
         <source>共 %1 个进程</source>
         <translation>%1 processes</translation>
+    </message>
+</context>
+<context>
+    <name>AssistantClient</name>
+    <message>
+        <source>网络连接失败</source>
+        <translation>The connection failed</translation>
+    </message>
+    <message>
+        <source>服务器返回了错误（HTTP %1）</source>
+        <translation>The server answered with an error (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>服务器的回答不是事件流</source>
+        <translation>The server&apos;s answer is not an event stream</translation>
     </message>
 </context>
 <context>
@@ -333,6 +564,123 @@
     </message>
 </context>
 <context>
+    <name>CloudDownload</name>
+    <message>
+        <source>正在确认账户…</source>
+        <translation>Checking the account…</translation>
+    </message>
+    <message>
+        <source>正在加密数据…</source>
+        <translation>Encrypting the data…</translation>
+    </message>
+    <message>
+        <source>正在上传…</source>
+        <translation>Uploading…</translation>
+    </message>
+    <message>
+        <source>正在下载备份…</source>
+        <translation>Downloading the backup…</translation>
+    </message>
+    <message>
+        <source>正在解密并检查备份…</source>
+        <translation>Decrypting and checking the backup…</translation>
+    </message>
+    <message>
+        <source>正在写入本地数据…</source>
+        <translation>Writing the local data…</translation>
+    </message>
+    <message>
+        <source>从云端恢复</source>
+        <translation>Restore from the cloud</translation>
+    </message>
+    <message>
+        <source>重置同步密码</source>
+        <translation>Reset the sync password</translation>
+    </message>
+    <message>
+        <source>正在加载…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>无法连接云服务，请稍后重试</source>
+        <translation>The cloud service cannot be reached; please try again later</translation>
+    </message>
+    <message>
+        <source>云端暂无同步数据</source>
+        <translation>There is no synced data in the cloud</translation>
+    </message>
+    <message>
+        <source>备份时间: </source>
+        <translation>Backup time: </translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>确定要删除此项吗？</source>
+        <translation>Delete this item?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>删除失败</source>
+        <translation>Could not delete</translation>
+    </message>
+    <message>
+        <source>已删除</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>该云端记录已被删除!</source>
+        <translation>The cloud record has been deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>CloudWiring</name>
+    <message>
+        <source>正在把加密备份上传到云端，最多等待 %1 秒后退出…</source>
+        <translation>Uploading the encrypted backup to the cloud; quitting in %1 seconds at most…</translation>
+    </message>
+    <message>
+        <source>操作失败</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>未登录，请先进行登录</source>
+        <translation>Not signed in; please sign in first</translation>
+    </message>
+    <message>
+        <source>同步中</source>
+        <translation>Syncing</translation>
+    </message>
+    <message>
+        <source>数据同步中，请稍等</source>
+        <translation>Syncing data, please wait</translation>
+    </message>
+</context>
+<context>
+    <name>CodeBlock</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>发送到当前终端（单行，不含控制字符）</source>
+        <translation>Send to the current terminal (one line, no control characters)</translation>
+    </message>
+</context>
+<context>
     <name>CommandGroup</name>
     <message>
         <source>命令分组为空，请创建分组</source>
@@ -431,6 +779,140 @@
     <message>
         <source>删除失败</source>
         <translation>Could not delete</translation>
+    </message>
+    <message>
+        <source>命令市场未更新</source>
+        <translation>Command market not updated</translation>
+    </message>
+    <message>
+        <source>本地已删除，但无法连接云服务</source>
+        <translation>Deleted here, but the cloud service cannot be reached</translation>
+    </message>
+</context>
+<context>
+    <name>CommandMarketLogic</name>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>命令分类加载失败，请稍后重试</source>
+        <translation>The categories could not be loaded; please retry later</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>我上传的</source>
+        <translation>My uploads</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>下载成功</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载成功，可在快捷命令中查看</source>
+        <translation>You can find it among your snippets</translation>
+    </message>
+    <message>
+        <source>无法连接命令市场，命令已保存在本地</source>
+        <translation>The command market could not be reached; the snippet is saved here</translation>
+    </message>
+    <message>
+        <source>删除失败</source>
+        <translation>Delete failed</translation>
+    </message>
+</context>
+<context>
+    <name>CommandMarketPage</name>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>你还未登录，请登录之后下载命令</source>
+        <translation>You are not signed in; please sign in to download snippets</translation>
+    </message>
+    <message>
+        <source>命令市场</source>
+        <translation>Snippet Store</translation>
+    </message>
+    <message>
+        <source>搜索命令</source>
+        <translation>Search snippets</translation>
+    </message>
+    <message>
+        <source>没有找到命令</source>
+        <translation>No snippets found</translation>
+    </message>
+    <message>
+        <source>命令市场尚未接入云服务</source>
+        <translation>The command market has no cloud service yet</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>命令预览</source>
+        <translation>Snippet Preview</translation>
+    </message>
+    <message>
+        <source>Ctrl+单击打开其中的 http/https 链接</source>
+        <translation>Ctrl+click opens an http/https link in it</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法打开链接</source>
+        <translation>Could not open the link</translation>
+    </message>
+    <message>
+        <source>请务必阅读命令下载协议（下载即同意）</source>
+        <translation>Be sure to read the download agreement (downloading means you agree)</translation>
+    </message>
+    <message>
+        <source>下载命令</source>
+        <translation>Download Snippet</translation>
+    </message>
+    <message>
+        <source>确定要下载该命令吗？</source>
+        <translation>Download this snippet?</translation>
+    </message>
+    <message>
+        <source>命令下载协议</source>
+        <translation>Snippet Download Agreement</translation>
+    </message>
+    <message>
+        <source>1. 命令市场中的命令和脚本来自开源项目或由用户上传，不保证其准确、可靠、完整或适用于任何用途。使用前请先测试并确认理解其作用。</source>
+        <translation>1. The commands and scripts in the market come from open-source projects or were uploaded by users. Nothing guarantees that they are accurate, reliable, complete or fit for any purpose. Test them and make sure you understand what they do before you use them.</translation>
+    </message>
+    <message>
+        <source>2. 使用这些命令造成的数据丢失、系统损坏或其他任何损失，均由用户自行承担，命令市场及其运营方不承担任何责任。</source>
+        <translation>2. You alone bear any data loss, system damage or other loss caused by using them; the command market and its operator accept no liability.</translation>
+    </message>
+    <message>
+        <source>3. 请在使用前阅读命令的相关文档，必要时寻求专业帮助；发现错误或安全漏洞时请及时反馈，以便处理。</source>
+        <translation>3. Read a command&apos;s documentation before using it and seek professional help where needed; report errors and vulnerabilities you find so that they can be dealt with.</translation>
+    </message>
+    <message>
+        <source>已了解</source>
+        <translation>Understood</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定要从命令市场中删除分享的命令吗？</source>
+        <translation>Delete your shared snippet from the command market?</translation>
     </message>
 </context>
 <context>
@@ -664,6 +1146,10 @@
     <message>
         <source>跟随系统</source>
         <translation>System Default</translation>
+    </message>
+    <message>
+        <source>云服务地址</source>
+        <translation>Cloud Server Address</translation>
     </message>
 </context>
 <context>
@@ -1254,10 +1740,6 @@ Connecting to </translation>
         <translation>Sync</translation>
     </message>
     <message>
-        <source>云同步尚未开放，请先在本地管理主机</source>
-        <translation>Cloud sync is not available yet; manage your hosts locally for now</translation>
-    </message>
-    <message>
         <source>批量连接</source>
         <translation>Connect Selected</translation>
     </message>
@@ -1308,6 +1790,14 @@ Connecting to </translation>
     <message>
         <source>删除失败</source>
         <translation>Could not delete</translation>
+    </message>
+    <message>
+        <source>无法同步</source>
+        <translation>Cannot sync</translation>
+    </message>
+    <message>
+        <source>未登录，请先选择登录</source>
+        <translation>Not signed in; please sign in first</translation>
     </message>
 </context>
 <context>
@@ -1442,6 +1932,40 @@ Connecting to </translation>
     <message>
         <source>请输入私钥密码</source>
         <translation>Pass phrase of the private key</translation>
+    </message>
+</context>
+<context>
+    <name>MarkdownBlock</name>
+    <message>
+        <source>Ctrl+单击打开 %1</source>
+        <translation>Ctrl+click opens %1</translation>
+    </message>
+</context>
+<context>
+    <name>MarketCard</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>已下载</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>下载次数: %1</source>
+        <translation>Downloads: %1</translation>
+    </message>
+    <message>
+        <source>作者: %1</source>
+        <translation>Author: %1</translation>
+    </message>
+    <message>
+        <source>更新时间: %1</source>
+        <translation>Updated: %1</translation>
     </message>
 </context>
 <context>
@@ -2727,6 +3251,153 @@ Connecting to </translation>
     </message>
 </context>
 <context>
+    <name>SyncPasswordDialogs</name>
+    <message>
+        <source>显示密码</source>
+        <translation>Show the password</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>输入不能为空</source>
+        <translation>Input must not be empty</translation>
+    </message>
+    <message>
+        <source>两次密码输入不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>请设置云同步密码</source>
+        <translation>Set the cloud sync password</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>请重复密码</source>
+        <translation>Repeat the password</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>重要提示</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>云同步开启之前需设置同步密码:</source>
+        <translation>Before cloud sync starts, set a sync password:</translation>
+    </message>
+    <message>
+        <source>1.该密码仅保存在本地</source>
+        <translation>1. The password is kept only on this computer</translation>
+    </message>
+    <message>
+        <source>2.该密码用于加密您的主机数据，您的主机数据加密后才会同步云端</source>
+        <translation>2. It encrypts your host data; your data goes to the cloud only encrypted</translation>
+    </message>
+    <message>
+        <source>3.该密码请勿忘记，是您解密主机数据的唯一依据，丢失无法找回</source>
+        <translation>3. Do not forget it: it is the only way to decrypt your data, and it cannot be recovered</translation>
+    </message>
+    <message>
+        <source>4.主机数据通过多种加密算法进行加密，没有同步密码任何人无法获取您的主机数据</source>
+        <translation>4. Without the sync password nobody can read your host data</translation>
+    </message>
+    <message>
+        <source>5.如您之前使用过云同步，请输入之前的云同步密码</source>
+        <translation>5. If you used cloud sync before, enter your earlier sync password</translation>
+    </message>
+    <message>
+        <source>我已知晓</source>
+        <translation>I understand</translation>
+    </message>
+    <message>
+        <source>1.本功能仅用于本地同步密码输入错误导致无法解密云端同步数据时使用</source>
+        <translation>1. Use this only when a wrongly entered local sync password keeps the cloud data from decrypting</translation>
+    </message>
+    <message>
+        <source>2.仅清除本地的同步密码</source>
+        <translation>2. Only the local sync password is cleared</translation>
+    </message>
+    <message>
+        <source>3.不会影响任何已同步的数据</source>
+        <translation>3. No synced data is affected</translation>
+    </message>
+    <message>
+        <source>不适用于忘记同步密码的情况！</source>
+        <translation>It does not help if you forgot the sync password!</translation>
+    </message>
+    <message>
+        <source>我已知晓,确认重置</source>
+        <translation>I understand, reset</translation>
+    </message>
+    <message>
+        <source>重置失败</source>
+        <translation>Reset failed</translation>
+    </message>
+    <message>
+        <source>已重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>本地同步密码已被重置!</source>
+        <translation>The local sync password has been reset!</translation>
+    </message>
+    <message>
+        <source>同步成功</source>
+        <translation>Sync succeeded</translation>
+    </message>
+    <message>
+        <source>同步完成</source>
+        <translation>Sync done</translation>
+    </message>
+    <message>
+        <source>全部数据已同步完成</source>
+        <translation>All data has been synchronised</translation>
+    </message>
+    <message>
+        <source>无法同步</source>
+        <translation>Cannot sync</translation>
+    </message>
+    <message>
+        <source>未登录，请先选择登录</source>
+        <translation>Not signed in; please sign in first</translation>
+    </message>
+    <message>
+        <source>请稍等</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>另一个同步正在进行</source>
+        <translation>Another sync is running</translation>
+    </message>
+    <message>
+        <source>同步失败</source>
+        <translation>Sync failed</translation>
+    </message>
+    <message>
+        <source>信息解密失败，请检查同步密码是否正确</source>
+        <translation>The data could not be decrypted; please check the sync password</translation>
+    </message>
+    <message>
+        <source>无法连接云服务，请稍后重试</source>
+        <translation>The cloud service cannot be reached; please try again later</translation>
+    </message>
+    <message>
+        <source>云端备份不完整或无法读取，本地数据未改动</source>
+        <translation>The cloud backup is incomplete or unreadable; nothing here was changed</translation>
+    </message>
+</context>
+<context>
     <name>TabbedDialog</name>
     <message>
         <source>关闭</source>
@@ -3341,6 +4012,41 @@ Connecting to </translation>
     <message>
         <source>没有打开的会话</source>
         <translation>No session is open</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfo</name>
+    <message>
+        <source>账户信息</source>
+        <translation>Account information</translation>
+    </message>
+    <message>
+        <source>用户ID</source>
+        <translation>User ID</translation>
+    </message>
+    <message>
+        <source>注册时间</source>
+        <translation>Registered</translation>
+    </message>
+    <message>
+        <source>陪伴天数</source>
+        <translation>Days together</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>未设置用户名</source>
+        <translation>No user name</translation>
+    </message>
+    <message>
+        <source>未设置邮箱</source>
+        <translation>No e-mail</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> days</translation>
     </message>
 </context>
 <context>

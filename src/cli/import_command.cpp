@@ -1,6 +1,7 @@
 // orvane-cli import ssh-config: the hosts of an OpenSSH client configuration
 // into a store, with the import's report on standard output.
 #include "cli/cli_command.h"
+#include "cli/cli_prompt.h"
 
 #include "core/logic/ssh_config/ssh_config_import.h"
 #include "core/model/record_adapters.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,30 +22,15 @@ constexpr const char* importHelp =
     "  Pass phrases of encrypted identity files are asked on the terminal, or read one\n"
     "  per line from standard input when it is not a terminal (an empty line skips the key).\n";
 
-// One line from standard input, without echo when it is a terminal.
 std::optional<QString> readPassphrase(const QString& name, const QString& problem)
 {
     if (!problem.isEmpty())
         std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
-    const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    if (terminal)
-        std::fprintf(stderr, "Pass phrase for %s (empty to skip): ", name.toUtf8().constData());
-    std::fflush(stderr);
-    termios saved{};
-    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    const bool got = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputc('\n', stderr);
-    }
-    if (!got || line.empty())
+    const std::optional<QString> line =
+        cli::readHiddenLine(QStringLiteral("Pass phrase for %1 (empty to skip): ").arg(name));
+    if (!line || line->isEmpty())
         return std::nullopt;
-    return QString::fromStdString(line);
+    return line;
 }
 
 int importCommand(const QStringList& args)

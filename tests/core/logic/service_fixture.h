@@ -5,7 +5,7 @@
 
 #include "core/storage/store_fixture.h"
 
-#include "core/common/util/cloud_client_hooks.h"
+#include "support/scripted_cloud_service.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/storage/hive_helper.h"
@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        ScriptedCloudService::uninstall();
         platform::Registry::instance().clearForTesting();
         core::HiveHelper::instance().resetForTesting();
         StoreFixture::TearDown();
@@ -84,7 +85,7 @@ protected:
     void countUploads(core::SyncTime syncTime = core::SyncTime::OnChange)
     {
         ASSERT_TRUE(core::Settings::set(core::Settings::syncTime, syncTime));
-        core::CloudClientHooks::instance().startAutoUpload = [this] { ++m_uploads; };
+        ScriptedCloudService::install().changed = [this] { ++m_uploads; };
     }
 
     static QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

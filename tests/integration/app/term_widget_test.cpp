@@ -1,8 +1,9 @@
 // The terminal view of a pane over a real shell: command hints while typing,
 // the assistant entry, keyboard shortcuts and "cd" tracking, all driven by
 // synthetic key events as a user's typing would arrive.
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/common/app_observables.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "support/scripted_cloud_service.h"
 #include "core/logic/command_hints/shortcut_command.h"
 #include "core/logic/command_hints/shortcut_search_service.h"
 #include "core/logic/config/settings.h"
@@ -65,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        core::CloudClientHooks::instance().requestCommand = {};
+        test::ScriptedCloudService::uninstall();
         widget.reset();
         ServiceFixture::TearDown();
     }
@@ -153,19 +154,22 @@ TEST_F(TermWidgetSession, TypingOffersHintsAndEnterOnAChosenOneCompletesTheLine)
 
 TEST_F(TermWidgetSession, TheAssistantEntryLoadsThenOffersItsSuggestionForASecondEnter)
 {
-    core::CloudClientHooks::TextHandler pending;
+    core::CloudService::Done<QString> reply;
     QString asked;
-    core::CloudClientHooks::instance().requestCommand = [&](const QString& cmd,
-                                                            core::CloudClientHooks::TextHandler handler) {
+    test::ScriptedCloudService::install().suggest = [&](const QString& cmd, const core::CloudService::Done<QString>& done) {
         asked = cmd;
-        pending = std::move(handler);
+        reply = done;
+    };
+    auto pending = [&](const QString& text) {
+        auto done = std::exchange(reply, nullptr);
+        done(test::ScriptedCloudService::ok(text));
     };
     type(QStringLiteral("list files"));
     ASSERT_TRUE(lineEndsWith(QStringLiteral("$ list files")));
     press(Qt::Key_Down);
     ASSERT_EQ(widget->selectedHint(), 0);
     press(Qt::Key_Return);
-    ASSERT_TRUE(pending);
+    ASSERT_TRUE(reply);
     EXPECT_TRUE(widget->aiLoading());
     EXPECT_TRUE(asked.startsWith(QStringLiteral("list files[Orvane]"))) << asked.toStdString();
     // An answer without the result marks changes nothing.
@@ -174,7 +178,7 @@ TEST_F(TermWidgetSession, TheAssistantEntryLoadsThenOffersItsSuggestionForASecon
     EXPECT_EQ(widget->hints().first()->type, core::CommandType::ai);
 
     press(Qt::Key_Return);
-    ASSERT_TRUE(pending);
+    ASSERT_TRUE(reply);
     pending(QStringLiteral("好的 <结果> {\"command\": \"ls -la\", \"description\": \"列出全部文件\"} </结果>"));
     EXPECT_FALSE(widget->aiLoading());
     ASSERT_EQ(widget->hints().first()->type, core::CommandType::aiRes);
@@ -340,9 +344,14 @@ TEST_F(TermWidgetSession, TheAssistantShortcutTogglesItsPanelOrAsksAboutTheSelec
     EXPECT_TRUE(asked.isEmpty());
     widget->view()->selectAll();
     widget->runShortcut(QStringLiteral("ai"));
-    EXPECT_EQ(home.assistantVisible.value(), shown);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QLatin1Char('$')));
+    // The question goes to the assistant, whose panel opens to show the answer.
+    EXPECT_TRUE(home.assistantVisible.value());
+    const auto& messages = core::AiLogic::instance().state.messages();
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_EQ(messages.at(messages.size() - 2).message, asked.first());
+    home.assistantVisible.set(shown);
 }
 
 TEST_F(TermWidgetSession, AnotherKeyAfterChoosingAHintDropsTheChoiceSoEnterRunsTheLine)

@@ -28,6 +28,8 @@ inline IsolatedCliOutput runIsolatedCli(const QString& cli, const QTemporaryDir&
     env.insert(extra);
     process.setProcessEnvironment(env);
     process.start(cli, args);
+    // Nothing to type: a prompt reads the end of input instead of waiting.
+    process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};

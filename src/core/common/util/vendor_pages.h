@@ -14,6 +14,8 @@ class VendorPages {
 public:
     /// The page where users report a fault and follow it ("Bug反馈").
     platform::Observable<QString> feedbackPage;
+    /// The service agreement the sign-in page links to.
+    platform::Observable<QString> agreementPage;
 
     /// The registered instance (created on first use).
     static VendorPages& instance();

@@ -35,8 +35,10 @@ public:
     /// The first key of the list with `id`, or nothing.
     std::optional<CertificateModel> getCertificateById(const QString& id) const;
 
-private:
+    /// Reads the box again (after a restore wrote it directly).
     void reload();
+
+private:
     void reloadAndSync();
 
     CatalogueBox m_box;

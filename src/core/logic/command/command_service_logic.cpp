@@ -99,4 +99,10 @@ StoreStatus CommandServiceLogic::deleteCommandGroup(const QString& id)
     return whenStored(m_groups.remove(id), [this] { reloadGroups(); });
 }
 
+void CommandServiceLogic::reload()
+{
+    loadAllCommands();
+    reloadGroups();
+}
+
 } // namespace orvane::core

@@ -56,6 +56,9 @@ public:
     /// Removes the group; its snippets keep its id.
     StoreStatus deleteCommandGroup(const QString& id);
 
+    /// Reads both boxes again (after a restore wrote them directly).
+    void reload();
+
 private:
     void loadAllCommands();
     void reloadGroups();

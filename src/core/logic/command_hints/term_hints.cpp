@@ -132,4 +132,23 @@ std::optional<QPair<QString, QString>> TermHints::parseAssistantSuggestion(const
                                    object.value(QStringLiteral("description")).toString());
 }
 
+QString TermHints::outsideLine(const QString& text, bool* moreLines)
+{
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QStringList lines = normalised.split(u'\n');
+    qsizetype first = 0;
+    while (first < lines.size() && lines[first].trimmed().isEmpty())
+        ++first;
+    QString line = lines.value(first);
+    line.replace(u'\t', u' ');
+    line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    if (moreLines) {
+        *moreLines = false;
+        for (qsizetype i = first + 1; i < lines.size(); ++i)
+            *moreLines = *moreLines || !lines[i].trimmed().isEmpty();
+    }
+    return line;
+}
+
 } // namespace orvane::core

@@ -49,6 +49,11 @@ public:
         return command.mid(typed.size());
     }
 
+    /// Text from outside (the assistant, other users) as it may go to a
+    /// terminal: its first line that is not blank, tabs as spaces, without
+    /// control characters; `moreLines` says whether lines were left out.
+    static QString outsideLine(const QString& text, bool* moreLines = nullptr);
+
     /// The assistant's suggestion in a reply: the JSON object between
     /// "<结果>" and "</结果>", as (command, description).
     static std::optional<QPair<QString, QString>> parseAssistantSuggestion(const QString& reply);

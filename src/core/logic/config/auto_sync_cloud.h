@@ -4,8 +4,8 @@ namespace orvane::core {
 
 /// The automatic cloud sync check that ends each change of a catalogue:
 /// when the setting `sync_time` is "on change",
-/// starts the backup upload through `CloudClientHooks` without waiting for
-/// it. True when an upload was started. Never fails its caller.
+/// tells the installed `CloudService`, which uploads a backup once changes
+/// have stopped for a moment. True when it was told. Never fails its caller.
 bool autoSyncCloud();
 
 } // namespace orvane::core

@@ -92,6 +92,7 @@ std::optional<QList<ConfigItem>> ConfigCatalogue::build(QString* error)
         item(S::fontFamily, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "系统字体")), "text"),
         item(S::sftpDownloadPath, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "Sftp文件默认下载路径")), "text", downloads),
         item(S::connectTimeout, terminal, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "连接超时时间(秒)")), "number"),
+        item(S::cloudServer, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "云服务地址")), "text"),
         // Each language is named in its own language.
         optionItem(S::language, general, QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "界面语言")),
                    {QStringLiteral(QT_TRANSLATE_NOOP("ConfigCatalogue", "跟随系统")), QStringLiteral("中文"), QStringLiteral("English")}),

@@ -65,6 +65,9 @@ struct Settings {
     /// exchange, authentication) on every hop; 0 for no limit.
     static constexpr Setting<qint64> connectTimeout{"connect_timeout", 20};
     static constexpr Setting<InterfaceLanguage> language{"language", InterfaceLanguage::System};
+    /// The cloud service's address (scheme, host, port); the environment's
+    /// `ORVANE_CLOUD_SERVER` wins over it (tests, a private server).
+    static constexpr Setting<QString> cloudServer{"cloud_server", "http://127.0.0.1:8630"};
 
     /// Read at start-up but not part of the catalogue (so never stored by
     /// the program); nothing when absent.

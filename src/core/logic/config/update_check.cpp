@@ -1,21 +1,15 @@
 #include "core/logic/config/update_check.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QUrl>
 
 namespace orvane::core {
 
-UpdateCheck UpdateCheck::decide(const nlohmann::ordered_json& reply, qint64 skippedVersion)
+UpdateCheck UpdateCheck::decide(const std::optional<api::VersionInfo>& newest, qint64 skippedVersion)
 {
     UpdateCheck check;
-    if (!reply.is_object() || reply.value("success", false) != true || !reply.contains("data") ||
-        !reply["data"].is_object())
+    if (!newest)
         return check;
-    const auto& data = reply["data"];
-    if (!data.contains("versNum") || !data["versNum"].is_number_integer())
-        return check;
-    check.versionNumber = data["versNum"].get<qint64>();
+    check.versionNumber = newest->versNum;
     if (check.versionNumber <= buildNumber) {
         check.verdict = Verdict::Latest;
         return check;
@@ -24,10 +18,8 @@ UpdateCheck UpdateCheck::decide(const nlohmann::ordered_json& reply, qint64 skip
         check.verdict = Verdict::Skipped;
         return check;
     }
-    if (data.contains("downUrl") && data["downUrl"].is_string())
-        check.downloadUrl = QString::fromStdString(data["downUrl"].get<std::string>());
-    if (data.contains("note") && data["note"].is_string())
-        check.note = QString::fromStdString(data["note"].get<std::string>());
+    check.downloadUrl = newest->downUrl;
+    check.note = newest->note;
     const QUrl url(check.downloadUrl, QUrl::StrictMode);
     check.verdict = url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? Verdict::Offer
                                                                                                      : Verdict::Refused;

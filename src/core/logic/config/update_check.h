@@ -1,8 +1,10 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "api/release_info.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace orvane::core {
 
@@ -12,7 +14,7 @@ struct UpdateCheck {
     static constexpr qint64 buildNumber = 17;
 
     enum class Verdict {
-        /// The reply is not a usable answer (failed, no `versNum`): say nothing.
+        /// No usable answer (the request failed, or `data` was malformed): say nothing.
         NoAnswer,
         /// This build is the newest.
         Latest,
@@ -29,9 +31,9 @@ struct UpdateCheck {
     QString downloadUrl;
     QString note;
 
-    /// Reads the reply envelope (`success`, `data.versNum`, `data.downUrl`,
-    /// `data.note`) against the version the user skipped (0: none).
-    static UpdateCheck decide(const nlohmann::ordered_json& reply, qint64 skippedVersion);
+    /// Reads the newest release (nothing when the request failed) against
+    /// the version the user skipped (0: none).
+    static UpdateCheck decide(const std::optional<api::VersionInfo>& newest, qint64 skippedVersion);
     /// The downloaded file's name: from the version number, never from the
     /// address (which the server chooses), keeping only a known package suffix.
     static QString fileName(qint64 versionNumber, const QString& downloadUrl);

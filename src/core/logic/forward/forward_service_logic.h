@@ -29,8 +29,10 @@ public:
     /// The rules of the list whose `hostUUID` is `hostId`, in list order.
     QList<ForwardModel> getForwardsByHostUUID(const QString& hostId) const;
 
-private:
+    /// Reads the box again (after a restore wrote it directly).
     void reload();
+
+private:
 
     CatalogueBox m_box;
 };

@@ -40,8 +40,10 @@ public:
     /// code unit by code unit (alpha, Beta, 测试); equal keys keep their order.
     static QList<GroupModel> sortedByName(QList<GroupModel> groups);
 
-private:
+    /// Reads the box again (after a restore wrote it directly).
     void reload();
+
+private:
     void reloadAndSync();
 
     HostServiceLogic& m_hosts;

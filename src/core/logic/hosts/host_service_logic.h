@@ -51,8 +51,10 @@ public:
     /// `order` (absent counts as 0), equal orders as they come.
     static QList<int> listOrder(const QList<HostModel>& hosts);
 
-private:
+    /// Reads the box again (after a restore wrote it directly).
     void reload();
+
+private:
 
     CatalogueBox m_box;
 };

@@ -32,8 +32,10 @@ public:
     /// Removes the group; its notes keep its id.
     StoreStatus deleteGroup(const QString& id);
 
-private:
+    /// Reads the box again (after a restore wrote it directly).
     void reload();
+
+private:
     void reloadAndSync();
 
     CatalogueBox m_box;

@@ -1,10 +1,14 @@
 #include "core/logic/user/user_service_logic.h"
 
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
 #include "core/common/util/common_util.h"
 #include "core/logic/user/user_state.h"
 #include "core/model/record_format_error.h"
 #include "core/storage/box_names.h"
+
+#include <QJsonDocument>
+
+#include <nlohmann/json.hpp>
 
 namespace orvane::core {
 
@@ -44,24 +48,27 @@ StoreStatus UserServiceLogic::deleteUser(const UserModel& user)
 
 void UserServiceLogic::fetchUser()
 {
-    const auto& request = CloudClientHooks::instance().requestUser;
-    if (!request)
+    CloudService* cloud = CloudService::current();
+    if (!cloud)
         return;
-    request([this](const nlohmann::ordered_json& reply) { applyUserReply(reply); });
+    // An answer for a sign-in that has ended meanwhile (signed out, or
+    // signed in again) must not bring the account back.
+    const auto& asked = m_state.currentUser.value();
+    const std::optional<QString> token = asked ? asked->token : std::nullopt;
+    cloud->fetchUser(nullptr, [this, token](const CloudAnswer<api::UserRecord>& answer) {
+        const auto& now = m_state.currentUser.value();
+        if (answer.ok() && now && now->token == token)
+            applyUserRecord(*answer.data);
+    });
 }
 
-bool UserServiceLogic::applyUserReply(const nlohmann::ordered_json& reply)
+bool UserServiceLogic::applyUserRecord(const api::UserRecord& record)
 {
-    if (!reply.is_object())
-        return false;
-    const auto success = reply.find("success");
-    const auto data = reply.find("data");
-    if (success == reply.end() || !success->is_boolean() || !success->get<bool>() || data == reply.end())
-        return false;
     UserModel user;
     try {
-        user = UserModel::fromJson(*data);
-    } catch (const RecordFormatError& e) {
+        const QByteArray text = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact);
+        user = UserModel::fromJson(nlohmann::ordered_json::parse(text.toStdString()));
+    } catch (const std::exception& e) {
         printConsole(QStringLiteral("The account reply cannot be read: ") + QString::fromUtf8(e.what()));
         return false;
     }

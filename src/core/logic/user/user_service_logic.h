@@ -5,7 +5,7 @@
 #include "core/model/user_model.h"
 #include "core/storage/store_status.h"
 
-#include <nlohmann/json.hpp>
+#include "api/account.h"
 
 namespace orvane::core {
 
@@ -18,8 +18,8 @@ class UserState;
 /// with the first stored account (in key order) if there is one, and starts
 /// a refresh.
 ///
-/// The cloud client answers through `CloudClientHooks::requestUser`; until
-/// it is set, a refresh does nothing.
+/// The refresh goes through the installed `CloudService`; without one, it
+/// does nothing.
 class UserServiceLogic : public CatalogueService<UserServiceLogic, UserState> {
 public:
     UserServiceLogic();
@@ -35,9 +35,9 @@ public:
     /// Asks the cloud service for the account (not awaited); a successful
     /// reply is stored and signed in, anything else changes nothing.
     void fetchUser();
-    /// Applies one reply of the account request. True when the account was
-    /// stored and signed in.
-    bool applyUserReply(const nlohmann::ordered_json& reply);
+    /// Stores and signs in the account of a successful refresh. True when
+    /// the account was stored.
+    bool applyUserRecord(const api::UserRecord& record);
 
 private:
     CatalogueBox m_box;

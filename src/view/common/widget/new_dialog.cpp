@@ -70,6 +70,12 @@ void NewDialog::mousePressEvent(QMouseEvent* event)
         QDialog::mousePressEvent(event);
 }
 
+void NewDialog::reject()
+{
+    if (m_dismissible)
+        QDialog::reject();
+}
+
 NewDialog* showNewDialog(bool frosted, QWidget* content, int width, int padding)
 {
     auto* dialog = new NewDialog(frosted, content, width, padding, toastHost());

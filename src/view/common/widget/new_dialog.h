@@ -17,6 +17,10 @@ class NewDialog : public QDialog {
 public:
     NewDialog(bool frosted, QWidget* content, int width, int padding, QWidget* parent);
     QWidget* panel() const { return m_panel; }
+    /// A dialog that is not dismissible closes only through its own buttons
+    /// (`accept`, or `done`): neither a click outside nor Escape closes it.
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    void reject() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +29,7 @@ protected:
 private:
     QWidget* m_panel;
     QColor m_panelColor;
+    bool m_dismissible = true;
 };
 
 /// Shows `content` in a `NewDialog` over the main window; returns the dialog

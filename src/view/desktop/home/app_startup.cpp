@@ -1,5 +1,7 @@
 #include "view/desktop/home/app_startup.h"
 
+#include "core/cloud/client/cloud_client.h"
+#include "core/cloud/client/cloud_sync.h"
 #include "core/common/app_observables.h"
 #include "core/logic/config/app_settings_loader.h"
 #include "core/logic/theme/term_theme.h"
@@ -20,9 +22,12 @@
 #include "core/logic/user/user_service_logic.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
+#include "view/desktop/ai/ai_wiring.h"
+#include "view/desktop/command_market/command_market_wiring.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
+#include "view/desktop/login/cloud_wiring.h"
 #include "view/desktop/note/notes_wiring.h"
 #include "view/desktop/setting/settings_wiring.h"
 #include "view/desktop/term/term_wiring.h"
@@ -34,6 +39,9 @@ namespace orvane::view {
 void startServices()
 {
     using namespace core;
+    // The cloud client first: the account service's first refresh goes through it.
+    CloudClient::instance();
+    CloudSync::instance();
     UserServiceLogic::instance();
     ConfigServiceLogic::instance();
     HostServiceLogic::instance();
@@ -56,6 +64,9 @@ void startServices()
     wireTerminals();
     wireNotes();
     wireSettings();
+    wireCommandMarket();
+    wireCloud();
+    CloudClient::instance().http().sendStartupRequest();
     CustomAppTheme::install();
 }
 
@@ -64,6 +75,7 @@ std::unique_ptr<MainWindow> openMainWindow()
     auto window = std::make_unique<MainWindow>();
     auto* home = new HomePage;
     window->setPage(home);
+    wireAssistant(*home);
     window->onCloseRequested = [home] { home->requestQuit(); };
     setToastHost(window.get());
     window->showCentred();

@@ -83,7 +83,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
     bar->addWidget(right);
     bar->addWidget(close);
     panelLayout->addLayout(bar);
-    panelLayout->addStretch();
+    panelLayout->addStretch(); // until the conversation view plugs in
     m_assistantOpacity = new QGraphicsOpacityEffect(m_assistant);
     m_assistant->setGraphicsEffect(m_assistantOpacity);
     m_assistant->hide();
@@ -111,6 +111,14 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
         update();
     });
     loadBackground();
+}
+
+void HomePage::setAssistantBody(QWidget* body)
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_assistant->layout());
+    delete layout->takeAt(layout->count() - 1);
+    body->setParent(m_assistant);
+    layout->addWidget(body, 1);
 }
 
 void HomePage::loadBackground()

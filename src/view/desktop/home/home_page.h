@@ -23,6 +23,8 @@ public:
     explicit HomePage(QWidget* parent = nullptr);
     IndexPage* index() const { return m_index; }
     QWidget* assistantPanel() const { return m_assistant; }
+    /// Puts the assistant's conversation view into the panel's body.
+    void setAssistantBody(QWidget* body);
     CaptionButtons* captionButtons() const { return m_caption; }
 
     /// Asks "确定要退出Orvane吗？"; on "确定" the quit runs (see HomeLogic).

@@ -1,5 +1,9 @@
 #include "view/desktop/hosts/hosts_page.h"
 
+#include "core/cloud/client/cloud_sync.h"
+#include "core/logic/user/user_service_logic.h"
+#include "view/desktop/hosts/cloud/cloud_download.h"
+
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
 #include "core/logic/config/settings.h"
@@ -114,16 +118,21 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     auto* import = toolbarButton(QStringLiteral("more"), QCoreApplication::translate("HostsPage", "导入"), false, this);
     attachHostsImportMenu(import);
     toolbar->addWidget(import);
-    // The cloud client is not part of this build yet: say so instead of pretending.
-    for (const auto& [icon, label] : {std::pair{"download", QT_TRANSLATE_NOOP("HostsPage", "云端下载")},
-                                     std::pair{"upload", QT_TRANSLATE_NOOP("HostsPage", "同步")}}) {
-        const QString text = QCoreApplication::translate("HostsPage", label);
-        auto* b = toolbarButton(QString::fromLatin1(icon), text, false, this);
-        connect(b, &QPushButton::clicked, this, [text] {
-            showToastFlat(text, QCoreApplication::translate("HostsPage", "云同步尚未开放，请先在本地管理主机"), ToastKind::Information);
-        });
-        toolbar->addWidget(b);
-    }
+    auto* download = toolbarButton(QStringLiteral("download"), QCoreApplication::translate("HostsPage", "云端下载"), false, this);
+    download->setObjectName(QStringLiteral("HostsCloudDownload"));
+    connect(download, &QPushButton::clicked, this, [] {
+        if (!core::UserServiceLogic::instance().isLogin()) {
+            showToastFlat(QCoreApplication::translate("HostsPage", "无法同步"), QCoreApplication::translate("HostsPage", "未登录，请先选择登录"),
+                          ToastKind::Warning);
+            return;
+        }
+        CloudDownload::show();
+    });
+    toolbar->addWidget(download);
+    auto* sync = toolbarButton(QStringLiteral("upload"), QCoreApplication::translate("HostsPage", "同步"), false, this);
+    sync->setObjectName(QStringLiteral("HostsCloudSync"));
+    connect(sync, &QPushButton::clicked, this, [] { core::CloudSync::instance().autoSync(); });
+    toolbar->addWidget(sync);
     layout->addLayout(toolbar);
     layout->addSpacing(12);
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace orvane::view {
@@ -30,6 +31,10 @@ public:
 
     /// Selects `key` and shows the page `route`.
     void go(const QString& key, const QString& route);
+
+    /// Opens the account dialog of the signed-in user (set by the account
+    /// screens' wiring).
+    std::function<void()> openAccount;
 
     static MenuLogic& instance();
 };

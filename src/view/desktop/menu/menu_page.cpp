@@ -175,6 +175,8 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
         // Signed-in users get the account dialog; guests go to the sign-in page.
         if (m_account->showsUser() && onAccount)
             onAccount();
+        else if (m_account->showsUser() && MenuLogic::instance().openAccount)
+            MenuLogic::instance().openAccount();
         else if (!m_account->showsUser())
             MenuLogic::instance().go(QStringLiteral("login"), QStringLiteral("/login"));
     });

@@ -1,7 +1,7 @@
 #include "view/desktop/menu/notice_card.h"
 
 #include "core/common/theme/theme_color_controller.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
 #include "core/logic/active_status/active_status_service_logic.h"
 #include "core/logic/active_status/active_status_state.h"
 #include "platform/desktop/desktop_launcher.h"
@@ -23,19 +23,6 @@
 namespace orvane::view {
 
 namespace {
-
-QVariant jsonToVariant(const nlohmann::ordered_json& value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_number_integer())
-        return QVariant::fromValue(value.get<qint64>());
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_boolean())
-        return value.get<bool>();
-    return {};
-}
 
 /// The status record as the service published it; reading it never opens
 /// the store.
@@ -89,21 +76,15 @@ NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent)
 
 void NoticeCard::requestNotice()
 {
-    const auto& request = core::CloudClientHooks::instance().requestNotice;
-    if (!request)
+    core::CloudService* cloud = core::CloudService::current();
+    if (!cloud)
         return;
-    request([](const nlohmann::ordered_json& reply) {
-        if (!reply.is_object() || !reply.value("success", false)) {
-            qInfo() << "The newest notice could not be fetched";
+    cloud->newestNotice(nullptr, [](const core::CloudAnswer<api::Notice>& answer) {
+        if (!answer.ok()) {
+            qInfo() << "The newest notice could not be fetched:" << answer.message;
             return;
         }
-        const auto data = reply.find("data");
-        if (data == reply.end() || !data->is_object())
-            return;
-        QVariantMap notice;
-        for (auto it = data->begin(); it != data->end(); ++it)
-            notice.insert(QString::fromStdString(it.key()), jsonToVariant(it.value()));
-        MenuLogic::instance().state.notice.set(notice);
+        MenuLogic::instance().state.notice.set(answer.data->toJson().toVariantMap());
     });
 }
 

@@ -46,10 +46,10 @@ TEST_F(AutoSyncCloudTest, UploadsStartOnlyWhenSyncTimeIsOnChange)
 TEST_F(AutoSyncCloudTest, WithoutACloudClientOrWhenTheUploadThrowsTheChangeStillSucceeds)
 {
     countUploads();
-    CloudClientHooks::instance().startAutoUpload = nullptr;
+    test::ScriptedCloudService::uninstall();
     EXPECT_FALSE(autoSyncCloud());
 
-    CloudClientHooks::instance().startAutoUpload = [] { throw std::runtime_error("network down"); };
+    test::ScriptedCloudService::install().changed = [] { throw std::runtime_error("network down"); };
     GroupModel group;
     group.id = newId();
     group.name = QStringLiteral("prod");

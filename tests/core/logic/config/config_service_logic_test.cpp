@@ -17,7 +17,7 @@ const QStringList catalogueKeys{
     "shortcuts", "is_first_run", "is_import_old_data", "syn_pwd", "right_click_func", "sync_time",
     "term_font_size", "select_copy", "sftp_auto_follow", "term_command_tips", "open_sync", "background_image",
     "background_opa", "term_theme", "term_auto_close_menu", "term_auto_open_panel", "term_auto_start_log",
-    "font_family_term", "font_family", "sftp_download_path", "connect_timeout", "language"};
+    "font_family_term", "font_family", "sftp_download_path", "connect_timeout", "language", "cloud_server"};
 
 QStringList keys(const QList<ConfigItem>& items)
 {
@@ -55,8 +55,8 @@ TEST_F(ConfigServiceTest, AFirstStartStoresTheWholeCatalogueWithItsDefaults)
     ASSERT_TRUE(service.initialMerge()) << service.initialMerge().error().toStdString();
     QStringList sorted = catalogueKeys;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(keys(service.state().configs.items()), sorted) << "all 22, in key order";
-    EXPECT_EQ(box("configs")->length(), 22);
+    EXPECT_EQ(keys(service.state().configs.items()), sorted) << "all 23, in key order";
+    EXPECT_EQ(box("configs")->length(), 23);
     EXPECT_EQ(service.state().version.value(), QStringLiteral("2.0.9"));
 
     struct Case {
@@ -140,8 +140,8 @@ TEST_F(ConfigServiceTest, TheMergeKeepsUserValuesUnlessTheirKindOrOptionsChanged
         << "descriptions always follow the catalogue";
     EXPECT_FALSE(service.loadConfig(QStringLiteral("theme_model")));
     EXPECT_FALSE(service.loadConfig(QStringLiteral("legacy_setting")));
-    EXPECT_EQ(box("configs")->length(), 22);
-    EXPECT_EQ(service.state().configs.size(), 22);
+    EXPECT_EQ(box("configs")->length(), 23);
+    EXPECT_EQ(service.state().configs.size(), 23);
 
     // The surviving choice survives the next start too. An option setting
     // stored without options, or with one option relabelled, falls back to

@@ -6,7 +6,6 @@
 using namespace orvane;
 using core::UserModel;
 using core::UserServiceLogic;
-using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -23,13 +22,21 @@ UserModel account(const QString& id, const QString& name)
 
 class UserServiceTest : public test::ServiceFixture {
 protected:
-    /// Answers every account request with `reply` at once, counting them.
-    void answerWith(json reply)
+    /// Answers every account request with `answer` at once, counting them.
+    void answerWith(core::CloudAnswer<api::UserRecord> answer)
     {
-        core::CloudClientHooks::instance().requestUser = [this, reply](const core::CloudClientHooks::ReplyHandler& handler) {
+        test::ScriptedCloudService::install().user = [this, answer](const core::CloudService::Done<api::UserRecord>& done) {
             ++m_requests;
-            handler(reply);
+            done(answer);
         };
+    }
+    static api::UserRecord record(const char* id, const char* name, qint64 status)
+    {
+        api::UserRecord r;
+        r.id = QString::fromLatin1(id);
+        r.name = QString::fromLatin1(name);
+        r.status = status;
+        return r;
     }
     int m_requests = 0;
 };
@@ -43,7 +50,7 @@ TEST_F(UserServiceTest, SigningInAndOutPersistsAcrossRestarts)
     EXPECT_TRUE(UserServiceLogic::instance().isLogin());
 
     restart();
-    answerWith(json()); // the refresh at start fails: the stored account stays
+    answerWith({}); // the refresh at start fails: the stored account stays
     UserServiceLogic& service = UserServiceLogic::instance();
     EXPECT_EQ(m_requests, 1) << "a stored account is refreshed at start";
     ASSERT_TRUE(service.isLogin());
@@ -62,24 +69,17 @@ TEST_F(UserServiceTest, OnlyASuccessfulReplyReplacesTheAccount)
     ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
     UserServiceLogic& service = UserServiceLogic::instance();
 
-    struct Case {
-        const char* what;
-        json reply;
-    };
-    const Case refused[] = {
-        {"request failed", json()},
-        {"not successful", json{{"success", false}, {"code", 401}, {"message", "expired"}, {"data", json::object()}}},
-        {"no data", json{{"success", true}}},
-        {"data without the required status", json{{"success", true}, {"data", json{{"id", "u1"}, {"name", "mallory"}}}}},
-        {"success given as text", json{{"success", "true"}, {"data", json{{"id", "u1"}, {"status", 1}}}}},
-    };
-    for (const Case& c : refused) {
-        EXPECT_FALSE(service.applyUserReply(c.reply)) << c.what;
-        EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice")) << c.what;
+    using Outcome = core::CloudOutcome;
+    for (const Outcome outcome : {Outcome::Failed, Outcome::Refused, Outcome::NotSignedIn}) {
+        core::CloudAnswer<api::UserRecord> answer;
+        answer.outcome = outcome;
+        answer.data = record("u1", "mallory", 1); // never read unless the answer is Ok
+        answerWith(answer);
+        service.fetchUser();
+        EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice")) << int(outcome);
     }
 
-    answerWith(json{{"success", true}, {"code", 200}, {"message", "ok"},
-                    {"data", json{{"id", "u1"}, {"name", "alice2"}, {"status", 2}}}});
+    answerWith(test::ScriptedCloudService::ok(record("u1", "alice2", 2)));
     service.fetchUser();
     EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice2"));
     restart();
@@ -89,8 +89,7 @@ TEST_F(UserServiceTest, OnlyASuccessfulReplyReplacesTheAccount)
 TEST_F(UserServiceTest, AnAccountWithAnotherIdIsKeptBesideTheOldOneAndTheFirstIdWinsAtStart)
 {
     ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u2"), QStringLiteral("second"))));
-    EXPECT_TRUE(UserServiceLogic::instance().applyUserReply(
-        json{{"success", true}, {"data", json{{"id", "u1"}, {"name", "first"}, {"status", 1}}}}));
+    EXPECT_TRUE(UserServiceLogic::instance().applyUserRecord(record("u1", "first", 1)));
     EXPECT_EQ(UserServiceLogic::instance().state().currentUser.value()->name, QStringLiteral("first"));
     EXPECT_EQ(box("user")->length(), 2);
 
@@ -114,4 +113,26 @@ TEST_F(UserServiceTest, ASignOutTheStoreRefusesKeepsTheAccountSignedIn)
     EXPECT_TRUE(service.isLogin());
     restart();
     EXPECT_TRUE(UserServiceLogic::instance().isLogin());
+}
+
+TEST_F(UserServiceTest, ARefreshAnsweredAfterTheSignInEndedBringsNothingBack)
+{
+    ASSERT_TRUE(UserServiceLogic::instance().addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    UserServiceLogic& service = UserServiceLogic::instance();
+    core::CloudService::Done<api::UserRecord> pending;
+    test::ScriptedCloudService::install().user = [&](const core::CloudService::Done<api::UserRecord>& done) { pending = done; };
+
+    service.fetchUser();
+    ASSERT_TRUE(service.deleteUser(*service.state().currentUser.value()));
+    pending(test::ScriptedCloudService::ok(record("u1", "alice", 1)));
+    EXPECT_FALSE(service.isLogin()) << "signed out while the refresh was on its way";
+
+    // Signed in again with another token: the old refresh is not this sign-in's.
+    ASSERT_TRUE(service.addUser(account(QStringLiteral("u1"), QStringLiteral("alice"))));
+    service.fetchUser();
+    UserModel again = account(QStringLiteral("u1"), QStringLiteral("alice"));
+    again.token = QStringLiteral("another token");
+    ASSERT_TRUE(service.addUser(again));
+    pending(test::ScriptedCloudService::ok(record("u1", "stale", 1)));
+    EXPECT_EQ(service.state().currentUser.value()->name, QStringLiteral("alice"));
 }

@@ -2,6 +2,7 @@
 #include "core/logic/service_fixture.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/notice_card.h"
+#include "support/scripted_cloud_service.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,22 +54,22 @@ TEST_F(NoticeCardTest, ShownOnlyForANoticeNotYetClosedAndClosingLastsAcrossResta
 
 TEST_F(NoticeCardTest, OnlyASuccessfulReplyWithAMapBecomesTheNotice)
 {
-    using Json = nlohmann::ordered_json;
-    Json reply;
-    core::CloudClientHooks::instance().requestNotice = [&reply](const core::CloudClientHooks::ReplyHandler& handle) {
-        handle(reply);
+    QByteArray reply;
+    test::ScriptedCloudService::install().notice = [&reply](const core::CloudService::Done<api::Notice>& done) {
+        done(test::ScriptedCloudService::objectFromBody<api::Notice>(reply));
     };
     auto& notice = view::MenuLogic::instance().state.notice;
-    const Json failures[] = {Json(), Json{{"success", false}, {"data", {{"id", 3}}}},
-                             Json{{"success", true}, {"data", "text"}}};
-    for (const Json& failure : failures) {
+    const QByteArray failures[] = {"", R"({"success":false,"code":"500","data":{"id":3,"title":"t","content":"c"}})",
+                                   R"({"success":true,"code":"200","data":"text"})",
+                                   R"({"success":true,"code":"200","data":{"id":3}})"};
+    for (const QByteArray& failure : failures) {
         reply = failure;
         view::NoticeCard::requestNotice();
-        EXPECT_TRUE(notice.value().isEmpty()) << failure.dump();
+        EXPECT_TRUE(notice.value().isEmpty()) << failure.toStdString();
     }
-    reply = Json{{"success", true}, {"data", {{"id", 3}, {"title", "新版本"}, {"content", "x"}, {"url", ""}}}};
+    reply = R"({"success":true,"code":"200","data":{"id":3,"title":"新版本","content":"x","url":""}})";
     view::NoticeCard::requestNotice();
     EXPECT_EQ(notice.value().value(QStringLiteral("id")).toString(), QStringLiteral("3"));
     EXPECT_EQ(notice.value().value(QStringLiteral("title")).toString(), QStringLiteral("新版本"));
-    core::CloudClientHooks::instance().requestNotice = nullptr;
+    test::ScriptedCloudService::uninstall();
 }

@@ -2,7 +2,7 @@
 // with the lists handed in through the cloud seam and every picture served
 // by a real HTTP server on loopback (real PNG and SVG files).
 #include "core/common/app_observables.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "support/scripted_cloud_service.h"
 #include "core/common/util/vendor_pages.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/theme/term_theme.h"
@@ -70,8 +70,7 @@ protected:
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        core::CloudClientHooks::instance().requestGroupQrcodes = {};
-        core::CloudClientHooks::instance().requestFriends = {};
+        test::ScriptedCloudService::uninstall();
         core::VendorPages::instance().feedbackPage.set(QString());
         core::AppObservables::instance().mainThemeModel.set(1);
         delete page.data();
@@ -87,11 +86,14 @@ protected:
 
     QString served(const char* name) const { return server.url(QString::fromLatin1(name)).toString(); }
 
-    /// Answers the cloud's list request with `data`.
-    static void answer(std::function<void(core::CloudClientHooks::ReplyHandler)>& hook, nlohmann::ordered_json data)
+    /// Answers the cloud's list request with `data`, read as the client reads it.
+    template <class T>
+    static void answer(test::ScriptedCloudService::Answer<QList<T>>& slot, nlohmann::ordered_json data)
     {
-        hook = [data](const core::CloudClientHooks::ReplyHandler& reply) {
-            reply(nlohmann::ordered_json{{"success", true}, {"data", data}});
+        const QByteArray body = QByteArray::fromStdString(
+            nlohmann::ordered_json{{"success", true}, {"code", "200"}, {"data", data}}.dump());
+        slot = [body](const core::CloudService::Done<QList<T>>& done) {
+            done(test::ScriptedCloudService::listFromBody<T>(body));
         };
     }
 
@@ -129,13 +131,13 @@ protected:
 
 TEST_F(ConfigsCloudListsTest, EachGroupTileShowsItsNameAboveItsPictureOrKeepsTheFrame)
 {
-    answer(core::CloudClientHooks::instance().requestGroupQrcodes,
+    answer(test::ScriptedCloudService::install().groups,
            nlohmann::ordered_json::array({
-               {{"id", 1}, {"name", "一群"}, {"url", served("group.png").toStdString()}},
-               {{"id", 2}, {"name", "二群"}, {"url", served("missing.png").toStdString()}},
-               {{"id", 3}, {"name", "三群"}, {"url", served("broken.png").toStdString()}},
-               {{"id", 4}, {"name", "四群"}, {"url", ""}},
-               {{"id", 5}, {"name", "五群"}, {"url", "http://pictures.invalid/group.png"}},
+               {{"id", 1}, {"name", "一群"}, {"url", served("group.png").toStdString()}, {"type", 0}, {"state", 1}},
+               {{"id", 2}, {"name", "二群"}, {"url", served("missing.png").toStdString()}, {"type", 0}, {"state", 1}},
+               {{"id", 3}, {"name", "三群"}, {"url", served("broken.png").toStdString()}, {"type", 0}, {"state", 1}},
+               {{"id", 4}, {"name", "四群"}, {"url", ""}, {"type", 0}, {"state", 1}},
+               {{"id", 5}, {"name", "五群"}, {"url", "http://pictures.invalid/group.png"}, {"type", 0}, {"state", 1}},
            }));
     openPage();
     const QList<QWidget*> tiles = page->findChildren<QWidget*>(QStringLiteral("ConfigGroupTile"));
@@ -171,13 +173,13 @@ TEST_F(ConfigsCloudListsTest, EachGroupTileShowsItsNameAboveItsPictureOrKeepsThe
 TEST_F(ConfigsCloudListsTest, PartnersShowTheLogoOfTheThemeAndTheLogoOpensTheirPage)
 {
     core::AppObservables::instance().mainThemeModel.set(1);
-    answer(core::CloudClientHooks::instance().requestFriends,
+    answer(test::ScriptedCloudService::install().friends,
            nlohmann::ordered_json::array({
                {{"id", 1}, {"name", "伙伴"}, {"description", "一段介绍"}, {"url", "https://partner.invalid/home"},
                 {"svgBlack", served("partner-dark.svg").toStdString()},
-                {"svgWhite", served("partner-light.svg").toStdString()}},
+                {"svgWhite", served("partner-light.svg").toStdString()}, {"state", 1}},
                {{"id", 2}, {"name", "另一个"}, {"description", "别处"}, {"url", "ftp://partner.invalid/"},
-                {"svgBlack", ""}, {"svgWhite", ""}},
+                {"svgBlack", ""}, {"svgWhite", ""}, {"state", 1}},
            }));
     openPage();
     auto logos = [&] {

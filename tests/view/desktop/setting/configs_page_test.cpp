@@ -2,7 +2,7 @@
 // throwaway store: every kind of row changes what it stores and what it
 // controls, and bad input is refused with a message.
 #include "core/common/app_observables.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "support/scripted_cloud_service.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/config/update_check.h"
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        core::CloudClientHooks::instance().requestNewVersion = {};
+        test::ScriptedCloudService::uninstall();
         delete page.data();
         ScreenFixture::TearDown();
     }
@@ -265,19 +265,19 @@ TEST(UpdateCheck, ReadsTheReplyAgainstThisBuildAndTheSkippedVersion)
         qint64 skipped;
         V verdict;
     } cases[] = {
-        {R"({"success":false,"data":{"versNum":99}})", 0, V::NoAnswer},
-        {R"({"success":true,"data":{}})", 0, V::NoAnswer},
-        {R"({"success":true,"data":{"versNum":"18"}})", 0, V::NoAnswer},
-        {R"({"success":true,"data":{"versNum":17,"downUrl":"https://127.0.0.1/o.deb"}})", 0, V::Latest},
-        {R"({"success":true,"data":{"versNum":3}})", 0, V::Latest},
-        {R"({"success":true,"data":{"versNum":18,"downUrl":"https://127.0.0.1/o.deb"}})", 18, V::Skipped},
-        {R"({"success":true,"data":{"versNum":19,"downUrl":"https://127.0.0.1/o.deb","note":"n"}})", 18, V::Offer},
-        {R"({"success":true,"data":{"versNum":19,"downUrl":"http://127.0.0.1/o.deb"}})", 0, V::Refused},
-        {R"({"success":true,"data":{"versNum":19,"downUrl":"file:///etc/passwd"}})", 0, V::Refused},
-        {R"({"success":true,"data":{"versNum":19}})", 0, V::Refused},
+        {R"({"success":false,"code":"500","data":{"versNum":99,"downUrl":"","note":"","createAt":""}})", 0, V::NoAnswer},
+        {R"({"success":true,"code":"200","data":{}})", 0, V::NoAnswer},
+        {R"({"success":true,"code":"200","data":{"versNum":"18","downUrl":"","note":"","createAt":""}})", 0, V::NoAnswer},
+        {R"({"success":true,"code":"200","data":{"versNum":17,"downUrl":"https://127.0.0.1/o.deb","note":"","createAt":""}})", 0, V::Latest},
+        {R"({"success":true,"code":"200","data":{"versNum":3,"downUrl":"","note":"","createAt":""}})", 0, V::Latest},
+        {R"({"success":true,"code":"200","data":{"versNum":18,"downUrl":"https://127.0.0.1/o.deb","note":"","createAt":""}})", 18, V::Skipped},
+        {R"({"success":true,"code":"200","data":{"versNum":19,"downUrl":"https://127.0.0.1/o.deb","note":"n","createAt":""}})", 18, V::Offer},
+        {R"({"success":true,"code":"200","data":{"versNum":19,"downUrl":"http://127.0.0.1/o.deb","note":"","createAt":""}})", 0, V::Refused},
+        {R"({"success":true,"code":"200","data":{"versNum":19,"downUrl":"file:///etc/passwd","note":"","createAt":""}})", 0, V::Refused},
+        {R"({"success":true,"code":"200","data":{"versNum":19,"downUrl":"","note":"","createAt":""}})", 0, V::Refused},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::UpdateCheck::decide(nlohmann::ordered_json::parse(c.reply), c.skipped).verdict, c.verdict) << c.reply;
+        EXPECT_EQ(core::UpdateCheck::decide(test::ScriptedCloudService::objectFromBody<api::VersionInfo>(c.reply).data, c.skipped).verdict, c.verdict) << c.reply;
     EXPECT_EQ(core::UpdateCheck::fileName(19, QStringLiteral("https://127.0.0.1/x/../../evil name.deb?x=1")),
               QStringLiteral("Orvane-update-19.deb"));
     EXPECT_EQ(core::UpdateCheck::fileName(19, QStringLiteral("https://127.0.0.1/setup.sh")), QStringLiteral("Orvane-update-19"));
@@ -285,23 +285,23 @@ TEST(UpdateCheck, ReadsTheReplyAgainstThisBuildAndTheSkippedVersion)
 
 TEST_F(ConfigsPageTest, AManualCheckSaysWhatItFoundAndTheStartUpCheckStaysQuiet)
 {
-    nlohmann::ordered_json answer;
-    core::CloudClientHooks::instance().requestNewVersion = [&answer](const core::CloudClientHooks::ReplyHandler& reply) {
-        reply(answer);
+    QByteArray answer;
+    test::ScriptedCloudService::install().version = [&answer](const core::CloudService::Done<api::VersionInfo>& done) {
+        done(test::ScriptedCloudService::objectFromBody<api::VersionInfo>(answer));
     };
-    answer = nlohmann::ordered_json::parse(R"({"success":true,"data":{"versNum":17}})");
+    answer = R"({"success":true,"code":"200","data":{"versNum":17,"downUrl":"","note":"","createAt":""}})";
     view::ConfigsLogic::instance().checkUpdate(false);
     EXPECT_TRUE(toasts().isEmpty());
     view::ConfigsLogic::instance().checkUpdate(true);
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("检查更新成功|当前已是最新版本")});
 
-    answer = nlohmann::ordered_json::parse(R"({"success":true,"data":{"versNum":30,"downUrl":"http://127.0.0.1/o.deb"}})");
+    answer = R"({"success":true,"code":"200","data":{"versNum":30,"downUrl":"http://127.0.0.1/o.deb","note":"","createAt":""}})";
     int offered = 0;
     QObject::connect(&view::ConfigsLogic::instance(), &view::ConfigsLogic::updateOffered, &window, [&offered] { ++offered; });
     view::ConfigsLogic::instance().checkUpdate(true);
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(toasts().size(), 2);
-    answer = nlohmann::ordered_json::parse(R"({"success":true,"data":{"versNum":30,"downUrl":"https://127.0.0.1/o.deb"}})");
+    answer = R"({"success":true,"code":"200","data":{"versNum":30,"downUrl":"https://127.0.0.1/o.deb","note":"","createAt":""}})";
     view::ConfigsLogic::instance().checkUpdate(false);
     EXPECT_EQ(offered, 1);
 }

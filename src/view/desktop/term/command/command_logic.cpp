@@ -1,6 +1,6 @@
 #include "view/desktop/term/command/command_logic.h"
 
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
 #include "core/common/util/common_util.h"
 #include "core/logic/command/command_params.h"
 #include "core/logic/command/command_service_logic.h"
@@ -79,15 +79,21 @@ bool CommandLogic::saveCommand(const QString& name, const QString& code, const Q
 
 void CommandLogic::deleteCommand(const core::CommandModel& snippet)
 {
-    // Deleted here first, signed in or not; a signed-in user's market is
-    // told afterwards and its answer never undoes the local deletion.
+    // Deleting never needs an account: the snippet is local. Signed in, the
+    // market is told too, and its refusal is shown without undoing anything.
     if (!storedOrToast(core::CommandServiceLogic::instance().deleteCommand(snippet.id), QCoreApplication::translate("CommandLogic", "删除失败")))
         return;
     reload();
-    if (!core::UserServiceLogic::instance().isLogin())
+    core::CloudService* cloud = core::CloudService::current();
+    if (!cloud || !core::UserServiceLogic::instance().isLogin())
         return;
-    if (const auto& unUse = core::CloudClientHooks::instance().unUseCommandMarket)
-        unUse(snippet.id);
+    cloud->unUseCommand(snippet.id, nullptr, [](const core::CloudAnswer<core::NoData>& answer) {
+        if (answer.outcome == core::CloudAnswer<core::NoData>::Outcome::Refused)
+            showToastFlat(QCoreApplication::translate("CommandLogic", "命令市场未更新"), answer.message, ToastKind::Warning);
+        else if (answer.outcome == core::CloudAnswer<core::NoData>::Outcome::Failed)
+            showToastFlat(QCoreApplication::translate("CommandLogic", "命令市场未更新"),
+                          QCoreApplication::translate("CommandLogic", "本地已删除，但无法连接云服务"), ToastKind::Warning);
+    });
 }
 
 bool CommandLogic::saveGroup(const std::optional<core::CommandGroupModel>& group, const QString& name)
@@ -120,13 +126,15 @@ CommandLogic::GroupDeletion CommandLogic::deleteGroup(const QString& id)
     return GroupDeletion::Deleted;
 }
 
-nlohmann::ordered_json CommandLogic::shareBody(const core::CommandModel& snippet, qint64 classId)
+api::ShareRequest CommandLogic::shareBody(const core::CommandModel& snippet, qint64 classId)
 {
-    return nlohmann::ordered_json{{"title", snippet.name.toStdString()},
-                                  {"content", snippet.code.toStdString()},
-                                  {"share", 1},
-                                  {"classId", classId},
-                                  {"syncCommandId", snippet.id.toStdString()}};
+    api::ShareRequest request;
+    request.title = snippet.name;
+    request.content = snippet.code;
+    request.share = 1;
+    request.classId = classId;
+    request.syncCommandId = snippet.id;
+    return request;
 }
 
 } // namespace orvane::view

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/market.h"
+
 #include "core/logic/command/command_view_state.h"
 #include "core/model/command_group_model.h"
 #include "core/model/command_model.h"
@@ -55,7 +57,7 @@ public:
     GroupDeletion deleteGroup(const QString& id);
 
     /// The command market's request body for sharing `snippet` in category `classId`.
-    static nlohmann::ordered_json shareBody(const core::CommandModel& snippet, qint64 classId);
+    static api::ShareRequest shareBody(const core::CommandModel& snippet, qint64 classId);
 };
 
 } // namespace orvane::view

@@ -1,7 +1,9 @@
 #include "view/desktop/term/command/command_share.h"
 
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
+#include "core/cloud/market/command_market_logic.h"
 #include "core/logic/user/user_service_logic.h"
+#include "platform/registry/registry.h"
 #include "view/common/widget/dialog_parts.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/common/widget/toast.h"
@@ -27,16 +29,11 @@ void marketUnavailable()
     showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), QCoreApplication::translate("CommandShare", "命令市场尚未接入，暂时无法分享"), ToastKind::Information);
 }
 
-QString messageOf(const nlohmann::ordered_json& reply)
+QString messageOf(const core::CloudAnswer<core::NoData>& answer)
 {
-    if (reply.is_object() && reply.contains("message") && reply["message"].is_string())
-        return QString::fromStdString(reply["message"].get<std::string>());
+    if (answer.outcome == core::CloudAnswer<core::NoData>::Outcome::Refused && !answer.message.isEmpty())
+        return answer.message;
     return QCoreApplication::translate("CommandShare", "请求失败，请稍后重试");
-}
-
-bool succeeded(const nlohmann::ordered_json& reply)
-{
-    return reply.is_object() && reply.contains("success") && reply["success"] == true;
 }
 
 } // namespace
@@ -68,13 +65,13 @@ void CommandShare::start(const core::CommandModel& snippet)
 
 void CommandShare::chooseCategory(const core::CommandModel& snippet)
 {
-    const auto& request = core::CloudClientHooks::instance().requestCommandMarketClasses;
-    if (!request) {
+    core::CloudService* cloud = core::CloudService::current();
+    if (!cloud) {
         marketUnavailable();
         return;
     }
-    request([snippet](const nlohmann::ordered_json& reply) {
-        const std::optional<QList<Category>> categories = categoriesOf(reply);
+    cloud->marketClasses(nullptr, [snippet](const core::CloudAnswer<QList<api::MarketClass>>& answer) {
+        const std::optional<QList<Category>> categories = categoriesOf(answer);
         if (!categories) {
             showToastFlat(QCoreApplication::translate("CommandShare", "失败"), QCoreApplication::translate("CommandShare", "命令分类加载失败，请稍后重试"), ToastKind::Error);
             return;
@@ -87,17 +84,14 @@ void CommandShare::chooseCategory(const core::CommandModel& snippet)
     });
 }
 
-std::optional<QList<CommandShare::Category>> CommandShare::categoriesOf(const nlohmann::ordered_json& reply)
+std::optional<QList<CommandShare::Category>> CommandShare::categoriesOf(
+    const core::CloudAnswer<QList<api::MarketClass>>& answer)
 {
-    if (!succeeded(reply) || !reply.contains("data") || !reply["data"].is_array())
+    if (!answer.ok())
         return std::nullopt;
     QList<Category> categories;
-    for (const auto& entry : reply["data"]) {
-        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_number_integer() || !entry.contains("name")
-            || !entry["name"].is_string())
-            return std::nullopt;
-        categories.append({entry["id"].get<qint64>(), QString::fromStdString(entry["name"].get<std::string>())});
-    }
+    for (const api::MarketClass& entry : *answer.data)
+        categories.append({entry.id, entry.name});
     return categories;
 }
 
@@ -132,24 +126,27 @@ void CommandShare::share()
         showToastFlat(QCoreApplication::translate("CommandShare", "输入不能为空"), QCoreApplication::translate("CommandShare", "请选择命令分类"), ToastKind::Error);
         return;
     }
-    const auto& request = core::CloudClientHooks::instance().shareCommandMarket;
-    if (!request) {
+    core::CloudService* cloud = core::CloudService::current();
+    if (!cloud) {
         marketUnavailable();
         return;
     }
     // One request at a time: the button waits for the answer.
     m_ok->setEnabled(false);
     QPointer<CommandShare> self(this);
-    request(CommandLogic::shareBody(m_snippet, m_category->currentData().toLongLong()),
-            [self](const nlohmann::ordered_json& reply) {
+    cloud->shareCommand(CommandLogic::shareBody(m_snippet, m_category->currentData().toLongLong()), nullptr,
+            [self](const core::CloudAnswer<core::NoData>& answer) {
                 if (self)
                     self->m_ok->setEnabled(true);
-                if (!succeeded(reply)) {
-                    showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), messageOf(reply), ToastKind::Error);
+                if (!answer.ok()) {
+                    showToastFlat(QCoreApplication::translate("CommandShare", "分享失败"), messageOf(answer), ToastKind::Error);
                     return;
                 }
                 showToastFlat(QCoreApplication::translate("CommandShare", "分享成功"), QCoreApplication::translate("CommandShare", "恭喜你已经成功分享到命令市场"),
                               ToastKind::Success);
+                // The market's list shows the new entry.
+                if (auto* market = platform::Registry::instance().find<core::CommandMarketLogic>())
+                    market->loadMoreCommandMarket();
                 if (self)
                     emit self->shared();
             });

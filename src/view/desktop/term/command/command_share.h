@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cloud/cloud_service.h"
+
 #include "core/model/command_model.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +19,7 @@ class NewDialog;
 
 /// Shares a snippet to the command market: signed in only, after a
 /// confirmation, into a category the user picks. The requests go through
-/// the cloud client (`core::CloudClientHooks`); without one, the user is
+/// the cloud client (`core::CloudService`); without one, the user is
 /// told that the market cannot be reached, and nothing pretends to succeed.
 class CommandShare : public QWidget {
     Q_OBJECT
@@ -32,7 +34,7 @@ public:
     static void chooseCategory(const core::CommandModel& snippet);
     /// The categories of a category-list reply; nothing when the reply is
     /// missing, unsuccessful or malformed.
-    static std::optional<QList<Category>> categoriesOf(const nlohmann::ordered_json& reply);
+    static std::optional<QList<Category>> categoriesOf(const core::CloudAnswer<QList<api::MarketClass>>& answer);
 
     /// The category dialog ("命令分类") for `snippet`.
     CommandShare(const core::CommandModel& snippet, const QList<Category>& categories, QWidget* parent = nullptr);

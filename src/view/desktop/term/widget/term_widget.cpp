@@ -1,8 +1,9 @@
 #include "view/desktop/term/widget/term_widget.h"
 
 #include "core/common/app_observables.h"
+#include "core/cloud/assistant/ai_logic.h"
 #include "core/common/util/common_util.h"
-#include "core/common/util/cloud_client_hooks.h"
+#include "core/cloud/cloud_service.h"
 #include "core/logic/command_hints/term_hints.h"
 #include "core/logic/config/settings.h"
 #include "core/logic/highlight/highlight_service_logic.h"
@@ -46,6 +47,11 @@ int clampFont(double size)
 
 TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pane(pane)
 {
+    // Asking about the selection opens the assistant's panel with the question.
+    connect(this, &TermWidget::askAssistant, this, [](const QString& text) {
+        if (core::AiLogic::instance().sendMessage(text) >= 0)
+            HomeLogic::instance().assistantVisible.set(true);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new TerminalView(this);
@@ -405,8 +411,7 @@ void TermWidget::insertCommand(const core::ShortcutCommandPtr& hint)
         for (qsizetype i = 0; i < m_inputText.size(); ++i)
             terminal.keyPress(platform::TerminalKey::Backspace, platform::KeyModifiers::None);
         // Text from outside goes in as one line without control characters.
-        QString line = hint->command.section(QLatin1Char('\n'), 0, 0);
-        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        const QString line = core::TermHints::outsideLine(hint->command);
         terminal.paste(line);
         m_typedLine.chop(std::min(m_typedLine.size(), m_inputText.size()));
         m_typedLine += line;
@@ -450,9 +455,10 @@ void TermWidget::askAssistantForCommand()
         }
         self->refreshPopup();
     };
-    const auto& request = core::CloudClientHooks::instance().requestCommand;
-    if (request)
-        request(cmd, answered);
+    if (core::CloudService* cloud = core::CloudService::current())
+        cloud->suggestCommand(cmd, this, [answered](const core::CloudAnswer<QString>& answer) {
+            answered(answer.ok() ? answer.data : std::nullopt);
+        });
     else
         answered(std::nullopt); // no cloud client: nothing to ask
 }

@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -194,13 +196,16 @@ TEST_F(CommandPageTest, ThePlusButtonCreatesTheFirstSnippetAndTheFolderButtonIts
     EXPECT_FALSE(showsEmptyState(page));
 }
 
-TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesSignedInOrNotAndTellsTheMarketOnlyWhenSignedIn)
+TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesAndTellsTheMarketWhenSignedIn)
 {
     const core::CommandModel kept = addSnippet(QStringLiteral("first"), QStringLiteral("id"));
     addSnippet(QStringLiteral("second"), QStringLiteral("who"));
-    const core::CommandModel shared = addSnippet(QStringLiteral("third"), QStringLiteral("w"));
+    const core::CommandModel removed = addSnippet(QStringLiteral("third"), QStringLiteral("w"));
     QStringList unUsed;
-    core::CloudClientHooks::instance().unUseCommandMarket = [&](const QString& id) { unUsed << id; };
+    test::ScriptedCloudService::install().unUse = [&](const QString& id, const core::CloudService::Done<core::NoData>& done) {
+        unUsed << id;
+        done(test::ScriptedCloudService::refused<core::NoData>(QStringLiteral("没有这条命令")));
+    };
     CommandPage page(&window);
     page.show();
     EXPECT_EQ(page.openRowMenu(-1, QPoint()), nullptr);
@@ -216,12 +221,13 @@ TEST_F(CommandPageTest, TheRowMenuEditsAndDeletesSignedInOrNotAndTellsTheMarketO
     EXPECT_TRUE(unUsed.isEmpty());
     EXPECT_TRUE(toasts().isEmpty());
 
-    // Signed in: deleted here and the market told.
+    // Signed in, the market is told; its refusal is shown and the snippet stays deleted.
     signIn();
     action(page.openRowMenu(1, QPoint()), QStringLiteral("删除"))->trigger();
     EXPECT_EQ(rows(page), QStringList{"S:first"});
-    EXPECT_EQ(service().listAllCommands().size(), 1);
-    EXPECT_EQ(unUsed, QStringList{shared.id});
+    EXPECT_TRUE(service().listAllCommands().size() == 1);
+    EXPECT_EQ(unUsed, QStringList{removed.id});
+    EXPECT_TRUE(toasts().contains(QStringLiteral("命令市场未更新|没有这条命令")));
 
     // "编辑" opens the form on the snippet.
     action(page.openRowMenu(0, QPoint()), QStringLiteral("编辑"))->trigger();
@@ -238,7 +244,7 @@ TEST_F(CommandPageTest, SharingNeedsASignInAConfirmationAndACategoryAndShowsTheM
 {
     const core::CommandModel snippet = addSnippet(QStringLiteral("ports"), QStringLiteral("ss -ltn"));
     int classRequests = 0;
-    QList<nlohmann::ordered_json> shared;
+    QList<api::ShareRequest> shared;
     view::CommandShare::start(snippet);
     EXPECT_TRUE(toasts().contains(QStringLiteral("分享失败|你还未登录，请登录之后分享命令")));
     EXPECT_FALSE(openDialog(QStringLiteral("CommandShareConfirmDialog")));
@@ -253,17 +259,19 @@ TEST_F(CommandPageTest, SharingNeedsASignInAConfirmationAndACategoryAndShowsTheM
     EXPECT_FALSE(openDialog(QStringLiteral("CommandShareDialog")));
 
     // With one: the categories, then the request.
-    core::CloudClientHooks& hooks = core::CloudClientHooks::instance();
-    nlohmann::ordered_json classes = nlohmann::ordered_json::parse(
-        R"({"success":true,"code":200,"data":[{"id":3,"name":"运维","userId":0,"sort":1},{"id":7,"name":"网络","sort":2}]})");
-    hooks.requestCommandMarketClasses = [&](const core::CloudClientHooks::ReplyHandler& reply) {
+    test::ScriptedCloudService& cloud = test::ScriptedCloudService::install();
+    QByteArray classes =
+        R"({"success":true,"code":"200","data":[{"id":3,"name":"运维","userId":0,"sort":1,"createTime":"","updateTime":""},)"
+        R"({"id":7,"name":"网络","userId":0,"sort":2,"createTime":"","updateTime":""}]})";
+    cloud.classes = [&](const core::CloudService::Done<QList<api::MarketClass>>& done) {
         ++classRequests;
-        reply(classes);
+        done(test::ScriptedCloudService::listFromBody<api::MarketClass>(classes));
     };
-    core::CloudClientHooks::ReplyHandler answer;
-    hooks.shareCommandMarket = [&](const nlohmann::ordered_json& body, const core::CloudClientHooks::ReplyHandler& reply) {
+    core::CloudService::Done<core::NoData> reply;
+    auto answer = [&](const QByteArray& body) { reply(core::plainAnswer(core::HttpService::readReply(200, {}, body))); };
+    cloud.share = [&](const api::ShareRequest& body, const core::CloudService::Done<core::NoData>& done) {
         shared << body;
-        answer = reply;
+        reply = done;
     };
     view::CommandShare::chooseCategory(snippet);
     QDialog* dialog = openDialog(QStringLiteral("CommandShareDialog"));
@@ -278,25 +286,24 @@ TEST_F(CommandPageTest, SharingNeedsASignInAConfirmationAndACategoryAndShowsTheM
     share->categoryField()->setCurrentIndex(1);
     share->okButton()->click();
     ASSERT_EQ(shared.size(), 1);
-    EXPECT_EQ(shared.at(0).dump(),
-              nlohmann::ordered_json::parse(QStringLiteral(R"({"title":"ports","content":"ss -ltn","share":1,"classId":7,"syncCommandId":"%1"})")
-                                                .arg(snippet.id).toStdString())
-                  .dump());
+    EXPECT_EQ(QJsonDocument(shared.at(0).toJson()).toJson(QJsonDocument::Compact),
+              QStringLiteral(R"({"classId":7,"content":"ss -ltn","share":1,"syncCommandId":"%1","title":"ports"})")
+                  .arg(snippet.id).toUtf8());
     EXPECT_FALSE(share->okButton()->isEnabled()); // one request at a time
-    answer(nlohmann::ordered_json::parse(R"({"success":false,"message":"该命令已分享"})"));
+    answer(R"({"success":false,"code":"409","message":"该命令已分享"})");
     EXPECT_TRUE(toasts().contains(QStringLiteral("分享失败|该命令已分享")));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(share->okButton()->isEnabled());
     share->okButton()->click();
-    answer(nlohmann::ordered_json()); // no answer at all
+    answer(""); // no answer at all
     EXPECT_TRUE(toasts().contains(QStringLiteral("分享失败|请求失败，请稍后重试")));
     share->okButton()->click();
-    answer(nlohmann::ordered_json::parse(R"({"success":true})"));
+    answer(R"({"success":true,"code":"200"})");
     EXPECT_TRUE(toasts().contains(QStringLiteral("分享成功|恭喜你已经成功分享到命令市场")));
     EXPECT_FALSE(dialog->isVisible());
 
     // A failed category list is said, and no dialog opens.
-    classes = nlohmann::ordered_json::parse(R"({"success":false,"message":"x"})");
+    classes = R"({"success":false,"code":"500","message":"x"})";
     view::CommandShare::chooseCategory(snippet);
     EXPECT_TRUE(toasts().contains(QStringLiteral("失败|命令分类加载失败，请稍后重试")));
     EXPECT_EQ(classRequests, 2);

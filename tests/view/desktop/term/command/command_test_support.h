@@ -3,7 +3,7 @@
 // real snippet service, a window for toasts and dialogs, and quick ways to
 // fill the catalogue and find what opened.
 
-#include "core/common/util/cloud_client_hooks.h"
+#include "support/scripted_cloud_service.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/command/command_state.h"
 #include "core/logic/command/command_params.h"
