@@ -11,7 +11,7 @@
 #include "core/storage/hive_helper.h"
 #include "platform/registry/registry.h"
 #include "view/common/app/guarded_application.h"
-#include "view/desktop/home/app_startup.h"
+#include "view/desktop/startup/app_startup.h"
 #include "view/desktop/home/main_window.h"
 #include "view/desktop/hosts/host_list_model.h"
 #include "view/desktop/hosts/hosts_page.h"

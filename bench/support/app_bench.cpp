@@ -5,7 +5,7 @@
 #include "core/model/record_adapters.h"
 #include "core/storage/hive_helper.h"
 #include "platform/instance/allocator_pools.h"
-#include "view/desktop/home/app_startup.h"
+#include "view/desktop/startup/app_startup.h"
 #include "view/desktop/home/main_window.h"
 
 #include <QCoreApplication>

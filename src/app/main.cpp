@@ -8,7 +8,7 @@
 #include "platform/instance/startup_trace.h"
 #include "platform/registry/registry.h"
 #include "view/common/app/guarded_application.h"
-#include "view/desktop/home/app_startup.h"
+#include "view/desktop/startup/app_startup.h"
 #include "view/desktop/home/main_window.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "core/logic/note/notes_service_logic.h"
 #include "support/connected_session.h"
 #include "support/wait_until.h"
-#include "view/desktop/home/app_startup.h"
+#include "view/desktop/startup/app_startup.h"
 #include "view/desktop/hosts/add/add_logic.h"
 #include "view/desktop/hosts/add/add_page.h"
 #include "view/desktop/hosts/hosts_page.h"

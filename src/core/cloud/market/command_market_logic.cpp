@@ -144,7 +144,7 @@ QString CommandMarketLogic::download(const api::MarketEntry& entry)
     snippet.codeParams = CommandParams::extractSpecialParams(entry.content);
     snippet.createTime = getCurrentTimeStr();
     snippet.groupId = QStringLiteral("0");
-    snippet.syncStatus = 0;
+    snippet.syncStatus = SyncStatus::local;
     if (const StoreStatus stored = CommandServiceLogic::instance().addCommand(snippet); !stored) {
         emit notice(NoticeKind::Error, QCoreApplication::translate("CommandMarketLogic", "下载失败"), stored.error());
         return {};

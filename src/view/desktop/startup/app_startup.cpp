@@ -1,4 +1,4 @@
-#include "view/desktop/home/app_startup.h"
+#include "view/desktop/startup/app_startup.h"
 
 #include "core/cloud/client/cloud_client.h"
 #include "core/cloud/client/cloud_sync.h"
