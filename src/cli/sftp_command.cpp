@@ -106,8 +106,9 @@ int runSftp(const QStringList& argsIn)
                     "travels as a tar archive and lands inside the target folder). A folder as\n"
                     "the target receives a file under its own name. A file arrives under a\n"
                     "temporary name and takes its final name when complete. --resume continues\n"
-                    "what an earlier, interrupted run left, once the last 64 KiB before the\n"
-                    "offset are equal on both sides (else it starts over). ls lists a folder.\n\n%s",
+                    "what an earlier, interrupted run left while the source still has the size\n"
+                    "and modification time it had then and the last 64 KiB before the offset\n"
+                    "are equal on both sides; else it starts over. ls lists a folder.\n\n%s",
                     usage, CliConnectArguments::help());
         return 0;
     }
