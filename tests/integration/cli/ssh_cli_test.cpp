@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orvane::test;
 
 namespace {
@@ -56,6 +58,26 @@ QStringList target(const SshPeer& peer, const QString& knownHosts)
 }
 
 } // namespace
+
+// The first connection records the host key in a folder it creates (the
+// store folder, by default): that folder and the file are the user's alone,
+// as the window makes them.
+TEST(OrvaneCli, AFolderExecCreatesForTheHostKeyIsTheUsersAlone)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    const QString known = dir.filePath(QStringLiteral("new/Orvane/known_hosts"));
+    const CliRun run = runCli(QStringList{"exec"} + target(peer, known) + QStringList{"--", "true"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("new"))), 0700);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("new/Orvane"))), 0700);
+    EXPECT_EQ(mode(known), 0600);
+}
 
 TEST(OrvaneCli, ExecPrintsTheRemoteOutputAndExitsWithTheRemoteStatus)
 {
