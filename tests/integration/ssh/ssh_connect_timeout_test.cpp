@@ -6,6 +6,7 @@
 #include "platform/ssh/ssh_host_key_question.h"
 #include "platform/ssh/ssh_prompt_request.h"
 #include "support/silent_listener.h"
+#include "support/stalling_relay.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -109,4 +110,28 @@ TEST(SshConnectTimeout, QuestionsToTheUserMayTakeLongerThanTheLimit)
     ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
     EXPECT_EQ(questions, 2);
     EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
+}
+
+// A host that stops answering once logged in (a relay that goes on taking
+// bytes and passes none back): the command's channel fails within the limit
+// instead of waiting for ever.
+TEST(SshConnectTimeout, AHostThatStopsAnsweringAfterTheLogInFailsTheCommandWithinTheLimit)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    StallingRelay relay(peer.port());
+    ASSERT_TRUE(relay.listening());
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.port = relay.port();
+    options.connectTimeoutSeconds = 1;
+    SshClient client;
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(execAndWait(client, "echo through").output, "through\n");
+
+    relay.stall();
+    const SshExecResult stalled = execAndWait(client, "echo never");
+    EXPECT_FALSE(stalled.ok());
+    EXPECT_EQ(stalled.error, QStringLiteral("The host did not start the command within 1 s")) << stalled.error.toStdString();
 }
