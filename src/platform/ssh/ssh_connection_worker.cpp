@@ -195,6 +195,10 @@ void SshConnectionWorker::deadlinePassed()
                       .arg(seconds);
     } else if (hop.state() == SshHop::State::Authenticating) {
         message = QStringLiteral("%1 did not finish authentication within %2 s").arg(where).arg(seconds);
+    } else if (hop.hasServerGreeting()) {
+        message = QStringLiteral("%1 sent its SSH greeting but did not complete the handshake within %2 s")
+                      .arg(where)
+                      .arg(seconds);
     } else {
         // Reached but silent, or never reached: either way no SSH server answered.
         message = QStringLiteral("%1 did not complete the SSH handshake within %2 s "

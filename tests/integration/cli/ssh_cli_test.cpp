@@ -308,9 +308,19 @@ TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
     }
     const CliRun put = runCli(QStringList{"sftp", "put", "-r"} + jumped + QStringList{folder, remote});
     ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+    // Names the host chose with an ESC sequence and a newline in them.
+    for (const char* hostile : {"clear\x1b[2Jscreen", "forged\nrow"}) {
+        QFile f(remote + QStringLiteral("/-my folder $(x)/") + QString::fromUtf8(hostile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     const CliRun ls = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)")});
     ASSERT_EQ(ls.exitCode, 0) << ls.err.toStdString();
     EXPECT_TRUE(ls.out.contains("a b.txt") && ls.out.contains("sub") && ls.out.contains(" -n")) << ls.out.toStdString();
+    EXPECT_FALSE(ls.out.contains('\x1b')) << ls.out.toStdString();
+    EXPECT_TRUE(ls.out.contains("clear\\x1b[2Jscreen") && ls.out.contains("forged\\x0arow")) << ls.out.toStdString();
+    EXPECT_EQ(ls.out.count('\n'), 5) << "one row per entry: " << ls.out.toStdString();
+    for (const char* hostile : {"clear\x1b[2Jscreen", "forged\nrow"})
+        QFile::remove(remote + QStringLiteral("/-my folder $(x)/") + QString::fromUtf8(hostile));
 
     const QString back = dir.filePath(QStringLiteral("back"));
     const CliRun get = runCli(QStringList{"sftp", "get", "-r"} + direct

@@ -8,6 +8,8 @@
 #include "support/silent_listener.h"
 #include "support/stalling_relay.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,6 +112,29 @@ TEST(SshConnectTimeout, QuestionsToTheUserMayTakeLongerThanTheLimit)
     ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
     EXPECT_EQ(questions, 2);
     EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
+}
+
+// A server that sends its greeting and then nothing is not called silent.
+TEST(SshConnectTimeout, AServerThatStopsAfterItsGreetingIsNamedAsSuch)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, &server,
+                     [&server] { server.nextPendingConnection()->write("SSH-2.0-Stalls_1.0\r\n"); });
+    QTemporaryDir dir;
+    SshConnectOptions options;
+    options.knownHostsPath = dir.filePath("known_hosts");
+    options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+    options.connectTimeoutSeconds = 1;
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = server.serverPort();
+    options.target.credentials.user = QStringLiteral("nobody");
+    SshClient client;
+    SshError error;
+    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_EQ(error.kind, SshError::Kind::Timeout);
+    EXPECT_TRUE(error.message.contains(QStringLiteral("sent its SSH greeting but did not complete the handshake within 1 s")))
+        << error.message.toStdString();
 }
 
 // A host that stops answering once logged in (a relay that goes on taking
