@@ -61,15 +61,29 @@ QByteArray baseName(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// Lists a remote directory as "ls -l" would, in name order.
+// Lists a remote directory as "ls -l" would, in name order; a path that is
+// not a directory is listed as its one row, as ls does.
 int listDirectory(SftpClient* sftp, const QByteArray& path)
 {
     std::optional<SftpError> result;
     QList<SftpEntry> entries;
-    sftp->list(path, nullptr, [&](const SftpError& error, const QList<SftpEntry>& list) {
-        entries = list;
-        result = error;
+    bool statted = false;
+    sftp->stat(path, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
+        statted = true;
+        if (error.ok() && !attributes.isDirectory()) {
+            entries = {SftpEntry{path, {}, attributes}};
+            result = error;
+        } else if (!error.ok()) {
+            result = error;
+        }
     });
+    runUntil([&] { return statted; });
+    if (!result) {
+        sftp->list(path, nullptr, [&](const SftpError& error, const QList<SftpEntry>& list) {
+            entries = list;
+            result = error;
+        });
+    }
     runUntil([&] { return result.has_value(); });
     if (!result->ok()) {
         std::fprintf(stderr, "orvane-cli sftp: %s: %s\n", core::printableHostBytes(path).constData(),

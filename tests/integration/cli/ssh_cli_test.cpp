@@ -321,6 +321,14 @@ TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
     EXPECT_EQ(ls.out.count('\n'), 5) << "one row per entry: " << ls.out.toStdString();
     for (const char* hostile : {"clear\x1b[2Jscreen", "forged\nrow"})
         QFile::remove(remote + QStringLiteral("/-my folder $(x)/") + QString::fromUtf8(hostile));
+    // A file is listed as its own row, as ls does; a missing path says so.
+    const CliRun file = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)/a b.txt")});
+    ASSERT_EQ(file.exitCode, 0) << file.err.toStdString();
+    EXPECT_EQ(file.out.count('\n'), 1) << file.out.toStdString();
+    EXPECT_TRUE(file.out.startsWith("-rw") && file.out.trimmed().endsWith("a b.txt")) << file.out.toStdString();
+    const CliRun missing = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/nothing here")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();
 
     const QString back = dir.filePath(QStringLiteral("back"));
     const CliRun get = runCli(QStringList{"sftp", "get", "-r"} + direct
