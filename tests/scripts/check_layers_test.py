@@ -16,6 +16,7 @@ orvane_component(orvane_ssh
   LINK Qt6::Core PkgConfig::LIBSSH
   PRIVATE_LINK orvane_base)  # orvane_terminal in a comment is no link
 orvane_component(orvane_terminal FOLDERS platform/terminal LINK Qt6::Core)
+orvane_component(orvane_http FOLDERS platform/http LINK Qt6::Network)
 """
 
 # A tree where every include runs one way. It has what must not be taken for
@@ -29,6 +30,7 @@ CLEAN = {
     "platform/ssh/client.cpp": '#include "client.h"\n#include "platform/fs/files.h"\n',
     "platform/sftp/session.h": '#include "../ssh/client.h"\n',
     "platform/terminal/screen.h": "/*\n#include \"platform/ssh/client.h\"\n*/\n#include <vterm.h>\n",
+    "platform/http/client.cpp": "#include <QNetworkAccessManager>\n",
     "api/envelope.h": "#include <QJsonObject>\n#include <optional>\n",
     "core/common/util.h": '#include "platform/terminal/screen.h"\n#include "api/envelope.h"\n',
     "core/session/term_model.h": '#include "core/common/util.h"\n#include "core/session/sftp/files.h"\n',
@@ -78,6 +80,8 @@ FAULTS = [
     ("a cycle between platform components",
      {"platform/fs/bad.h": '#include "platform/ssh/client.h"\n'},
      "folder cycle: orvane_base <-> orvane_ssh"),
+    ("Qt's HTTP classes outside the HTTP component", {"core/common/fetch.cpp": "#include <QNetworkReply>\n"},
+     "HTTP outside platform/http: core/common/fetch.cpp:1 -> <QNetworkReply>"),
     ("a known cycle grown by another folder",
      {"core/session/monitor/m.h": '#include "core/session/term_model.h"\n#include "core/session/extra/e.h"\n',
       "core/session/extra/e.h": '#include "core/session/monitor/m.h"\n'},

@@ -19,10 +19,14 @@ struct ConnectedSession {
     QTemporaryDir dir;
     std::unique_ptr<core::TermModel> model;
 
-    /// `channelAllowed` false runs the monitor's probes as one exec each.
-    explicit ConnectedSession(const SshPeer& peer, bool channelAllowed = true)
+    /// `channelAllowed` false runs the monitor's probes as one exec each;
+    /// `port`, when given, is where the session connects instead of the
+    /// peer's own (a `DelayedLink` in front of it).
+    explicit ConnectedSession(const SshPeer& peer, bool channelAllowed = true, quint16 port = 0)
     {
         core::HostModel host = passwordHost(peer, QStringLiteral("m1"), QStringLiteral("monitored"));
+        if (port != 0)
+            host.port = port;
         host.encoding = QStringLiteral("utf-8");
         core::TermModel::Environment env;
         env.knownHostsPath = dir.filePath(QStringLiteral("known_hosts"));

@@ -1,11 +1,12 @@
 // A TCP relay on loopback that holds every byte for half a round trip in
 // each direction: a far-away server on this machine, for the long-link tests
 // and the SFTP benchmark (a program of its own, not part of the support
-// library). It reads eagerly,
-// so the link has the delay but no bandwidth limit of its own, and each
-// direction is queued by itself (the two never wait for each other).
+// library). It reads eagerly, so the link has the delay but no bandwidth
+// limit of its own unless --rate gives one (bytes per second in each
+// direction: a slow line, for tests that must act while a transfer runs);
+// each direction is queued by itself (the two never wait for each other).
 //
-//   delay_relay --to PORT --rtt-ms MS [--listen PORT]
+//   delay_relay --to PORT --rtt-ms MS [--rate BYTES_PER_SECOND] [--listen PORT]
 //
 // Prints "port=N" once it listens on 127.0.0.1, then relays every
 // connection until it is killed. Plain POSIX, no Qt, so it costs the
@@ -19,7 +20,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 // any bandwidth-delay product measured here, so it never sets the pace.
 constexpr size_t kMaxHeld = 512u * 1024 * 1024;
 constexpr size_t kReadSize = 256 * 1024;
+// What a rate-limited direction may send at once after a pause.
+constexpr double kBurst = 64 * 1024;
 
 struct Piece {
     Clock::time_point due;
@@ -51,7 +56,23 @@ struct Direction {
     size_t held = 0;
     bool fromEnded = false;  // end of stream read; shut the far side once drained
     bool shutDown = false;
+    // The rate limit's bucket: bytes it may send now, and when it was filled.
+    double allowance = kBurst;
+    Clock::time_point filled = Clock::now();
 };
+
+// Bytes per second each direction may carry; 0 is no limit.
+double rate = 0;
+
+// How much `d` may send now under the rate limit.
+size_t sendable(Direction& d, Clock::time_point now)
+{
+    if (rate <= 0)
+        return SIZE_MAX;
+    d.allowance = std::min(kBurst, d.allowance + rate * std::chrono::duration<double>(now - d.filled).count());
+    d.filled = now;
+    return d.allowance < 1 ? 0 : size_t(d.allowance);
+}
 
 struct Link {
     Direction up;    // client → server
@@ -117,10 +138,16 @@ bool writeDue(Direction& d, Clock::time_point now)
 {
     while (!d.queue.empty() && d.queue.front().due <= now) {
         Piece& piece = d.queue.front();
+        const size_t budget = sendable(d, now);
+        if (budget == 0)
+            return true;
         // MSG_NOSIGNAL: a side that has gone away ends its link, not the relay.
-        const ssize_t n = send(d.to, piece.bytes.data() + piece.sent, piece.bytes.size() - piece.sent, MSG_NOSIGNAL);
+        const ssize_t n = send(d.to, piece.bytes.data() + piece.sent, std::min(budget, piece.bytes.size() - piece.sent),
+                               MSG_NOSIGNAL);
         if (n < 0)
             return errno == EAGAIN || errno == EINTR;
+        if (rate > 0)
+            d.allowance -= double(n);
         piece.sent += size_t(n);
         if (piece.sent < piece.bytes.size())
             return true;
@@ -149,9 +176,11 @@ int main(int argc, char** argv)
             targetPort = std::atoi(argv[i + 1]);
         else if (option == "--rtt-ms")
             rttMs = std::atoi(argv[i + 1]);
+        else if (option == "--rate")
+            rate = std::atof(argv[i + 1]);
     }
     if (targetPort <= 0 || rttMs < 0) {
-        std::fprintf(stderr, "usage: delay_relay --to PORT --rtt-ms MS [--listen PORT]\n");
+        std::fprintf(stderr, "usage: delay_relay --to PORT --rtt-ms MS [--rate BYTES_PER_SECOND] [--listen PORT]\n");
         return 2;
     }
     const Clock::duration oneWay = std::chrono::microseconds(rttMs * 500);
@@ -205,7 +234,8 @@ int main(int argc, char** argv)
                 if (d->queue.empty())
                     continue;
                 const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(d->queue.front().due - now);
-                const int ms = int(std::max<long long>(0, wait.count()) + 1);
+                // A rate-limited direction is looked at again soon: its bucket fills meanwhile.
+                const int ms = rate > 0 ? 2 : int(std::max<long long>(0, wait.count()) + 1);
                 timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
             }
         }

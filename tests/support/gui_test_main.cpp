@@ -1,5 +1,7 @@
 // Test main of the headless layers: a QGuiApplication on the offscreen
 // platform (fonts and images work; Qt Widgets is not linked), then GoogleTest.
+#include "support/ci.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
     ::unsetenv("SSH_AUTH_SOCK");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    orvane::test::reportSkipsAsFailuresInCi();
+    return orvane::test::failSkipsInCi(RUN_ALL_TESTS());
 }

@@ -90,12 +90,6 @@ QList<qint64> descendants(qint64 root)
 
 } // namespace
 
-bool inCi()
-{
-    const char* ci = std::getenv("CI");
-    return ci && QByteArray(ci).toLower() == "true";
-}
-
 QString scriptPath(const QString& name)
 {
     return QStringLiteral(ORVANE_SOURCE_DIR "/scripts/") + name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ci.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,20 +68,14 @@ private:
     QString m_error;
 };
 
-/// True when tests run in CI, where a missing peer is a failure, not a skip.
-bool inCi();
-
 /// Path of a script under scripts/.
 QString scriptPath(const QString& name);
 
 } // namespace orvane::test
 
 /// Starts `peer` or ends the test: a failure in CI, a skip elsewhere.
-#define ORVANE_START_PEER(peer, ...)                                                  \
-    do {                                                                              \
-        if (!(peer).start(__VA_ARGS__)) {                                             \
-            if (::orvane::test::inCi())                                               \
-                FAIL() << "ssh peer could not start: " << (peer).error().toStdString(); \
-            GTEST_SKIP() << "ssh peer could not start: " << (peer).error().toStdString(); \
-        }                                                                             \
+#define ORVANE_START_PEER(peer, ...)                                                             \
+    do {                                                                                         \
+        if (!(peer).start(__VA_ARGS__))                                                          \
+            ORVANE_SKIP_OR_FAIL("ssh peer could not start: " << (peer).error().toStdString()); \
     } while (0)

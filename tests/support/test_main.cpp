@@ -1,4 +1,6 @@
 // Test main: a QApplication on the offscreen platform, then GoogleTest.
+#include "support/ci.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,5 +15,6 @@ int main(int argc, char** argv)
     ::unsetenv("SSH_AUTH_SOCK");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    orvane::test::reportSkipsAsFailuresInCi();
+    return orvane::test::failSkipsInCi(RUN_ALL_TESTS());
 }

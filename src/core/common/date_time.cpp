@@ -50,11 +50,6 @@ DateTime DateTime::now()
     return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, false);
 }
 
-DateTime DateTime::nowUtc()
-{
-    return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true);
-}
-
 qint64 DateTime::millisecondsSinceEpoch() const
 {
     return floorDiv(m_micros, 1000);

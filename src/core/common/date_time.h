@@ -20,8 +20,6 @@ public:
     static DateTime fromMillisecondsSinceEpoch(qint64 millis, bool utc = false);
     /// Now, as local time.
     static DateTime now();
-    /// Now, as UTC.
-    static DateTime nowUtc();
 
     qint64 microsecondsSinceEpoch() const { return m_micros; }
     /// Milliseconds since the epoch, rounded toward negative infinity.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ struct CommandGroupModel {
     /// "yyyy-MM-dd HH:mm:ss", local time.
     QString createTime;
     qint64 version = 1;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
 
     static constexpr quint8 typeId = 8;
     static constexpr const char* typeName = "CommandGroupModel";

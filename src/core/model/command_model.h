@@ -2,6 +2,7 @@
 
 #include "core/model/code_param.h"
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +26,7 @@ struct CommandModel {
     /// "yyyy-MM-dd HH:mm:ss", local time.
     QString createTime;
     qint64 version = 1;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
     /// 1 when the snippet came from or went to the command market.
     qint64 share = 0;
 

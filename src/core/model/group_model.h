@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ struct GroupModel {
     QString name;
     /// Eight upper-case hexadecimal digits AARRGGBB, e.g. "FF2196F3".
     QString color;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
     qint64 version = 1;
     std::optional<qint64> hostNum = 0;
 

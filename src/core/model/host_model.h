@@ -2,6 +2,7 @@
 
 #include "core/common/date_time.h"
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +39,7 @@ struct HostModel {
     std::optional<qint64> order;
     ConnectionType connectionType = ConnectionType::password;
     QString encoding;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
     std::optional<QString> certificateId;
     qint64 version = 1;
     std::optional<QStringList> jumpHostIds;
@@ -71,7 +72,7 @@ struct HostModel {
             field(&HostModel::order, "order", 9),
             field(&HostModel::connectionType, "connectionType", 10),
             field(&HostModel::encoding, "encoding", 11),
-            field(&HostModel::syncStatus, "syncStatus", 12).jsonOr(0),
+            field(&HostModel::syncStatus, "syncStatus", 12).jsonOr(SyncStatus::local),
             field(&HostModel::certificateId, "certificateId", 13),
             field(&HostModel::version, "version", 14).jsonOr(1),
             field(&HostModel::connectStatus, "connectStatus", notStored).jsonOr(0),

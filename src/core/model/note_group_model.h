@@ -2,6 +2,7 @@
 
 #include "core/common/date_time.h"
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ struct NoteGroupModel {
     QString name;
     DateTime createdAt;
     DateTime updatedAt;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
     qint64 version = 0;
 
     static constexpr quint8 typeId = 12;
@@ -32,7 +33,7 @@ struct NoteGroupModel {
             field(&NoteGroupModel::name, "name", 1).jsonOr(""),
             field(&NoteGroupModel::createdAt, "createdAt", 2),
             field(&NoteGroupModel::updatedAt, "updatedAt", 3),
-            field(&NoteGroupModel::syncStatus, "syncStatus", 4).missingAs(0),
+            field(&NoteGroupModel::syncStatus, "syncStatus", 4).missingAs(SyncStatus::local),
             field(&NoteGroupModel::version, "version", 5).missingAs(0),
         };
     }

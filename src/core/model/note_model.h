@@ -2,6 +2,7 @@
 
 #include "core/common/date_time.h"
 #include "core/model/record_field.h"
+#include "core/model/sync_status.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ struct NoteModel {
     QString groupId;
     /// The text without formatting, for search.
     QString plainText;
-    qint64 syncStatus = 0;
+    SyncStatus syncStatus = SyncStatus::local;
     qint64 version = 0;
     Type type = Type::richText;
 
@@ -53,7 +54,7 @@ struct NoteModel {
             field(&NoteModel::groupId, "groupId", 5).jsonOr(""),
             field(&NoteModel::plainText, "plainText", 6).missingAs(""),
             field(&NoteModel::version, "version", 8).missingAs(0),
-            field(&NoteModel::syncStatus, "syncStatus", 7).missingAs(0),
+            field(&NoteModel::syncStatus, "syncStatus", 7).missingAs(SyncStatus::local),
             field(&NoteModel::type, "type", 9).missingAs(Type::richText),
         };
     }

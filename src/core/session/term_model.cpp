@@ -13,7 +13,6 @@
 #include "platform/ssh/ssh_shell.h"
 
 #include <QDateTime>
-#include <QMetaMethod>
 #include <QTimer>
 
 namespace orvane::core {
@@ -275,8 +274,6 @@ void TermModel::finishConnect()
             // chunk's end shows as U+FFFD in the log, as it always has.
             if (recording.value() && m_recorder)
                 m_recorder->write(data, length);
-            if (isSignalConnected(QMetaMethod::fromSignal(&TermModel::terminalOutput)))
-                emit terminalOutput(QByteArray(data, length));
         };
         io.toShell = [this](const QByteArray& bytes) {
             if (m_shell)

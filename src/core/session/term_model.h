@@ -147,9 +147,6 @@ signals:
     /// Emitted when a connection on the UTF-8 path has put a new ZMODEM
     /// engine between its shell and the terminal.
     void zmodemAttached(orvane::platform::ZmodemMultiplexer* zmodem);
-    /// Emitted with output that reached the terminal on the UTF-8 path (not
-    /// the bytes of a file transfer).
-    void terminalOutput(const QByteArray& bytes);
 
 private:
     /// Counts changes of `currentPath`, to tell whether it moved meanwhile.

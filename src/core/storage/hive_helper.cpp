@@ -36,12 +36,6 @@ void HiveHelper::initHive(const QString& folder, std::shared_ptr<platform::Secre
     m_store = std::move(store);
 }
 
-bool HiveHelper::isInitialised() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_store != nullptr;
-}
-
 QString HiveHelper::folder() const
 {
     QMutexLocker lock(&m_mutex);

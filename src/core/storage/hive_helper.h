@@ -41,7 +41,6 @@ public:
     /// Sets the store up over `folder` with `protector` (the cli, tests).
     void initHive(const QString& folder, std::shared_ptr<platform::SecretProtector> protector);
 
-    bool isInitialised() const;
     /// The store folder; empty before `initHive`.
     QString folder() const;
 

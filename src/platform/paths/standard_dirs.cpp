@@ -30,11 +30,6 @@ QString StandardDirs::downloadsDir()
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
-QString StandardDirs::tempDir()
-{
-    return QDir::tempPath();
-}
-
 QString StandardDirs::workingDir()
 {
     if (!workingOverride().isEmpty())

@@ -11,7 +11,6 @@ class StandardDirs {
 public:
     static QString documentsDir();
     static QString downloadsDir();
-    static QString tempDir();
     static QString workingDir();
 
     /// Replaces the documents folder for this process (empty restores the system's).

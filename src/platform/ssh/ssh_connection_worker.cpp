@@ -3,6 +3,7 @@
 #include "platform/sftp/sftp_download_job.h"
 #include "platform/sftp/sftp_session.h"
 #include "platform/sftp/sftp_upload_job.h"
+#include "platform/ssh/retire.h"
 #include "platform/ssh/ssh_agent_forwarding.h"
 #include "platform/ssh/ssh_hop.h"
 #include "platform/ssh/ssh_hop_bridge.h"
@@ -40,20 +41,6 @@ constexpr int kRecheckMs = 15;
 QString notConnected()
 {
     return QStringLiteral("The connection is closed");
-}
-
-// Timers and notifiers may be retired from inside their own signal: they go
-// by deleteLater, never on the spot.
-template <typename T>
-void retire(std::unique_ptr<T>& object)
-{
-    if (!object)
-        return;
-    if constexpr (std::is_same_v<T, QSocketNotifier>)
-        object->setEnabled(false);
-    else
-        object->stop();
-    object.release()->deleteLater();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ssh/ssh_socket_relay.h"
 
+#include "platform/ssh/retire.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -18,14 +20,6 @@ bool wouldBlock()
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
-// Notifiers may be retired from inside their own signal: they go by deleteLater.
-void retire(std::unique_ptr<QSocketNotifier>& notifier)
-{
-    if (!notifier)
-        return;
-    notifier->setEnabled(false);
-    notifier.release()->deleteLater();
-}
 } // namespace
 
 SshSocketRelay::SshSocketRelay(std::unique_ptr<SshIoChannel> channel, std::function<void()> wake)

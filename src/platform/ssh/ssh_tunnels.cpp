@@ -1,5 +1,6 @@
 #include "platform/ssh/ssh_tunnels.h"
 
+#include "platform/ssh/retire.h"
 #include "platform/ssh/ssh_io_channel.h"
 #include "platform/ssh/ssh_remote_forwards.h"
 #include "platform/ssh/ssh_socket_relay.h"
@@ -75,14 +76,6 @@ void setNoDelay(int fd)
 {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-}
-
-void retire(std::unique_ptr<QSocketNotifier>& notifier)
-{
-    if (!notifier)
-        return;
-    notifier->setEnabled(false);
-    notifier.release()->deleteLater();
 }
 
 } // namespace

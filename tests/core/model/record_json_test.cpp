@@ -159,7 +159,7 @@ TEST(RecordJson, MissingOptionalKeysTakeTheirDefaults)
         host.erase(key);
     const core::HostModel h = core::HostModel::fromJson(host);
     EXPECT_EQ(h.port, 22);
-    EXPECT_EQ(h.syncStatus, 0);
+    EXPECT_EQ(h.syncStatus, core::SyncStatus::local);
     EXPECT_EQ(h.version, 1);
     EXPECT_EQ(h.connectStatus, 0);
     EXPECT_FALSE(h.password.has_value());

@@ -51,7 +51,7 @@ inline core::HostModel sampleHost()
     h.order = 3;
     h.connectionType = core::HostModel::ConnectionType::storedKey;
     h.encoding = QStringLiteral("utf-8");
-    h.syncStatus = 2;
+    h.syncStatus = core::SyncStatus(2); // a value from the cloud, carried as it came
     h.certificateId = QStringLiteral("c0ffee00-0000-4000-8000-000000000001");
     h.version = 4;
     h.jumpHostIds = QStringList{QStringLiteral("j1"), QStringLiteral("j2")};
@@ -60,7 +60,7 @@ inline core::HostModel sampleHost()
 
 inline core::GroupModel sampleGroup()
 {
-    return core::GroupModel{QStringLiteral("g1"), QStringLiteral("Web"), QStringLiteral("FF2196F3"), 1, 3, 7};
+    return core::GroupModel{QStringLiteral("g1"), QStringLiteral("Web"), QStringLiteral("FF2196F3"), core::SyncStatus(1), 3, 7};
 }
 
 inline core::CertificateModel sampleCertificate()
@@ -99,7 +99,7 @@ inline core::CommandModel sampleCommand()
     c.groupId = QStringLiteral("cg1");
     c.createTime = QStringLiteral("2024-05-01 13:45:10");
     c.version = 2;
-    c.syncStatus = 0;
+    c.syncStatus = core::SyncStatus::local;
     c.share = 1;
     return c;
 }
@@ -107,7 +107,7 @@ inline core::CommandModel sampleCommand()
 inline core::CommandGroupModel sampleCommandGroup()
 {
     return core::CommandGroupModel{QStringLiteral("cg1"), QStringLiteral("ops"),
-                                   QStringLiteral("2024-05-01 13:45:10"), 1, 0};
+                                   QStringLiteral("2024-05-01 13:45:10"), 1, core::SyncStatus::local};
 }
 
 inline core::ConfigItem sampleOptionSetting()
@@ -155,7 +155,7 @@ inline core::NoteModel sampleNote()
     n.updatedAt = sampleTime(1714571119999);
     n.groupId = QStringLiteral("ng1");
     n.plainText = QStringLiteral("hello");
-    n.syncStatus = 1;
+    n.syncStatus = core::SyncStatus(1);
     n.version = 5;
     n.type = core::NoteModel::Type::markdown;
     return n;
@@ -164,7 +164,7 @@ inline core::NoteModel sampleNote()
 inline core::NoteGroupModel sampleNoteGroup()
 {
     return core::NoteGroupModel{QStringLiteral("ng1"), QStringLiteral("work"), sampleTime(1714571110123),
-                                sampleTime(1714571110456), 1, 2};
+                                sampleTime(1714571110456), core::SyncStatus(1), 2};
 }
 
 inline core::ForwardModel sampleForward()

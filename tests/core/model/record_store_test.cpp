@@ -156,7 +156,7 @@ TEST_F(RecordStoreTest, NotesAndNoteGroupsFromEarlierVersionsReadMissingCounters
                                                 {3, note.createdAt}, {4, note.updatedAt}, {5, note.groupId}});
     const std::optional<StoreValue> n = decode(oldNote);
     ASSERT_TRUE(n);
-    EXPECT_EQ(n->as<core::NoteModel>()->syncStatus, 0);
+    EXPECT_EQ(n->as<core::NoteModel>()->syncStatus, core::SyncStatus::local);
     EXPECT_EQ(n->as<core::NoteModel>()->version, 0);
     EXPECT_EQ(n->as<core::NoteModel>()->type, core::NoteModel::Type::richText);
     EXPECT_EQ(n->as<core::NoteModel>()->plainText, QString());
@@ -172,7 +172,7 @@ TEST_F(RecordStoreTest, UnknownFieldNumbersAreIgnoredAndTextListsMayComeAsAnyLis
 {
     const core::GroupModel group = test::sampleGroup();
     const std::optional<StoreValue> g = decode(recordBytes(
-        1, {{0, group.id}, {1, group.name}, {2, group.color}, {3, group.syncStatus}, {4, group.version},
+        1, {{0, group.id}, {1, group.name}, {2, group.color}, {3, qint64(group.syncStatus)}, {4, group.version},
             {5, *group.hostNum}, {42, QStringLiteral("from a newer version")}}));
     ASSERT_TRUE(g);
     EXPECT_EQ(*g->as<core::GroupModel>(), group);
@@ -180,7 +180,7 @@ TEST_F(RecordStoreTest, UnknownFieldNumbersAreIgnoredAndTextListsMayComeAsAnyLis
     core::HostModel host = test::sampleHost();
     std::vector<std::pair<int, StoreValue>> fields = {
         {0, host.id}, {1, host.ipAddress}, {2, host.port}, {3, host.groupId}, {4, host.username},
-        {6, host.name}, {10, qint64(host.connectionType)}, {11, host.encoding}, {12, host.syncStatus}, {14, host.version},
+        {6, host.name}, {10, qint64(host.connectionType)}, {11, host.encoding}, {12, qint64(host.syncStatus)}, {14, host.version},
         {15, core::StoreList{QStringLiteral("j1"), QStringLiteral("j2")}}};
     const std::optional<StoreValue> h = decode(recordBytes(0, fields));
     ASSERT_TRUE(h);
@@ -191,7 +191,7 @@ TEST_F(RecordStoreTest, ARecordLackingARequiredFieldOrHoldingAWrongKindCannotBeD
 {
     const core::CommandGroupModel group = test::sampleCommandGroup();
     const std::vector<std::pair<int, StoreValue>> complete = {
-        {0, group.id}, {1, group.name}, {5, group.createTime}, {6, group.version}, {7, group.syncStatus}};
+        {0, group.id}, {1, group.name}, {5, group.createTime}, {6, group.version}, {7, qint64(group.syncStatus)}};
     for (size_t drop = 0; drop < complete.size(); ++drop) {
         auto fields = complete;
         fields.erase(fields.begin() + qsizetype(drop));

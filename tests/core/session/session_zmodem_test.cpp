@@ -56,11 +56,8 @@ class SessionZmodemTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("sz")).isEmpty()) {
-            if (test::inCi())
-                FAIL() << "lrzsz is not installed";
-            GTEST_SKIP() << "lrzsz is not installed";
-        }
+        if (QStandardPaths::findExecutable(QStringLiteral("sz")).isEmpty())
+            ORVANE_SKIP_OR_FAIL("lrzsz is not installed");
         ORVANE_START_PEER(peer);
         session = std::make_unique<test::ConnectedSession>(peer);
         model = session->model.get();

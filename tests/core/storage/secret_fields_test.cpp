@@ -67,7 +67,7 @@ TEST_F(SecretFieldsTest, AClearValueFromAnOlderFileIsUsedAndStoredProtectedAtThe
           rawFrame(host.id.toUtf8(),
                    recordBytes(0, {{0, host.id}, {1, host.ipAddress}, {2, host.port}, {3, host.groupId},
                                    {4, host.username}, {5, clear}, {6, host.name}, {10, qint64(host.connectionType)},
-                                   {11, host.encoding}, {12, host.syncStatus}, {14, host.version}})));
+                                   {11, host.encoding}, {12, qint64(host.syncStatus)}, {14, host.version}})));
     auto box = openOk(QStringLiteral("hosts"));
     ASSERT_TRUE(box);
     core::HostModel read = *box->getAs<core::HostModel>(host.id);

@@ -339,11 +339,8 @@ struct TransferDir {
 
 TEST_F(TermWidgetSession, ATransferShowsItsStripAndEscapeOrTheButtonCancelsIt)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sz")).isEmpty()) {
-        if (test::inCi())
-            FAIL() << "lrzsz is not installed";
-        GTEST_SKIP() << "lrzsz is not installed";
-    }
+    if (QStandardPaths::findExecutable(QStringLiteral("sz")).isEmpty())
+        ORVANE_SKIP_OR_FAIL("lrzsz is not installed");
     constexpr qint64 size = 200 * 1024 * 1024;
     const TransferDir host(QStringLiteral("down.bin"), size);
     const TransferDir here(QStringLiteral("up.bin"), size);

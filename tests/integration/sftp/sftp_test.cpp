@@ -5,11 +5,11 @@
 #include "platform/sftp/sftp_protocol.h"
 #include "platform/sftp/sftp_transfer.h"
 #include "platform/ssh/shell_quote.h"
+#include "support/delayed_link.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -300,13 +300,9 @@ TEST(SftpLongLink, FilesCrossALinkWithARoundTripOfFortyMillisecondsUnchanged)
 {
     SshPeer peer;
     ORVANE_START_PEER(peer);
-    QProcess relay;
-    relay.start(QStringLiteral(ORVANE_DELAY_RELAY),
-                {QStringLiteral("--to"), QString::number(peer.port()), QStringLiteral("--rtt-ms"), QStringLiteral("40")});
-    ASSERT_TRUE(relay.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return relay.canReadLine(); }));
-    const int port = QString::fromLatin1(relay.readLine()).trimmed().section('=', 1).toInt();
-    ASSERT_GT(port, 0);
+    DelayedLink relay;
+    ASSERT_TRUE(relay.start(quint16(peer.port()), 40)) << relay.error().toStdString();
+    const int port = relay.port();
 
     QTemporaryDir local;
     SshConnectOptions options = passwordOptions(peer, local.filePath("known_hosts"));
@@ -334,6 +330,4 @@ TEST(SftpLongLink, FilesCrossALinkWithARoundTripOfFortyMillisecondsUnchanged)
     ASSERT_TRUE(down.ok()) << down.text().toStdString();
     EXPECT_EQ(QFileInfo(back).size(), size);
     EXPECT_EQ(sha256(back), sha256(source));
-    relay.kill();
-    relay.waitForFinished();
 }

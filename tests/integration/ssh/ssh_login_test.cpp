@@ -96,7 +96,7 @@ TEST(SshLogin, AWrongOrMissingPassPhraseIsAClearErrorBeforeAnyConnection)
 {
     const SshTestUser& user = SshTestUser::get();
     if (user.name.isEmpty())
-        GTEST_SKIP() << "no test user";
+        ORVANE_SKIP_OR_FAIL("no test user");
     struct Case {
         const char* name;
         QByteArray passphrase;

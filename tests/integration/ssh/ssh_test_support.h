@@ -57,11 +57,8 @@ private:
 
 #define ORVANE_START_AGENT(agent)                                              \
     do {                                                                       \
-        if (!(agent).start()) {                                                \
-            if (::orvane::test::inCi())                                        \
-                FAIL() << "ssh-agent could not start";                         \
-            GTEST_SKIP() << "ssh-agent could not start";                       \
-        }                                                                      \
+        if (!(agent).start())                                                  \
+            ORVANE_SKIP_OR_FAIL("ssh-agent could not start");                  \
     } while (0)
 
 } // namespace orvane::test

@@ -76,9 +76,9 @@ protected:
 #define CONNECT_OR_SKIP(...)                                                              \
     do {                                                                                  \
         if (!connect(__VA_ARGS__)) {                                                      \
-            if (!startError.isEmpty() && !inCi())                                         \
-                GTEST_SKIP() << startError.toStdString();                                 \
-            FAIL() << "no connection: " << startError.toStdString();                      \
+            if (!startError.isEmpty())                                                    \
+                ORVANE_SKIP_OR_FAIL(startError.toStdString());                            \
+            FAIL() << "no connection";                                                    \
         }                                                                                 \
     } while (0)
 

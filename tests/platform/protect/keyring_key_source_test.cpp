@@ -5,7 +5,7 @@
 #include "platform/protect/key_file_source.h"
 #include "platform/protect/keyring_key_source.h"
 #include "platform/protect/secret_service_probe.h"
-#include "support/ssh_peer.h"
+#include "support/ci.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,11 +20,8 @@ TEST(KeyringKeySource, KeepsTheKeyInARealDesktopKeyring)
 {
     const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (session.isEmpty() || keyring.isEmpty()) {
-        if (orvane::test::inCi())
-            FAIL() << "dbus-run-session and gnome-keyring-daemon are needed (packages dbus-daemon, gnome-keyring)";
-        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon missing";
-    }
+    if (session.isEmpty() || keyring.isEmpty())
+        ORVANE_SKIP_OR_FAIL("dbus-run-session and gnome-keyring-daemon are needed (packages dbus-daemon, gnome-keyring)");
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("run"));

@@ -3,6 +3,7 @@
 // compared) through ZRPOS recovery, resumes from an offset, and a cancel
 // from the peer ends the session.
 #include "platform/zmodem/zmodem_multiplexer.h"
+#include "support/ci.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -118,11 +119,8 @@ bool haveLrzsz()
 
 #define REQUIRE_LRZSZ()                                            \
     do {                                                           \
-        if (!haveLrzsz()) {                                        \
-            if (qEnvironmentVariable("CI") == QLatin1String("true")) \
-                FAIL() << "lrzsz is not installed";                \
-            GTEST_SKIP() << "lrzsz is not installed";              \
-        }                                                          \
+        if (!haveLrzsz())                                          \
+            ORVANE_SKIP_OR_FAIL("lrzsz is not installed");         \
     } while (0)
 
 TEST(ZmodemWithLrzsz, ReceivesWholeThroughDamageAndFromAnOffset)

@@ -19,6 +19,22 @@ struct AppColors {
     static constexpr QRgb warning = 0xFFF5A623;
     /// A limit nearly reached (the jump chain's length).
     static constexpr QRgb caution = 0xFFF59E0B;
+    /// Text, ticks and icons drawn on a coloured fill (the accent, a state
+    /// badge, a primary button).
+    static constexpr QRgb onAccent = 0xFFFFFFFF;
+    /// Icons that hint rather than act (search fields, the group filter, the
+    /// panel buttons), a colour that cannot be read, idle page dots.
+    static constexpr QRgb mutedIcon = 0xFFA0A0A4;
+    /// The icons of an editor frame's tab column.
+    static constexpr QRgb tabIcon = 0xFF8A8F98;
+    /// The window's close button under the pointer.
+    static constexpr QRgb closeHover = 0xFFE81123;
+    /// The "BETA" badge of a menu entry.
+    static constexpr QRgb betaBadge = 0xFFFF9800;
+    /// The lit lamp of the empty hosts list's server drawing.
+    static constexpr QRgb serverLamp = 0xFF22C55E;
+    /// The colour a new host group starts with.
+    static constexpr QRgb defaultGroup = 0xFF2196F3;
 
     /// The file browser's colours by kind of file (folders, documents, …).
     static constexpr QRgb fileFolder = 0xFF2196F3;

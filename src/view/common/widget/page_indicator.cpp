@@ -1,6 +1,7 @@
 #include "view/common/widget/page_indicator.h"
 
 #include "core/common/theme/theme_color_controller.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -53,7 +54,7 @@ void PageIndicator::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QColor primary = QColor::fromRgba(core::ThemeColorController::primary);
-    QColor grey(Qt::gray);
+    QColor grey = AppColors::color(AppColors::mutedIcon);
     grey.setAlphaF(0.4f);
     qreal x = 0;
     for (int i = 0; i < m_pages; ++i) {

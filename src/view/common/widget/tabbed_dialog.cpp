@@ -21,7 +21,7 @@ constexpr int tabRole = Qt::UserRole + 1;
 
 QColor iconColor()
 {
-    return QColor(0x8A, 0x8F, 0x98);
+    return AppColors::color(AppColors::tabIcon);
 }
 
 } // namespace

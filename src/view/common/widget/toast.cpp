@@ -108,7 +108,7 @@ void Toast::paintEvent(QPaintEvent*)
     p.setBrush(accent);
     p.setPen(Qt::NoPen);
     p.drawEllipse(icon);
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(AppColors::color(AppColors::onAccent), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c = icon.center();
     switch (m_kind) {
     case ToastKind::Success:

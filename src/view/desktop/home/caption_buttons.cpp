@@ -1,6 +1,7 @@
 #include "view/desktop/home/caption_buttons.h"
 
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,8 +43,8 @@ void CaptionButtons::paintEvent(QPaintEvent*)
     for (int i = 0; i < 3; ++i) {
         const QRect r(i * kButtonWidth, 0, kButtonWidth, height());
         if (i == m_hover)
-            p.fillRect(r, i == 2 ? QColor(0xE8, 0x11, 0x23) : QColor(ink.red(), ink.green(), ink.blue(), 30));
-        const QColor color = (i == m_hover && i == 2) ? QColor(Qt::white) : ink;
+            p.fillRect(r, i == 2 ? AppColors::color(AppColors::closeHover) : QColor(ink.red(), ink.green(), ink.blue(), 30));
+        const QColor color = (i == m_hover && i == 2) ? AppColors::color(AppColors::onAccent) : ink;
         p.drawPixmap(r.center().x() - 7, r.center().y() - 7, Icons::pixmap(names[i], color, 14, devicePixelRatioF()));
     }
 }

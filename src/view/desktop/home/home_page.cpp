@@ -1,5 +1,6 @@
 #include "view/desktop/home/home_page.h"
 
+#include "view/common/theme/app_colors.h"
 #include "core/common/theme/theme_color_controller.h"
 
 #include "core/common/app_observables.h"
@@ -31,7 +32,7 @@ namespace {
 QToolButton* panelButton(const QString& icon, const QString& tip, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setIcon(Icons::icon(icon, Qt::gray, 18));
+    b->setIcon(Icons::icon(icon, AppColors::color(AppColors::mutedIcon), 18));
     b->setToolTip(tip);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "view/desktop/hosts/empty_hosts_view.h"
 
 #include "core/common/theme/theme_color_controller.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -74,7 +75,7 @@ void EmptyHostsView::paintEvent(QPaintEvent*)
         p.setBrush(fill);
         p.setPen(QPen(edge, 1.6));
         p.drawRoundedRect(drawer, 8, 8);
-        p.setBrush(i == 0 ? QColor(0x22, 0xC5, 0x5E) : shadow);
+        p.setBrush(i == 0 ? AppColors::color(AppColors::serverLamp) : shadow);
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(drawer.left() + 16, drawer.center().y()), 4, 4);
         QColor slot = text;
@@ -87,7 +88,7 @@ void EmptyHostsView::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(primary);
     p.drawEllipse(badge, 18, 18);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(AppColors::color(AppColors::onAccent), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(badge + QPointF(-8, 0), badge + QPointF(8, 0));
     p.drawLine(badge + QPointF(0, -8), badge + QPointF(0, 8));
 

@@ -48,7 +48,7 @@ QColor primaryColor()
 
 QPushButton* toolbarButton(const QString& icon, const QString& text, bool primary, QWidget* parent)
 {
-    auto* b = new QPushButton(Icons::icon(icon, primary ? QColor(Qt::white) : primaryColor(), 18),
+    auto* b = new QPushButton(Icons::icon(icon, primary ? AppColors::color(AppColors::onAccent) : primaryColor(), 18),
                               text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(40);
@@ -105,7 +105,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     searchLayout->addWidget(divider);
     m_search = new QLineEdit(searchBar);
     m_search->setPlaceholderText(QCoreApplication::translate("HostsPage", "可通过任意关键字/IP/备注模糊搜索主机"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedIcon)), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     searchLayout->addWidget(m_search, 1);
     toolbar->addWidget(searchBar, 1);
@@ -173,7 +173,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
     m_batch = new QPushButton(this);
     m_batch->setObjectName(QStringLiteral("HostsBatchButton"));
     m_batch->setToolTip(QCoreApplication::translate("HostsPage", "批量连接"));
-    m_batch->setIcon(Icons::icon(QStringLiteral("link"), Qt::white, 24));
+    m_batch->setIcon(Icons::icon(QStringLiteral("link"), AppColors::color(AppColors::onAccent), 24));
     m_batch->setIconSize(QSize(24, 24));
     m_batch->setFixedSize(56, 56);
     m_batch->setCursor(Qt::PointingHandCursor);
@@ -261,7 +261,7 @@ bool HostsPage::showsEmptyState() const
 void HostsPage::rebuildGroups()
 {
     m_groups->clear();
-    m_groups->addItem(Icons::icon(QStringLiteral("filter"), Qt::gray, 14), QCoreApplication::translate("HostsPage", "全部分组"),
+    m_groups->addItem(Icons::icon(QStringLiteral("filter"), AppColors::color(AppColors::mutedIcon), 14), QCoreApplication::translate("HostsPage", "全部分组"),
                       QStringLiteral("all"));
     for (const core::GroupModel& g : core::GroupServiceLogic::instance().state().groups)
         m_groups->addItem(QIcon(colorDot(groupColorOpaque(g.color), 12)), g.name, g.id);

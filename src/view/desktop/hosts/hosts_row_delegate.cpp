@@ -28,7 +28,7 @@ void paintCheckBox(QPainter* painter, const QRect& rect, bool checked, bool hove
         painter->setPen(Qt::NoPen);
         painter->setBrush(primary);
         painter->drawRoundedRect(box, 4, 4);
-        QPen tick(Qt::white, 2);
+        QPen tick(AppColors::color(AppColors::onAccent), 2);
         tick.setCapStyle(Qt::RoundCap);
         tick.setJoinStyle(Qt::RoundJoin);
         painter->setPen(tick);

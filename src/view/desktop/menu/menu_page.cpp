@@ -91,12 +91,12 @@ void MenuEntryButton::paintEvent(QPaintEvent*)
         const QRectF badge(x, height() / 2.0 - 8, 34, 16);
         QPainterPath path;
         path.addRoundedRect(badge, 4, 4);
-        p.fillPath(path, QColor(0xFF, 0x98, 0x00));
+        p.fillPath(path, AppColors::color(AppColors::betaBadge));
         QFont small = font();
         small.setPixelSize(10);
         small.setBold(true);
         p.setFont(small);
-        p.setPen(Qt::white);
+        p.setPen(AppColors::color(AppColors::onAccent));
         p.drawText(badge, Qt::AlignCenter, QStringLiteral("BETA"));
     }
 }
@@ -149,7 +149,7 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QCoreApplication::translate("MenuPage", "搜索"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedIcon)), QLineEdit::LeadingPosition);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 10);
     searchRow->addWidget(m_search);
@@ -187,15 +187,6 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent)
     connect(&core::ThemeColorController::instance().isDarkMode, &platform::ObservableBase::changed, this,
             &MenuPage::rebuild);
     rebuild();
-}
-
-MenuEntryButton* MenuPage::entryButton(const QString& key) const
-{
-    for (MenuEntryButton* b : m_buttons) {
-        if (b->entry().key == key)
-            return b;
-    }
-    return nullptr;
 }
 
 void MenuPage::activate(const Entry& entry)

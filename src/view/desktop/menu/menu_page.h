@@ -36,7 +36,6 @@ public:
     /// Hook for the account card of a signed-in user (the account dialog).
     std::function<void()> onAccount;
 
-    MenuEntryButton* entryButton(const QString& key) const;
     NoticeCard* noticeCard() const { return m_notice; }
     AccountCard* accountCard() const { return m_account; }
 

@@ -1,6 +1,8 @@
 #include "view/desktop/note/note_editor_markdown_page.h"
 
 #include "core/common/theme/theme_color_controller.h"
+#include "view/common/theme/app_colors.h"
+#include "view/common/theme/code_colors.h"
 #include "view/desktop/note/markdown_lexer.h"
 #include "view/desktop/note/markdown_preview.h"
 #include "view/desktop/note/note_draft.h"
@@ -41,11 +43,12 @@ NoteEditorMarkdownPage::NoteEditorMarkdownPage(const core::NoteModel& note, QWid
     m_editor->setUtf8(true);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setWrapMode(QsciScintilla::WrapWord);
-    m_editor->setCaretForegroundColor(dark ? Qt::white : Qt::black);
+    const CodeColors colors = CodeColors::of(dark);
+    m_editor->setCaretForegroundColor(AppColors::color(colors.caret));
     m_editor->setMarginType(0, QsciScintilla::NumberMargin);
     m_editor->setMarginsFont(lexer->font(QsciLexerMarkdown::Default));
     m_editor->setMarginsBackgroundColor(lexer->paper(QsciLexerMarkdown::Default));
-    m_editor->setMarginsForegroundColor(dark ? QColor(0x7F, 0x84, 0x8E) : QColor(0x8A, 0x8F, 0x98));
+    m_editor->setMarginsForegroundColor(AppColors::color(colors.lineNumbers));
     m_editor->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
     m_editor->setFoldMarginColors(lexer->paper(QsciLexerMarkdown::Default), lexer->paper(QsciLexerMarkdown::Default));
     m_editor->setText(note.content);

@@ -83,7 +83,7 @@ QString previewHtml(const QString& pattern, const QColor& color)
 QColor HighlightSettingsPage::dotColor(const QString& text)
 {
     if (!colorError(text).isEmpty())
-        return QColor(Qt::gray);
+        return AppColors::color(AppColors::mutedIcon);
     QString hex = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
     if (hex.size() == 3)
         hex = QString(hex[0]) + hex[0] + hex[1] + hex[1] + hex[2] + hex[2];

@@ -25,7 +25,6 @@
 #include "view/desktop/term/zmodem/zmodem_prompts.h"
 
 #include <QCursor>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -161,12 +160,6 @@ void wireTerminals()
                                       }});
     IndexLogic::instance().registerPage(QStringLiteral("/term"), [] { return new TermPage; }, true);
     IndexLogic::instance().registerPage(QStringLiteral("/hosts"), [] { return new HostsPage; });
-    // The snippets route's page until the snippets screen takes its place.
-    IndexLogic::instance().registerPage(QStringLiteral("/codes"), [] {
-        auto* page = new QLabel(QStringLiteral("codes"));
-        page->setAlignment(Qt::AlignCenter);
-        return page;
-    });
 }
 
 } // namespace orvane::view

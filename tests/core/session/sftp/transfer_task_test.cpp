@@ -6,6 +6,7 @@
 #include "core/session/sftp/transfer_task.h"
 #include "platform/sftp/sftp_client.h"
 #include "support/connected_session.h"
+#include "support/delayed_link.h"
 #include "support/file_size_limit.h"
 #include "support/wait_until.h"
 
@@ -105,7 +106,12 @@ protected:
     void SetUp() override
     {
         ORVANE_START_PEER(m_peer);
-        m_session = std::make_unique<ConnectedSession>(m_peer);
+        quint16 port = 0;
+        if (linkRate() > 0) {
+            ASSERT_TRUE(m_link.start(quint16(m_peer.port()), 2, linkRate())) << m_link.error().toStdString();
+            port = m_link.port();
+        }
+        m_session = std::make_unique<ConnectedSession>(m_peer, true, port);
         ASSERT_TRUE(connected()) << "the session did not connect";
         m_remote = SshTestUser::get().home + QStringLiteral("/orvane-xfer-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -164,11 +170,23 @@ protected:
 
     QString remote(const QString& name) const { return m_remote + QLatin1Char('/') + name; }
 
+    /// Bytes per second each way between the session and the peer; 0 is a
+    /// straight connection.
+    virtual qint64 linkRate() const { return 0; }
+
     SshPeer m_peer;
+    DelayedLink m_link;
     QTemporaryDir m_local;
     std::unique_ptr<ConnectedSession> m_session;
     QString m_remote;
     QString m_downloads;
+};
+
+// Transfers over a slow line (4 MB/s each way), so that one is certain to be
+// still running when the test pauses or cancels it.
+class SlowLinkTransferTaskTest : public TransferTaskTest {
+protected:
+    qint64 linkRate() const override { return 4 * 1000 * 1000; }
 };
 
 TEST_F(TransferTaskTest, AFileGoesUpAndDownThroughTemporaryNamesAndNeverReplacesALocalFile)
@@ -259,18 +277,18 @@ TEST_F(TransferTaskTest, TransfersKilledAtRandomPointsResumeToTheSameBytes)
     EXPECT_GE(kills, 2) << "the transfers finished before they could be interrupted";
 }
 
-TEST_F(TransferTaskTest, AResumeStartsOverWhenTheTemporaryFileIsNotTheTasks)
+TEST_F(SlowLinkTransferTaskTest, AResumeStartsOverWhenTheTemporaryFileIsNotTheTasks)
 {
-    constexpr qint64 kSize = 40 * 1024 * 1024;
+    constexpr qint64 kSize = 12 * 1024 * 1024;
     const QString source = m_local.filePath(QStringLiteral("paused.bin"));
     writeRandomFile(source, kSize, 3);
     auto up = upload(source, m_remote);
     up->start();
     ASSERT_TRUE(waitUntil([&] { return up->transferred.value() > 1024 * 1024 || settled(*up); }));
+    ASSERT_FALSE(settled(*up)) << up->error.value().toStdString();
     up->pause();
     ASSERT_TRUE(waitUntil([&] { return up->status.value() == TransferStatus::Paused || settled(*up); }));
-    if (settled(*up))
-        GTEST_SKIP() << "the upload finished before it could be paused";
+    ASSERT_EQ(up->status.value(), TransferStatus::Paused) << up->error.value().toStdString();
     EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("paused.bin"))));
 
     // Someone else's bytes at the end of the temporary file: the check of the
@@ -294,10 +312,10 @@ TEST_F(TransferTaskTest, AResumeStartsOverWhenTheTemporaryFileIsNotTheTasks)
 // let go. A new run takes its temporary file up only while the source is the
 // one it was begun from; a source of other bytes under the same size, or a
 // shorter one, starts over instead of ending as a file of both versions.
-TEST_F(TransferTaskTest, AResumedTransferContinuesOnlyWhileItsSourceIsUnchanged)
+TEST_F(SlowLinkTransferTaskTest, AResumedTransferContinuesOnlyWhileItsSourceIsUnchanged)
 {
     enum class Change { None, SameSizeOtherBytes, Shrunk };
-    constexpr qint64 kSize = 64 * 1024 * 1024;
+    constexpr qint64 kSize = 8 * 1024 * 1024;
     for (const bool up : {false, true}) {
         for (const Change change : {Change::None, Change::SameSizeOtherBytes, Change::Shrunk}) {
             SCOPED_TRACE(testing::Message() << (up ? "upload" : "download") << ", change " << int(change));
@@ -357,15 +375,14 @@ TEST_F(TransferTaskTest, AResumedTransferContinuesOnlyWhileItsSourceIsUnchanged)
     }
 }
 
-TEST_F(TransferTaskTest, CancellingAnUploadStopsItAndRemovesItsTemporaryFile)
+TEST_F(SlowLinkTransferTaskTest, CancellingAnUploadStopsItAndRemovesItsTemporaryFile)
 {
     const QString source = m_local.filePath(QStringLiteral("cancel.bin"));
-    writeRandomFile(source, 60 * 1024 * 1024, 5);
+    writeRandomFile(source, 12 * 1024 * 1024, 5);
     auto up = upload(source, m_remote);
     up->start();
     ASSERT_TRUE(waitUntil([&] { return up->transferred.value() > 0 || settled(*up); }));
-    if (settled(*up))
-        GTEST_SKIP() << "the upload finished before it could be cancelled";
+    ASSERT_FALSE(settled(*up)) << up->error.value().toStdString();
     up->cancel();
     EXPECT_EQ(up->status.value(), TransferStatus::Cancelled);
     EXPECT_TRUE(waitUntil([&] { return QDir(m_remote).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(); }))

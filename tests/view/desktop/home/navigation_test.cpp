@@ -66,13 +66,13 @@ TEST_F(NavigationStore, QuittingUploadsFirstOnlyWhenSyncTimeIsBeforeClosing)
     }
 }
 
-TEST_F(NavigationStore, TheSnippetsRouteShowsItsPlaceholderPageNotTheHostsList)
+// Routes exist only for screens that exist; any other name shows the hosts list.
+TEST_F(NavigationStore, OnlyScreensThatExistHaveRoutes)
 {
     view::wireTerminals();
     view::IndexLogic& index = view::IndexLogic::instance();
-    EXPECT_EQ(index.resolve(QStringLiteral("/codes")), QStringLiteral("/codes"));
-    std::unique_ptr<QWidget> page(index.pageFor(QStringLiteral("/codes")));
-    auto* label = qobject_cast<QLabel*>(page.get());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("codes"));
+    EXPECT_EQ(index.resolve(QStringLiteral("/term")), QStringLiteral("/term"));
+    EXPECT_EQ(index.resolve(QStringLiteral("/hosts")), QStringLiteral("/hosts"));
+    EXPECT_EQ(index.resolve(QStringLiteral("/codes")), QStringLiteral("/hosts"));
+    EXPECT_EQ(index.pageFor(QStringLiteral("/codes")), nullptr);
 }

@@ -110,7 +110,7 @@ std::optional<core::HostModel> AddLogic::save(bool connect)
     host.useAgent = state.useAgent.value();
     host.forwardAgent = state.forwardAgent.value();
     host.version = 1;
-    host.syncStatus = 0;
+    host.syncStatus = core::SyncStatus::local;
 
     auto& hosts = core::HostServiceLogic::instance();
     const core::StoreStatus status = editing ? hosts.updateHost(host) : hosts.addHost(host);

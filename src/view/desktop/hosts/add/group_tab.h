@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/add/catalogue_list_tab.h"
 
 #include <QColor>
@@ -31,7 +32,7 @@ public:
 private:
     void rebuild();
 
-    QColor m_lastColor = QColor::fromRgba(0xFF2196F3);
+    QColor m_lastColor = AppColors::color(AppColors::defaultGroup);
 };
 
 } // namespace orvane::view

@@ -1,5 +1,7 @@
 #include "view/desktop/term/all_code_send/shell_code_editor.h"
 
+#include "view/common/theme/app_colors.h"
+#include "view/common/theme/code_colors.h"
 #include "view/desktop/term/all_code_send/shell_lexer.h"
 
 #include <QVBoxLayout>
@@ -15,11 +17,12 @@ ShellCodeEditor::ShellCodeEditor(bool dark, QWidget* parent) : QsciScintilla(par
     setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setFrameShape(QFrame::NoFrame);
-    setCaretForegroundColor(dark ? Qt::white : Qt::black);
+    const CodeColors colors = CodeColors::of(dark);
+    setCaretForegroundColor(AppColors::color(colors.caret));
     setTabWidth(4);
     const QColor paper = lexer->paper(QsciLexerBash::Default);
     setMarginsBackgroundColor(paper);
-    setMarginsForegroundColor(dark ? QColor(0x7F, 0x84, 0x8E) : QColor(0x8A, 0x8F, 0x98));
+    setMarginsForegroundColor(AppColors::color(colors.lineNumbers));
     setMarginsFont(lexer->font(QsciLexerBash::Default));
     // A horizontal scroll bar only for lines wider than the editor.
     SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);

@@ -64,7 +64,7 @@ CommandPage::CommandPage(QWidget* parent)
 
     m_search->setObjectName(QStringLiteral("CommandSearch"));
     m_search->setPlaceholderText(QCoreApplication::translate("CommandPage", "搜索命令"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedIcon)), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
     layout->addWidget(m_search);

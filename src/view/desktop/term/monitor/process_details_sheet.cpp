@@ -134,7 +134,7 @@ ProcessDetailsSheet::ProcessDetailsSheet(core::SessionMonitor* monitor, const co
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
-    auto* kill = new QPushButton(Icons::icon(QStringLiteral("stop"), Qt::white, 16), QCoreApplication::translate("ProcessDetailsSheet", "终止进程"), this);
+    auto* kill = new QPushButton(Icons::icon(QStringLiteral("stop"), AppColors::color(AppColors::onAccent), 16), QCoreApplication::translate("ProcessDetailsSheet", "终止进程"), this);
     kill->setObjectName(QStringLiteral("kill"));
     kill->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; }")
                             .arg(theme.error.name()));

@@ -2,6 +2,7 @@
 #include "view/desktop/term/monitor/process_monitor_table.h"
 
 #include "core/session/monitor/session_monitor.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/theme/monitor_colors.h"
 #include "view/desktop/term/monitor/process_details_sheet.h"
@@ -50,7 +51,7 @@ public:
             painter->setPen(Qt::NoPen);
             painter->setBrush(MonitorColors::state(state));
             painter->drawRoundedRect(badge, 9, 9);
-            painter->setPen(Qt::white);
+            painter->setPen(AppColors::color(AppColors::onAccent));
             painter->drawText(badge, Qt::AlignCenter, text);
         } else {
             const QVariant foreground = index.data(Qt::ForegroundRole);

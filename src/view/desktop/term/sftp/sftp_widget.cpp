@@ -206,11 +206,6 @@ void SftpWidget::activate(const QModelIndex& index)
         m_files->navigate(item.rawName);
 }
 
-void SftpWidget::showFailure(const QString& title, const QString& error)
-{
-    showToastFlat(title, error, ToastKind::Error);
-}
-
 void SftpWidget::openEntryMenu(const QModelIndex& index, const QPoint& globalPos)
 {
     m_list->setCurrentIndex(index);

@@ -64,7 +64,6 @@ private:
     void uploadFolder();
     void upload(const QStringList& localPaths);
     void copyPath(const QByteArray& path);
-    void showFailure(const QString& title, const QString& error);
 
     QRect transferPanelGeometry(bool shown) const;
 

@@ -2,6 +2,7 @@
 
 #include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
+#include "view/common/theme/file_editor_colors.h"
 #include "view/common/widget/form_parts.h"
 #include "view/common/widget/toast.h"
 
@@ -40,34 +41,15 @@ namespace orvane::view {
 
 namespace {
 
-// The editor's light code theme (One Light).
-struct EditorTheme {
-    QRgb paper;
-    QRgb text;
-    QRgb comment;
-    QRgb keyword;
-    QRgb string;
-    QRgb number;
-    QRgb function;
-    QRgb margin;
-    QRgb marginText;
-};
-
-// One Light and One Dark, after the interface's theme.
-constexpr EditorTheme kLightEditor{0xFFFAFAFA, 0xFF383A42, 0xFFA0A1A7, 0xFFA626A4, 0xFF50A14F,
-                                   0xFF986801, 0xFF4078F2, 0xFFF0F0F0, 0xFF9D9D9F};
-constexpr EditorTheme kDarkEditor{0xFF282C34, 0xFFABB2BF, 0xFF5C6370, 0xFFC678DD, 0xFF98C379,
-                                  0xFFD19A66, 0xFF61AFEF, 0xFF21252B, 0xFF636D83};
-
-const EditorTheme& editorTheme()
+FileEditorColors editorTheme()
 {
-    return CustomAppTheme::current().dark ? kDarkEditor : kLightEditor;
+    return FileEditorColors::of(CustomAppTheme::current().dark);
 }
 
 // Colours every style of `lexer` by what its description says it is.
 void applyTheme(QsciLexer* lexer, const QFont& font)
 {
-    const EditorTheme& theme = editorTheme();
+    const FileEditorColors theme = editorTheme();
     lexer->setDefaultPaper(QColor::fromRgba(theme.paper));
     lexer->setDefaultColor(QColor::fromRgba(theme.text));
     lexer->setDefaultFont(font);

@@ -1,6 +1,7 @@
 #include "view/desktop/hosts/add/jump/jump_hop_delegate.h"
 
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,7 +55,7 @@ void JumpHopDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->setBrush(accent);
     p->drawEllipse(centre, 10, 10);
     p->drawPixmap(QRectF(centre.x() - 7, centre.y() - 7, 14, 14),
-                  Icons::pixmap(QStringLiteral("arrow_down"), Qt::white, 14, 2.0), QRectF(0, 0, 28, 28));
+                  Icons::pixmap(QStringLiteral("arrow_down"), AppColors::color(AppColors::onAccent), 14, 2.0), QRectF(0, 0, 28, 28));
 
     QFont small = option.font;
     small.setPointSizeF(std::max(8.0, option.font.pointSizeF() - 0.5));

@@ -69,7 +69,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     leftLayout->setSpacing(10);
     m_search->setParent(left);
     m_search->setPlaceholderText(QCoreApplication::translate("JumpHostChooser", "搜索主机名称/IP/备注..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Qt::gray), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedIcon)), QLineEdit::LeadingPosition);
     leftLayout->addWidget(m_search);
     m_none->setParent(left);
     m_none->setAlignment(Qt::AlignCenter);
