@@ -325,7 +325,7 @@ TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
     const CliRun file = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)/a b.txt")});
     ASSERT_EQ(file.exitCode, 0) << file.err.toStdString();
     EXPECT_EQ(file.out.count('\n'), 1) << file.out.toStdString();
-    EXPECT_TRUE(file.out.startsWith("-rw") && file.out.trimmed().endsWith("a b.txt")) << file.out.toStdString();
+    EXPECT_TRUE(file.out.contains("rw-r--r--") && file.out.trimmed().endsWith("a b.txt")) << file.out.toStdString();
     const CliRun missing = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/nothing here")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();

@@ -455,6 +455,15 @@ TEST_F(TransferTaskTest, RemoteNamesThatAreNotUtf8OrNotRegularFilesAreHandledSaf
     ASSERT_TRUE(runToEnd(*fifo));
     EXPECT_EQ(fifo->status.value(), TransferStatus::Failed);
     EXPECT_TRUE(fifo->error.value().contains(QStringLiteral("not a regular file")));
+
+    // A file the host refuses to open leaves no empty ".part" behind.
+    writeText(remote(QStringLiteral("locked.bin")), "not yours");
+    ASSERT_TRUE(QFile::setPermissions(remote(QStringLiteral("locked.bin")), QFileDevice::Permissions()));
+    auto locked = download(remote(QStringLiteral("locked.bin")).toUtf8(), false);
+    ASSERT_TRUE(runToEnd(*locked));
+    EXPECT_EQ(locked->status.value(), TransferStatus::Failed);
+    EXPECT_TRUE(locked->error.value().contains(QStringLiteral("ermission"))) << locked->error.value().toStdString();
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty()) << leftovers(m_downloads).join(' ').toStdString();
 }
 
 TEST_F(TransferTaskTest, AFullLocalDiskFailsTheDownloadClearlyAndLeavesNoFinalFile)
