@@ -54,7 +54,9 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,12 +160,17 @@ pid_t parentOf(pid_t pid)
     return fields.size() > 1 ? pid_t(fields.at(1).toLong()) : 0;
 }
 
+constexpr char kRunMarkName[] = "ORVANE_SOAK_RUN";
+
 class Soak : public QObject {
 public:
     Soak(Options options, view::MainWindow* window) : m_o(std::move(options)), m_window(window), m_rng(m_o.seed) {}
 
     bool prepare();
     void start();
+    /// Processes on the hosts (this machine) whose environment holds the run's mark.
+    QList<pid_t> markedProcesses() const;
+    void endMarkedProcesses();
     std::pair<int, int> level();
     void noteMappingGrowth(const QString& since);
     int result() const { return m_failures.isEmpty() ? 0 : 1; }
@@ -207,6 +214,7 @@ private:
     Stage m_stage = Stage::Opening;
     std::vector<Slot> m_slots;
     QStringList m_failures;
+    const QString m_runMark = QUuid::createUuid().toString(QUuid::Id128);
     QString m_tunnelRule;
     quint16 m_tunnelPort = 0;
     QByteArray m_uploadHash;
@@ -476,7 +484,10 @@ void Soak::startRole(Slot& slot)
     core::TermModel* s = slot.session;
     // A new tab's scroll-back is filled first, so it holds as much as it
     // ever will before warm-up ends.
-    QString command = slot.fresh ? QStringLiteral("seq 1 1200; ") : QString();
+    // Every program a tab starts carries the run's mark in its environment,
+    // so the run ends on the host what outlived a dropped connection.
+    QString command = slot.fresh ? QStringLiteral("export %1=%2; seq 1 1200; ").arg(QLatin1String(kRunMarkName), m_runMark)
+                                 : QString();
     if (slot.role == Role::Output) {
         switch ((slot.index / 3) % 3) {
         case 0: command += QStringLiteral("while :; do yes soak-output | head -c 100000; sleep 2; done"); break;
@@ -696,9 +707,45 @@ void Soak::tick()
                  .arg(m_closedFds)
                  .arg(m_closedThreads)
                  .arg(bench::rssKiB() / 1024.0, 0, 'f', 1));
+        endMarkedProcesses();
         m_stage = Stage::Done;
         finish();
     }
+}
+
+QList<pid_t> Soak::markedProcesses() const
+{
+    const QByteArray mark = QByteArray(kRunMarkName) + '=' + m_runMark.toLatin1();
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const pid_t pid = pid_t(entry.toInt(&numeric));
+        if (!numeric)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            found.append(pid);
+    }
+    return found;
+}
+
+void Soak::endMarkedProcesses()
+{
+    // Programs of dropped connections (top -b ignores the hang-up) are still
+    // running on the host: each is ended by its id.
+    const QList<pid_t> left = markedProcesses();
+    for (const pid_t pid : left)
+        ::kill(pid, SIGKILL);
+    QElapsedTimer waited;
+    waited.start();
+    QList<pid_t> still = markedProcesses();
+    while (!still.isEmpty() && waited.elapsed() < 5000) {
+        QThread::msleep(50);
+        still = markedProcesses();
+    }
+    note(QStringLiteral("ended %1 programs of this run left on the hosts").arg(left.size()));
+    if (!still.isEmpty())
+        fail(QStringLiteral("%1 programs of this run still run on the hosts").arg(still.size()));
 }
 
 void Soak::askForEcho()

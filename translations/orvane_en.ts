@@ -3224,6 +3224,17 @@ Connecting to </translation>
     </message>
 </context>
 <context>
+    <name>StoreDamageNotice</name>
+    <message>
+        <source>部分记录已移到一边</source>
+        <translation>Some records were set aside</translation>
+    </message>
+    <message>
+        <source>%1 中有 %2 条记录无法读取，已移到 %3。运行 orvane-cli store salvage --dir %3 可找回其中仍完好的记录。</source>
+        <translation>%2 records of %1 could not be read and were set aside in %3. Run orvane-cli store salvage --dir %3 to bring back those still intact.</translation>
+    </message>
+</context>
+<context>
     <name>SupervisoryControl</name>
     <message>
         <source>Cpu数据</source>

@@ -1,5 +1,6 @@
 #include "cli/cli_ssh_session.h"
 
+#include "core/common/util/host_text.h"
 #include "platform/ssh/ssh_prompt_request.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,9 @@ bool CliSshSession::connect()
     if (!error.isError())
         return true;
     const char* what = error.kind == SshError::Kind::Authentication ? "Authentication Failed: " : "Connection Failed: ";
-    std::fprintf(stderr, "orvane-cli: %s%s\n", what, error.message.toUtf8().constData());
+    // The message may carry what the host sent (its disconnect reason, the
+    // algorithms it offers): shown escaped, never obeyed by the terminal.
+    std::fprintf(stderr, "orvane-cli: %s%s\n", what, core::printableHostText(error.message).toUtf8().constData());
     return false;
 }
 

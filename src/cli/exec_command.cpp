@@ -2,6 +2,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_connect_arguments.h"
 #include "cli/cli_ssh_session.h"
+#include "core/common/util/host_text.h"
 
 #include <cstdio>
 
@@ -35,7 +36,7 @@ int runExec(const QStringList& args)
                           });
     runUntil([&] { return done; });
     if (!result.ok()) {
-        std::fprintf(stderr, "orvane-cli exec: %s\n", result.error.toUtf8().constData());
+        std::fprintf(stderr, "orvane-cli exec: %s\n", core::printableHostText(result.error).toUtf8().constData());
         return CliSshSession::kConnectionFailed;
     }
     std::fwrite(result.output.constData(), 1, size_t(result.output.size()), stdout);

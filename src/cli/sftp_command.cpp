@@ -4,6 +4,7 @@
 #include "cli/cli_connect_arguments.h"
 #include "cli/cli_ssh_session.h"
 
+#include "core/common/util/host_text.h"
 #include "platform/sftp/sftp_client.h"
 #include "core/session/sftp/file_item.h"
 #include "core/session/sftp/transfer_link.h"
@@ -60,18 +61,33 @@ QByteArray baseName(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// Lists a remote directory as "ls -l" would, in name order.
+// Lists a remote directory as "ls -l" would, in name order; a path that is
+// not a directory is listed as its one row, as ls does.
 int listDirectory(SftpClient* sftp, const QByteArray& path)
 {
     std::optional<SftpError> result;
     QList<SftpEntry> entries;
-    sftp->list(path, nullptr, [&](const SftpError& error, const QList<SftpEntry>& list) {
-        entries = list;
-        result = error;
+    bool statted = false;
+    sftp->stat(path, nullptr, [&](const SftpError& error, const SftpAttributes& attributes) {
+        statted = true;
+        if (error.ok() && !attributes.isDirectory()) {
+            entries = {SftpEntry{path, {}, attributes}};
+            result = error;
+        } else if (!error.ok()) {
+            result = error;
+        }
     });
+    runUntil([&] { return statted; });
+    if (!result) {
+        sftp->list(path, nullptr, [&](const SftpError& error, const QList<SftpEntry>& list) {
+            entries = list;
+            result = error;
+        });
+    }
     runUntil([&] { return result.has_value(); });
     if (!result->ok()) {
-        std::fprintf(stderr, "orvane-cli sftp: %s: %s\n", path.constData(), result->text().toUtf8().constData());
+        std::fprintf(stderr, "orvane-cli sftp: %s: %s\n", core::printableHostBytes(path).constData(),
+                     core::printableHostText(result->text()).toUtf8().constData());
         return 1;
     }
     std::sort(entries.begin(), entries.end(), [](const SftpEntry& a, const SftpEntry& b) { return a.name < b.name; });
@@ -79,16 +95,18 @@ int listDirectory(SftpClient* sftp, const QByteArray& path)
     for (const SftpEntry& entry : std::as_const(entries)) {
         if (entry.name == "." || entry.name == "..")
             continue;
-        // The server's own "ls -l" line when it sends one; the bytes as they are.
+        // The server's own "ls -l" line when it sends one. Names are the
+        // host's: a control character is shown escaped, never obeyed (an ESC
+        // would clear the screen, a newline forge a row).
         if (!entry.longName.isEmpty()) {
-            out += entry.longName;
+            out += core::printableHostBytes(entry.longName);
         } else {
             const core::FileItem item = core::FileItem::fromEntry(entry);
             out += QStringLiteral("%1 %2 %3 ")
                        .arg(core::FileItem::formatPermissions(item.permissions), QString::number(item.size).rightJustified(12),
                             item.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                        .toUtf8()
-                + entry.name;
+                + core::printableHostBytes(entry.name);
         }
         out += '\n';
     }
@@ -106,8 +124,9 @@ int runSftp(const QStringList& argsIn)
                     "travels as a tar archive and lands inside the target folder). A folder as\n"
                     "the target receives a file under its own name. A file arrives under a\n"
                     "temporary name and takes its final name when complete. --resume continues\n"
-                    "what an earlier, interrupted run left, once the last 64 KiB before the\n"
-                    "offset are equal on both sides (else it starts over). ls lists a folder.\n\n%s",
+                    "what an earlier, interrupted run left while the source still has the size\n"
+                    "and modification time it had then and the last 64 KiB before the offset\n"
+                    "are equal on both sides; else it starts over. ls lists a folder.\n\n%s",
                     usage, CliConnectArguments::help());
         return 0;
     }
@@ -131,7 +150,7 @@ int runSftp(const QStringList& argsIn)
     SftpClient* sftp = session.client().openSftp();
     runUntil([&] { return sftp->state() != SftpClient::State::Opening; });
     if (sftp->state() != SftpClient::State::Ready) {
-        std::fprintf(stderr, "orvane-cli sftp: %s\n", sftp->errorString().toUtf8().constData());
+        std::fprintf(stderr, "orvane-cli sftp: %s\n", core::printableHostText(sftp->errorString()).toUtf8().constData());
         return 1;
     }
     if (list)
@@ -192,11 +211,11 @@ int runSftp(const QStringList& argsIn)
     if (showProgress)
         std::fputs("\n", stderr);
     if (task->status.value() != core::TransferStatus::Finished) {
-        std::fprintf(stderr, "orvane-cli sftp: %s\n", task->error.value().toUtf8().constData());
+        std::fprintf(stderr, "orvane-cli sftp: %s\n", core::printableHostText(task->error.value()).toUtf8().constData());
         return 1;
     }
     for (const QString& skipped : task->skipped())
-        std::fprintf(stderr, "orvane-cli sftp: left out %s\n", skipped.toUtf8().constData());
+        std::fprintf(stderr, "orvane-cli sftp: left out %s\n", core::printableHostText(skipped).toUtf8().constData());
     return 0;
 }
 

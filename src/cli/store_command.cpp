@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 
 namespace {
@@ -133,6 +134,9 @@ int dump(const QStringList& args)
             printLine(stderr, QStringLiteral("orvane-cli store: warning: %1").arg(note));
         if (!box->unreadDamage().isEmpty())
             damage.append(box->unreadDamage());
+        if (box->recordsSetAside() > 0)
+            damage.append(QStringLiteral("box %1: %2 records cannot be read and were left out")
+                              .arg(box->name()).arg(box->recordsSetAside()));
     }
     std::fflush(stdout);
     if (!damage.isEmpty())
@@ -196,6 +200,61 @@ int import(const QStringList& args)
     return 0;
 }
 
+/// Writes back what openings set aside: every intact frame of each box's
+/// ".corrupt-" files, oldest file first; a file done is renamed ".salvaged".
+int salvage(const QStringList& args)
+{
+    const Options options = parse(args, false);
+    if (!options.positional.isEmpty())
+        throw Failure{QStringLiteral("unexpected argument %1").arg(options.positional.first())};
+    if (!QFileInfo(options.dir).isDir())
+        throw Failure{QStringLiteral("%1 is not a folder").arg(options.dir)};
+    // Opening a box sets a damaged tail aside first, so what the damage cut
+    // is salvaged in the same run.
+    core::Store store(options.dir, secrets());
+    for (const QString& name : boxesIn(options.dir)) {
+        QString error;
+        if ((options.box.isEmpty() || name == options.box.toLower()) && !store.openBox(name, &error))
+            throw Failure{error};
+    }
+    const QString marker = QStringLiteral(".corrupt-");
+    std::map<QString, QStringList> sideFiles; // box → its side files in name (time) order
+    for (const QString& name : QDir(options.dir).entryList(QDir::Files, QDir::Name)) {
+        const qsizetype at = name.indexOf(marker);
+        if (at <= 0 || name.endsWith(QLatin1String(".salvaged")))
+            continue;
+        const QString box = name.left(at);
+        if (core::Box::isValidName(box) && (options.box.isEmpty() || box == options.box.toLower()))
+            sideFiles[box].append(name);
+    }
+    if (sideFiles.empty()) {
+        printLine(stdout, QStringLiteral("nothing to salvage in %1").arg(options.dir));
+        return 0;
+    }
+    for (const auto& [name, files] : sideFiles) {
+        QString error;
+        const std::shared_ptr<core::Box> box = store.openBox(name, &error);
+        if (!box)
+            throw Failure{error};
+        for (const QString& file : files) {
+            const QString path = QDir(options.dir).filePath(file);
+            QFile side(path);
+            if (!side.open(QIODevice::ReadOnly))
+                throw Failure{QStringLiteral("cannot read %1: %2").arg(path, side.errorString())};
+            const std::optional<core::Box::Salvage> result = box->salvage(side.readAll(), &error);
+            side.close();
+            if (!result)
+                throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+            for (const QString& unreadable : result->unreadable)
+                printLine(stderr, QStringLiteral("orvane-cli store: %1: left out the frame at %2").arg(file, unreadable));
+            if (!QFile::rename(path, path + QStringLiteral(".salvaged")))
+                throw Failure{QStringLiteral("cannot rename %1 after its salvage").arg(path)};
+            printLine(stdout, QStringLiteral("box %1: %2 records of %3 written back").arg(name).arg(result->applied).arg(file));
+        }
+    }
+    return 0;
+}
+
 int storeCommand(const QStringList& args)
 {
     try {
@@ -204,7 +263,9 @@ int storeCommand(const QStringList& args)
             return dump(args.mid(1));
         if (sub == QLatin1String("import"))
             return import(args.mid(1));
-        throw Failure{QStringLiteral("expected dump or import")};
+        if (sub == QLatin1String("salvage"))
+            return salvage(args.mid(1));
+        throw Failure{QStringLiteral("expected dump, import or salvage")};
     } catch (const Failure& failure) {
         printLine(stderr, QStringLiteral("orvane-cli store: %1").arg(failure.message));
         return 1;
@@ -214,5 +275,6 @@ int storeCommand(const QStringList& args)
 } // namespace
 
 ORVANE_CLI_COMMAND(store, "store",
-                   "store dump --dir DIR [--box NAME] [--reveal-secrets] | store import --dir DIR --box NAME FILE",
+                   "store dump --dir DIR [--box NAME] [--reveal-secrets] | store import --dir DIR --box NAME FILE"
+                   " | store salvage --dir DIR [--box NAME]",
                    storeCommand)

@@ -1,5 +1,7 @@
 #include "core/session/session_zmodem.h"
 
+#include "core/common/util/host_text.h"
+
 #include "core/session/term_model.h"
 
 #include <QDir>
@@ -125,7 +127,12 @@ SessionZmodem* SessionZmodem::of(const TermModel* session)
 QString SessionZmodem::safeName(const QString& offered)
 {
     QString name = offered.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0); });
+    // Control characters, and the direction overrides that make "txt.exe"
+    // read "exe.txt", have no place in a saved name.
+    name.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0)
+            || isBidiControl(c.unicode());
+    });
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     return name;
@@ -152,7 +159,7 @@ QString SessionZmodem::progressLine(const QString& name, qint64 position, qint64
 {
     const qint64 whole = size - start;
     const double percent = whole > 0 ? 100.0 * double(position - start) / double(whole) : 100.0;
-    return QStringLiteral("\r\x1b[K") + name + QStringLiteral(": ") + QString::number(percent, 'f', 1)
+    return QStringLiteral("\r\x1b[K") + printableHostText(name) + QStringLiteral(": ") + QString::number(percent, 'f', 1)
         + QLatin1Char('%');
 }
 
@@ -176,10 +183,11 @@ void SessionZmodem::attachEngine(ZmodemMultiplexer* zmodem)
     connect(zmodem, &ZmodemMultiplexer::finished, this, &SessionZmodem::onFinished);
     connect(zmodem, &ZmodemMultiplexer::progress, this, &SessionZmodem::onProgress);
     connect(zmodem, &ZmodemMultiplexer::fileReceived, this, [this](const ZmodemFileInfo& info) {
-        QString line = QStringLiteral("Received ") + info.name();
+        // The host chose the name: its control characters are shown, not obeyed.
+        QString line = QStringLiteral("Received ") + printableHostText(info.name());
         const QString saved = QFileInfo(m_savedAs).fileName();
         if (saved != safeName(info.name()))
-            line += QStringLiteral(" (saved as %1)").arg(saved);
+            line += QStringLiteral(" (saved as %1)").arg(printableHostText(saved));
         // The line is ended so that the next file's progress keeps it.
         writeLine(line + QStringLiteral("\r\n"));
     });
@@ -231,7 +239,7 @@ void SessionZmodem::onOffered(quint64 id, const ZmodemFileInfo& info)
     waitForAnswer();
     const QString name = safeName(info.name());
     if (name.isEmpty()) {
-        writeLine(QStringLiteral("Skipped \"%1\": not a usable file name").arg(info.name()));
+        writeLine(QStringLiteral("Skipped \"%1\": not a usable file name").arg(printableHostText(info.name())));
         m_zmodem->skipOffer(id);
         return;
     }
@@ -247,7 +255,7 @@ void SessionZmodem::onOffered(quint64 id, const ZmodemFileInfo& info)
         auto sink = std::make_unique<FolderSink>(paths.first(), name, &m_savedAs);
         QString error;
         if (!sink->open(&error)) {
-            writeLine(QStringLiteral("Cannot save %1: %2").arg(name, error));
+            writeLine(QStringLiteral("Cannot save %1: %2").arg(printableHostText(name), printableHostText(error)));
             m_zmodem->skipOffer(id);
             return;
         }

@@ -82,13 +82,33 @@ bool Box::load(QString* error)
         std::optional<Frame> frame = FrameCodec::decode(
             QByteArrayView(*bytes).sliced(span.offset, span.length), decoder, &frameError, &frameWarnings);
         if (!frame) {
-            const QString message = QStringLiteral("Cannot open box %1: the frame at byte %2 of %3 cannot be decoded: %4")
-                                        .arg(m_name).arg(span.offset).arg(m_file->dataPath(), frameError);
-            if (!m_readOnly)
+            // Its checksum holds, so the frames after it are sound: this one
+            // record is set aside and the rest of the box loads.
+            const QByteArrayView bytesOfFrame = QByteArrayView(*bytes).sliced(span.offset, span.length);
+            QString message;
+            if (m_readOnly) {
+                message = QStringLiteral("Box %1: the record at byte %2 of %3 cannot be read (%4); it was left out")
+                              .arg(m_name).arg(span.offset).arg(m_file->dataPath(), frameError);
+            } else {
+                QString sideError;
+                const std::optional<QString> side = m_file->preserveFrame(bytesOfFrame, span.offset, &sideError);
+                if (!side) {
+                    message = QStringLiteral("Cannot open box %1: the record at byte %2 of %3 cannot be read (%4) "
+                                             "and could not be set aside: %5")
+                                  .arg(m_name).arg(span.offset).arg(m_file->dataPath(), frameError, sideError);
+                    logErrorToFile(message);
+                    if (error)
+                        *error = message;
+                    return false;
+                }
+                message = QStringLiteral("Box %1: the record at byte %2 of %3 cannot be read (%4); it was set aside in %5")
+                              .arg(m_name).arg(span.offset).arg(m_file->dataPath(), frameError, *side);
                 logErrorToFile(message);
-            if (error)
-                *error = message;
-            return false;
+            }
+            m_openingNotes.append(message);
+            ++m_setAside;
+            ++m_superseded; // the next compaction leaves it out of the file
+            continue;
         }
         auto it = m_index.find(frame->key);
         if (frame->isDeletion()) {
@@ -123,8 +143,10 @@ bool Box::load(QString* error)
     if (scan.validEnd < bytes->size()) {
         const qint64 cut = bytes->size() - scan.validEnd;
         if (m_readOnly) {
-            m_unreadDamage = QStringLiteral("box %1 is damaged: %2 bytes after byte %3 (%4) cannot be read")
-                                 .arg(m_name).arg(cut).arg(scan.validEnd).arg(scan.stopReason);
+            const qsizetype intact = qsizetype(FrameCodec::salvage(QByteArrayView(*bytes).sliced(scan.validEnd)).frames.size());
+            m_unreadDamage = QStringLiteral("box %1 is damaged: %2 bytes after byte %3 (%4), holding %5 intact records, "
+                                            "cannot be read")
+                                 .arg(m_name).arg(cut).arg(scan.validEnd).arg(scan.stopReason).arg(intact);
             return true;
         }
         QString sideError;
@@ -138,10 +160,15 @@ bool Box::load(QString* error)
                 *error = message;
             return false;
         }
+        // The frames of the cut part that still check out count as the records
+        // set aside; `orvane-cli store salvage` brings them back.
+        const qsizetype intact = qsizetype(FrameCodec::salvage(QByteArrayView(*bytes).sliced(scan.validEnd)).frames.size());
+        m_setAside += int(intact);
         const QString message = QStringLiteral("Box %1: the data file %2 was damaged after byte %3 (%4); "
-                                               "the %5 bytes from there were moved to %6 and cut off")
+                                               "the %5 bytes from there, holding %6 intact records, were moved to %7 "
+                                               "and cut off")
                                     .arg(m_name, m_file->dataPath()).arg(scan.validEnd)
-                                    .arg(scan.stopReason).arg(cut).arg(*side);
+                                    .arg(scan.stopReason).arg(cut).arg(intact).arg(*side);
         m_openingNotes.append(message);
         logErrorToFile(message);
     }
@@ -216,6 +243,41 @@ QString Box::unreadDamage() const
 {
     QMutexLocker lock(&m_mutex);
     return m_unreadDamage;
+}
+
+int Box::recordsSetAside() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_setAside;
+}
+
+std::optional<Box::Salvage> Box::salvage(QByteArrayView sideBytes, QString* error)
+{
+    const FrameCodec::Scan scan = FrameCodec::salvage(sideBytes);
+    const ValueDecoder decoder(m_adapters, m_secrets.get());
+    Salvage result;
+    std::vector<Change> changes;
+    for (const FrameSpan& span : scan.frames) {
+        QString frameError;
+        QStringList warnings;
+        std::optional<Frame> frame =
+            FrameCodec::decode(sideBytes.sliced(span.offset, span.length), decoder, &frameError, &warnings);
+        if (!frame) {
+            result.unreadable.append(QStringLiteral("byte %1: %2").arg(span.offset).arg(frameError));
+            continue;
+        }
+        changes.push_back(Change{frame->key, std::move(frame->value)});
+    }
+    result.applied = int(changes.size());
+    // In their order and in one write: a later deletion or value of a key
+    // wins, as it did before the damage.
+    const StoreStatus written = write(changes);
+    if (!written) {
+        if (error)
+            *error = written.error();
+        return std::nullopt;
+    }
+    return result;
 }
 
 StoreStatus Box::put(const StoreKey& key, const StoreValue& value)

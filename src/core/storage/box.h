@@ -51,9 +51,11 @@ public:
     ///
     /// A damaged or half-written tail is copied to "<name>.corrupt-<time>"
     /// beside the data file, cut off and logged; everything before it is kept.
-    /// A frame whose checksum holds but whose value cannot be decoded makes
-    /// the opening fail (logged to the error log) and leaves the file as it
-    /// is. Nothing and `error` set on failure.
+    /// A frame whose checksum holds but whose value cannot be decoded is
+    /// copied alone to "<name>.unreadable-<offset>-<checksum>" and left out
+    /// (an earlier value of its key stays); the rest of the box loads.
+    /// Both are told in `openingNotes` and counted in `recordsSetAside`.
+    /// Nothing and `error` set on failure.
     static std::shared_ptr<Box> open(const BoxOptions& options, QString* error);
 
     /// True for names a box may have: letters, digits, '_', '-' and '.', not
@@ -134,6 +136,18 @@ public:
     /// A box opened read-only over a damaged tail leaves it in place: what
     /// was not read, or empty when the whole file was read.
     QString unreadDamage() const;
+    /// Records opening set aside: unreadable ones, and the intact frames of a
+    /// cut tail.
+    int recordsSetAside() const;
+
+    /// What `salvage` brought back.
+    struct Salvage {
+        int applied = 0;          ///< frames written back, deletions included
+        QStringList unreadable;   ///< intact frames whose value cannot be decoded
+    };
+    /// Writes back, in their order and in one append, every frame of the
+    /// bytes set aside (a ".corrupt-" file) that checks out and decodes.
+    std::optional<Salvage> salvage(QByteArrayView sideBytes, QString* error);
 
 private:
     struct Entry {
@@ -165,6 +179,7 @@ private:
     QString m_brokenReason; // set when the file can no longer be trusted for writes
     QStringList m_openingNotes;
     QString m_unreadDamage;
+    int m_setAside = 0;
 };
 
 } // namespace orvane::core

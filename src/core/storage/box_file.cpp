@@ -1,5 +1,6 @@
 #include "core/storage/box_file.h"
 
+#include "core/storage/frame_codec.h"
 #include "platform/fs/durable_files.h"
 #include "platform/fs/private_files.h"
 
@@ -42,7 +43,11 @@ bool BoxFile::open(bool readOnly, QString* error, bool* heldElsewhere)
     // The lock comes first: a second process must not touch the files of a
     // box another one holds (its compaction file may be half written).
     QString lockError;
-    if (!m_lock.tryLock(lockPath(), &lockError, heldElsewhere)) {
+    // A folder no one may write to (a read-only copy or mount) cannot hold a
+    // lock file, and no process can change its files either: a read-only
+    // opening reads it as it is.
+    const bool lockable = !readOnly || QFileInfo(m_folder).isWritable();
+    if (lockable && !m_lock.tryLock(lockPath(), &lockError, heldElsewhere)) {
         if (error)
             *error = heldElsewhere && *heldElsewhere
                 ? QStringLiteral("Box %1 is in use by another process (is Orvane running with this store folder?)")
@@ -157,6 +162,27 @@ bool BoxFile::append(const QByteArray& bytes, QString* error, bool* brokenState)
     return false;
 }
 
+namespace {
+
+// Writes `bytes` to the new owner-only file `path`, flushed to disk.
+bool writeSideFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    QFile side(path);
+    QString syncError;
+    if (!side.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::PrivateFiles::restrictFile(path)
+        || side.write(bytes.data(), bytes.size()) != bytes.size() || !platform::DurableFiles::sync(side, &syncError)) {
+        if (error)
+            *error = QStringLiteral("Cannot save the damaged part to %1: %2")
+                         .arg(path, syncError.isEmpty() ? side.errorString() : syncError);
+        side.close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<QString> BoxFile::preserveTail(qint64 offset, QString* error)
 {
     QFile source(dataPath());
@@ -170,18 +196,26 @@ std::optional<QString> BoxFile::preserveTail(qint64 offset, QString* error)
     QString path = QDir(m_folder).filePath(m_base + QStringLiteral(".corrupt-") + stamp);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(m_folder).filePath(m_base + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n));
-    QFile side(path);
-    QString syncError;
-    if (!side.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::PrivateFiles::restrictFile(path)
-        || side.write(tail) != tail.size()
-        || !platform::DurableFiles::sync(side, &syncError)) {
-        if (error)
-            *error = QStringLiteral("Cannot save the damaged tail to %1: %2")
-                         .arg(path, syncError.isEmpty() ? side.errorString() : syncError);
-        side.close();
-        QFile::remove(path);
+    if (!writeSideFile(path, tail, error))
         return std::nullopt;
+    return path;
+}
+
+std::optional<QString> BoxFile::preserveFrame(QByteArrayView frame, qint64 offset, QString* error)
+{
+    // Named by place and content: the same frame seen by a later opening
+    // (it stays in the data file until a compaction) is not copied again.
+    const QString base = QDir(m_folder).filePath(
+        m_base + QStringLiteral(".unreadable-%1-%2").arg(offset).arg(FrameCodec::checksum(frame), 8, 16, QLatin1Char('0')));
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == frame)
+            return path;
+        path = base + QStringLiteral("-%1").arg(n);
     }
+    if (!writeSideFile(path, frame, error))
+        return std::nullopt;
     return path;
 }
 

@@ -60,6 +60,10 @@ public:
     /// "<base>.corrupt-<yyyyMMddHHmmss>" and returns its path.
     std::optional<QString> preserveTail(qint64 offset, QString* error);
 
+    /// Copies one frame into "<base>.unreadable-<offset>-<crc>" (kept as it
+    /// is when an earlier opening wrote it) and returns its path.
+    std::optional<QString> preserveFrame(QByteArrayView frame, qint64 offset, QString* error);
+
     /// Cuts the data file at `size`.
     bool truncate(qint64 size, QString* error);
 

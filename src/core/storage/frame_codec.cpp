@@ -74,36 +74,70 @@ std::optional<QByteArray> FrameCodec::encode(const StoreKey& key, const StoreVal
     return out.take();
 }
 
+namespace {
+
+// The length of the intact frame at `offset`, or 0 and `reason` set.
+quint32 intactFrameAt(QByteArrayView bytes, qint64 offset, QString* reason)
+{
+    const qint64 left = bytes.size() - offset;
+    if (left < 4) {
+        *reason = QStringLiteral("%1 stray bytes where a frame should start").arg(left);
+        return 0;
+    }
+    const quint32 length = qFromLittleEndian<quint32>(bytes.data() + offset);
+    if (length < FrameCodec::minFrameLength) {
+        *reason = QStringLiteral("frame length %1 is below %2").arg(length).arg(FrameCodec::minFrameLength);
+        return 0;
+    }
+    if (qint64(length) > left) {
+        *reason = QStringLiteral("frame of %1 bytes but only %2 left").arg(length).arg(left);
+        return 0;
+    }
+    const QByteArrayView frame = bytes.sliced(offset, length);
+    const quint32 stored = qFromLittleEndian<quint32>(frame.data() + length - checksumSize);
+    if (FrameCodec::checksum(frame.first(length - checksumSize)) != stored) {
+        *reason = QStringLiteral("checksum mismatch");
+        return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 FrameCodec::Scan FrameCodec::scan(QByteArrayView bytes)
 {
     Scan result;
     qint64 offset = 0;
-    const qint64 size = bytes.size();
-    while (offset < size) {
-        const qint64 left = size - offset;
-        if (left < 4) {
-            result.stopReason = QStringLiteral("%1 stray bytes where a frame should start").arg(left);
+    while (offset < bytes.size()) {
+        const quint32 length = intactFrameAt(bytes, offset, &result.stopReason);
+        if (length == 0)
             break;
-        }
-        const quint32 length = qFromLittleEndian<quint32>(bytes.data() + offset);
-        if (length < minFrameLength) {
-            result.stopReason = QStringLiteral("frame length %1 is below %2").arg(length).arg(minFrameLength);
-            break;
-        }
-        if (qint64(length) > left) {
-            result.stopReason = QStringLiteral("frame of %1 bytes but only %2 left").arg(length).arg(left);
-            break;
-        }
-        const QByteArrayView frame = bytes.sliced(offset, length);
-        const quint32 stored = qFromLittleEndian<quint32>(frame.data() + length - checksumSize);
-        if (checksum(frame.first(length - checksumSize)) != stored) {
-            result.stopReason = QStringLiteral("checksum mismatch");
-            break;
-        }
         result.frames.push_back({offset, length});
         offset += length;
     }
     result.validEnd = offset;
+    return result;
+}
+
+FrameCodec::Scan FrameCodec::salvage(QByteArrayView bytes)
+{
+    Scan result;
+    qint64 offset = 0;
+    qint64 unread = 0;
+    QString reason;
+    while (offset < bytes.size()) {
+        const quint32 length = intactFrameAt(bytes, offset, &reason);
+        if (length == 0) {
+            ++offset;
+            ++unread;
+            continue;
+        }
+        result.frames.push_back({offset, length});
+        offset += length;
+        result.validEnd = offset;
+    }
+    if (unread > 0)
+        result.stopReason = QStringLiteral("%1 bytes belong to no intact frame").arg(unread);
     return result;
 }
 

@@ -46,6 +46,12 @@ public:
     /// checksum. Does not decode keys or values.
     static Scan scan(QByteArrayView bytes);
 
+    /// Every intact frame in damaged bytes (a tail set aside): where a frame
+    /// does not check out, the walk moves on byte by byte until one does.
+    /// `validEnd` is the end of the last frame found; `stopReason` says how
+    /// many bytes belonged to no intact frame.
+    static Scan salvage(QByteArrayView bytes);
+
     /// Decodes one intact frame (as found by `scan`). Nothing and `error`
     /// set when the checksum holds but the key or value cannot be decoded.
     static std::optional<Frame> decode(QByteArrayView frame, const ValueDecoder& decoder,

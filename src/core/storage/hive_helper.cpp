@@ -54,7 +54,32 @@ std::shared_ptr<Box> HiveHelper::openBox(const QString& name, QString* error)
             *error = QStringLiteral("The store is not set up yet (initHive has not run)");
         return nullptr;
     }
-    return store->openBox(name, error);
+    std::shared_ptr<Box> box = store->openBox(name, error);
+    if (!box)
+        return box;
+    std::function<void(const SetAside&)> handler;
+    SetAside report;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_opened.contains(box->name()))
+            return box;
+        m_opened.insert(box->name());
+        if (box->recordsSetAside() == 0)
+            return box;
+        report = SetAside{box->name(), box->recordsSetAside(), store->folder(), box->openingNotes()};
+        m_setAside.append(report);
+        handler = m_setAsideHandler;
+    }
+    if (handler)
+        handler(report);
+    return box;
+}
+
+QList<HiveHelper::SetAside> HiveHelper::watchSetAside(std::function<void(const SetAside&)> handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_setAsideHandler = std::move(handler);
+    return m_setAside;
 }
 
 StoreStatus HiveHelper::put()
@@ -80,6 +105,9 @@ void HiveHelper::resetForTesting()
     if (m_store)
         m_store->closeAll();
     m_store.reset();
+    m_opened.clear();
+    m_setAside.clear();
+    m_setAsideHandler = nullptr;
 }
 
 } // namespace orvane::core

@@ -6,6 +6,10 @@
 #include <QMutex>
 #include <QString>
 
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +49,19 @@ public:
     /// (or `initHive` has not run).
     std::shared_ptr<Box> openBox(const QString& name, QString* error = nullptr);
 
+    /// A box whose opening set records aside (unreadable ones, or the intact
+    /// frames of a damaged tail), for the window to tell the user.
+    struct SetAside {
+        QString box;
+        int records = 0;
+        QString folder;     ///< where the side files are
+        QStringList notes;  ///< the opening's own lines, with the files' names
+    };
+    /// Calls `handler` (on the thread that opens the box) for each box whose
+    /// first opening sets records aside from now on; the reports of boxes
+    /// opened before are returned.
+    QList<SetAside> watchSetAside(std::function<void(const SetAside&)> handler);
+
     /// Stores "2.0.9" under `newFeatureShownVersion` in the `settings` box.
     StoreStatus put();
     /// The text under `newFeatureShownVersion` in the `settings` box, or nothing.
@@ -59,6 +76,9 @@ private:
 
     mutable QMutex m_mutex;
     std::shared_ptr<Store> m_store;
+    QSet<QString> m_opened;          // boxes whose first opening was looked at
+    QList<SetAside> m_setAside;
+    std::function<void(const SetAside&)> m_setAsideHandler;
 };
 
 } // namespace orvane::core

@@ -73,7 +73,7 @@ bool ExclusiveFileLock::tryLock(const QString& path, QString* error, bool* heldE
     if (heldElsewhere)
         *heldElsewhere = false;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("Cannot open lock file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));

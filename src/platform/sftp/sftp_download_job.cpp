@@ -10,13 +10,22 @@ namespace orvane::platform {
 
 SftpDownloadJob::~SftpDownloadJob()
 {
-    if (!m_opened)
+    if (!m_opened || m_settled)
         return;
     completeLocal();
-    if (!(finished() && m_error.ok())) {
-        m_local.close();
+    m_local.close();
+    settleLocal(false);
+}
+
+void SftpDownloadJob::settleLocal(bool complete)
+{
+    // Cut before the end is reported: whoever resumes at once reads the
+    // file's size as the gap-free prefix, never pieces written past a gap.
+    if (!m_opened || m_settled)
+        return;
+    m_settled = true;
+    if (!complete)
         QFile::resize(m_plan.localPath, std::max(m_writtenPrefix, m_plan.offset));
-    }
 }
 
 SftpError SftpDownloadJob::completeLocal()

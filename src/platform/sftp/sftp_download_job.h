@@ -28,6 +28,7 @@ public:
 protected:
     void pump() override;
     SftpError completeLocal() override;
+    void settleLocal(bool complete) override;
 
 private:
     void openLocal();
@@ -41,6 +42,7 @@ private:
     bool m_opened = false;
     std::unique_ptr<SftpFileWriter> m_writer;  // writes the pieces, tracks the gap-free prefix
     qint64 m_writtenPrefix = 0;                // the writer's prefix once it has ended
+    bool m_settled = false;                    // the local file is cut to its prefix
 };
 
 } // namespace orvane::platform

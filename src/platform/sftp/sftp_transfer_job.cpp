@@ -119,6 +119,7 @@ void SftpTransferJob::finish()
     if (m_error.ok() && !local.ok())
         m_error = local;
     m_local.close();
+    settleLocal(m_error.ok());
     if (m_error.ok())
         reportProgress(true);
     if (onFinished)

@@ -38,6 +38,9 @@ protected:
     /// Called as the job ends, before it reports: finishes the local side's
     /// work and says whether it failed.
     virtual SftpError completeLocal() { return {}; }
+    /// Called once the local file is closed and the outcome known, before
+    /// the job reports: a target left incomplete is cut to what is sure.
+    virtual void settleLocal(bool /*complete*/) {}
     /// Records the first error and stops the pipeline.
     void stop(const SftpError& error);
     /// Finishes once nothing is outstanding: closes the remote handle and reports.

@@ -131,10 +131,28 @@ KnownHostsFile::Lookup KnownHostsFile::lookup(const QString& host, quint16 port,
     return lookupIn(file.readAll(), host, port, keyBlob);
 }
 
+namespace {
+
+// Creates `folder` and its missing parents, each new one for its owner alone
+// (the file lives in the store folder or ~/.ssh, both owner-only).
+bool makePrivatePath(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !makePrivatePath(parent))
+        return false;
+    return QDir().mkdir(info.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || QFileInfo(folder).isDir();
+}
+
+} // namespace
+
 bool KnownHostsFile::record(const QString& host, quint16 port, const QByteArray& keyBlob, QString* error) const
 {
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!makePrivatePath(info.absolutePath())) {
         *error = QStringLiteral("Cannot create the folder of the host key file %1").arg(info.absolutePath());
         return false;
     }

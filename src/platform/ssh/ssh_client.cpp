@@ -94,13 +94,16 @@ SshClient::~SshClient()
         QMutexLocker lock(&liveMutex());
         liveClients().remove(this);
     }
-    if (!m_worker) {
-        m_thread->wait();
-        return;
+    if (SshConnectionWorker* worker = std::exchange(m_worker, nullptr))
+        QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
+    // Bounded too: a last write to a peer that stopped reading can hold the
+    // thread until TCP gives up. A thread still running then is left to end
+    // on its own (its worker goes with it) rather than hang the caller.
+    if (!m_thread->wait(QDeadlineTimer(kThreadEndMs))) {
+        qWarning("An SSH connection's thread did not end within %d ms; it is left to end on its own", kThreadEndMs);
+        m_thread->setParent(nullptr);
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     }
-    SshConnectionWorker* worker = std::exchange(m_worker, nullptr);
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
-    m_thread->wait();
 }
 
 void SshClient::endBeforeExit()
@@ -110,7 +113,7 @@ void SshClient::endBeforeExit()
     SshConnectionWorker* worker = std::exchange(m_worker, nullptr);
     QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
     // Bounded: an exit must not hang on a connection that does not answer.
-    m_thread->wait(QDeadlineTimer(5000));
+    m_thread->wait(QDeadlineTimer(kExitWaitMs));
 }
 
 void SshClient::post(std::function<void(SshConnectionWorker*)> call)

@@ -142,6 +142,8 @@ private:
 
     SshConnectionWorker* m_worker = nullptr;
     QThread* m_thread = nullptr;
+    static constexpr int kExitWaitMs = 5000;    // endBeforeExit
+    static constexpr int kThreadEndMs = 10000;  // the destructor
     State m_state = State::Idle;
     SshError m_error;
     QString m_closeReason;

@@ -182,6 +182,10 @@ void SshConnectionWorker::deadlinePassed()
                       .arg(seconds);
     } else if (hop.state() == SshHop::State::Authenticating) {
         message = QStringLiteral("%1 did not finish authentication within %2 s").arg(where).arg(seconds);
+    } else if (hop.hasServerGreeting()) {
+        message = QStringLiteral("%1 sent its SSH greeting but did not complete the handshake within %2 s")
+                      .arg(where)
+                      .arg(seconds);
     } else {
         // Reached but silent, or never reached: either way no SSH server answered.
         message = QStringLiteral("%1 did not complete the SSH handshake within %2 s "
@@ -320,6 +324,7 @@ void SshConnectionWorker::tearDown(const QString& reason, bool graceful)
     m_needTearDown = false;
     retire(m_keepAlive);
     retire(m_deadline);
+    retire(m_channelWatch);
     for (auto& [action, refuse] : std::exchange(m_waiting, {}))
         refuse(reason);
     // SFTP sessions end first; their transfers finish on the way.
@@ -412,6 +417,18 @@ void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_p
     Channel* channel = &m_channels[id];
     channel->io = std::move(io);
     channel->kind = kind;
+    channel->since.start();
+    // Until the shell or command runs, every step has a limit: a host that
+    // stops answering after the log-in fails the channel, not the wait.
+    if (m_options.connectTimeoutSeconds > 0) {
+        if (!m_channelWatch) {
+            m_channelWatch = std::make_unique<QTimer>();
+            m_channelWatch->setInterval(250);
+            connect(m_channelWatch.get(), &QTimer::timeout, this, &SshConnectionWorker::checkOpeningChannels);
+        }
+        if (!m_channelWatch->isActive())
+            m_channelWatch->start();
+    }
     SshIoChannel* raw = channel->io.get();
     if (kind == ChannelKind::Exec) {
         raw->onFailed = [this, id, channel](const QString& error) {
@@ -459,6 +476,42 @@ void SshConnectionWorker::addChannel(quint64 id, ChannelKind kind, std::unique_p
         channel->done = true;
         emit channelClosed(id, raw->exitStatus());
     };
+}
+
+void SshConnectionWorker::checkOpeningChannels()
+{
+    const qint64 limitMs = qint64(m_options.connectTimeoutSeconds) * 1000;
+    bool opening = false;
+    for (auto& [id, channel] : m_channels) {
+        const SshIoChannel::State state = channel.io->state();
+        if (channel.done || state == SshIoChannel::State::Open || state == SshIoChannel::State::Closed)
+            continue;
+        if (channel.since.elapsed() < limitMs) {
+            opening = true;
+            continue;
+        }
+        const int seconds = m_options.connectTimeoutSeconds;
+        QString message;
+        switch (channel.kind) {
+        case ChannelKind::Shell:
+            message = QStringLiteral("The host did not start the shell within %1 s").arg(seconds);
+            break;
+        case ChannelKind::Exec:
+        case ChannelKind::Command:
+            message = QStringLiteral("The host did not start the command within %1 s").arg(seconds);
+            break;
+        case ChannelKind::Tcp:
+            message = QStringLiteral("The host did not open the channel within %1 s").arg(seconds);
+            break;
+        }
+        channel.io->close();
+        if (channel.io->onFailed)
+            channel.io->onFailed(message);
+        channel.done = true;
+    }
+    if (!opening && m_channelWatch)
+        m_channelWatch->stop();
+    schedulePump();
 }
 
 void SshConnectionWorker::handOver(quint64 id)

@@ -11,6 +11,7 @@
 #include "platform/ssh/ssh_prompt_info.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -128,6 +129,7 @@ private:
         bool pendingStderr = false;
         bool handOverQueued = false;
         bool done = false;
+        QElapsedTimer since;  // from the request to open it
     };
     struct Sftp {
         std::unique_ptr<SftpSession> session;
@@ -170,6 +172,8 @@ private:
     void removeFinished();
     void updateWatches();
     void sendKeepAlives();
+    // Fails channels the host has not opened (and started) within the limit.
+    void checkOpeningChannels();
 
     void pump();
     /// Hands the input gathered on channel `id` to the interface thread.
@@ -192,6 +196,7 @@ private:
     std::map<quint64, Transfer> m_transfers;
     std::vector<std::pair<std::function<void()>, std::function<void(const QString&)>>> m_waiting;
     std::unique_ptr<QTimer> m_keepAlive;
+    std::unique_ptr<QTimer> m_channelWatch; // runs while a channel is opening
     std::unique_ptr<QTimer> m_deadline;  // the current step of the attempt
     bool m_bridging = false;             // a hop is opening the channel to the next one
     bool m_needTearDown = false;

@@ -145,7 +145,20 @@ bool SshHop::isDead() const
 
 QString SshHop::errorText() const
 {
-    return m_session ? QString::fromUtf8(ssh_get_error(m_session)) : QString();
+    const QString text = m_session ? QString::fromUtf8(ssh_get_error(m_session)) : QString();
+    if (!text.isEmpty())
+        return text;
+    // libssh says nothing when the server's greeting is not one it can read
+    // (it holds a NUL byte, say).
+    if (m_state == State::Ready)
+        return QStringLiteral("The host closed the connection");
+    return hasServerGreeting() ? QStringLiteral("The SSH handshake failed after the server's greeting")
+                               : QStringLiteral("The server's greeting is not one of an SSH server");
+}
+
+bool SshHop::hasServerGreeting() const
+{
+    return m_session && ssh_get_serverbanner(m_session) != nullptr;
 }
 
 void SshHop::fail(SshError::Kind kind, const QString& message)

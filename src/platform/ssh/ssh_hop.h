@@ -63,6 +63,8 @@ public:
     /// True once a ready session has lost its connection.
     bool isDead() const;
     QString errorText() const;
+    /// True once the server's greeting line has been read.
+    bool hasServerGreeting() const;
     void disconnect();
 
     int hop() const { return m_hop; }

@@ -136,6 +136,20 @@ TEST_F(SessionZmodemTest, SzSavesEveryFileWholeUnderASafeName)
     EXPECT_TRUE(shellAnswers());
 }
 
+// The lines about a file show the host's name with its control characters
+// escaped: an ESC[31m in a name does not turn the terminal red.
+TEST_F(SessionZmodemTest, TheLinesAboutAFileShowItsNameEscaped)
+{
+    const QString name = QStringLiteral("red\x1b[31mname");
+    writeRandom(hostDir.path(name), 100, 3);
+    // A glob, as an ESC typed into the shell's line would be read as a key.
+    ASSERT_EQ(run(QStringLiteral("sz -q red*name")), ZmodemOutcome::Completed);
+    EXPECT_EQ(fileHash(downloads.path(QStringLiteral("red[31mname"))), fileHash(hostDir.path(name)));
+    const QString screen = model->terminal().bufferText();
+    EXPECT_TRUE(screen.contains(QStringLiteral("Received red\\x1b[31mname"))) << screen.toStdString();
+    EXPECT_FALSE(screen.contains(QLatin1Char('\x1b')));
+}
+
 TEST_F(SessionZmodemTest, AnOfferedPathKeepsOnlyItsLastSegmentAndNeverReplacesAFile)
 {
     QDir(hostDir.path()).mkdir(QStringLiteral("sub"));
@@ -362,6 +376,7 @@ TEST(SessionZmodemNames, OfferedNamesAreReducedToASafeLastSegment)
         {QStringLiteral("..\\..\\win.ini"), QStringLiteral("win.ini")},
         {QStringLiteral("/etc/passwd"), QStringLiteral("passwd")},
         {QStringLiteral("a\x1b[31mb\r\n"), QStringLiteral("a[31mb")},
+        {QStringLiteral("report\u202Etxt.exe"), QStringLiteral("reporttxt.exe")},
         {QStringLiteral(".."), QString()},
         {QStringLiteral("x/."), QString()},
         {QStringLiteral("dir/"), QString()},

@@ -180,24 +180,83 @@ TEST_F(BoxTest, ReadOnlyOpeningLeavesADamagedTailInPlace)
     EXPECT_TRUE(corruptFiles(folder(), QStringLiteral("hosts")).isEmpty());
 }
 
-TEST_F(BoxTest, AnIntactButUndecodableFrameFailsTheOpeningAndLeavesTheFileAlone)
+TEST_F(BoxTest, AnIntactButUndecodableFrameIsSetAsideAloneAndTheRestOfTheBoxLoads)
 {
-    const QByteArray bytes = frame("a", StoreValue(1)) + rawFrame("bad", QByteArray("\x0c", 1))
-        + frame("c", StoreValue(3)) + QByteArray("torn", 4);
+    // "b" has a sound value, then a newer one this build cannot read.
+    const QByteArray bad = rawFrame("b", QByteArray("\x0c", 1));
+    const QByteArray head = frame("a", StoreValue(1)) + frame("b", StoreValue(2));
+    const QByteArray bytes = head + bad + frame("c", StoreValue(3)) + QByteArray("torn", 4);
     write(dataPath(QStringLiteral("hosts")), bytes);
-    QString error;
-    EXPECT_FALSE(open(QStringLiteral("hosts"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("byte %1").arg(frame("a", StoreValue(1)).size()))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("unknown value tag 12"))) << error.toStdString();
-    EXPECT_EQ(read(dataPath(QStringLiteral("hosts"))), bytes);
-    EXPECT_TRUE(corruptFiles(folder(), QStringLiteral("hosts")).isEmpty());
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("Cannot open box hosts"))) << errorLog().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("hosts.lock")))) << "a failed opening releases the lock";
+    const QStringList sideFilter{QStringLiteral("hosts.unreadable-*")};
+    {
+        QString error;
+        auto box = open(QStringLiteral("hosts"), &error);
+        ASSERT_TRUE(box) << error.toStdString();
+        EXPECT_EQ(texts(box->keys()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        EXPECT_EQ(box->getAs<qint64>(QStringLiteral("b")), 2) << "the earlier value of the key stays";
+        EXPECT_EQ(box->getAs<qint64>(QStringLiteral("c")), 3);
+        EXPECT_EQ(box->recordsSetAside(), 1);
+        const QStringList sides = QDir(folder()).entryList(sideFilter, QDir::Files);
+        ASSERT_EQ(sides.size(), 1);
+        EXPECT_EQ(read(path(sides.first())), bad);
+        const QString notes = box->openingNotes().join('\n');
+        EXPECT_TRUE(notes.contains(QStringLiteral("byte %1").arg(head.size()))) << notes.toStdString();
+        EXPECT_TRUE(notes.contains(QStringLiteral("unknown value tag 12"))) << notes.toStdString();
+        EXPECT_TRUE(notes.contains(sides.first())) << notes.toStdString();
+        EXPECT_EQ(corruptFiles(folder(), QStringLiteral("hosts")).size(), 1) << "the torn tail is still cut";
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("set aside"))) << errorLog().toStdString();
+        ASSERT_TRUE(box->put(QStringLiteral("d"), 4)) << "the box takes writes";
+    }
+    {
+        // The frame is still in the file: a second opening finds its copy.
+        auto box = openOk(QStringLiteral("hosts"));
+        EXPECT_EQ(QDir(folder()).entryList(sideFilter, QDir::Files).size(), 1);
+        EXPECT_EQ(box->getAs<qint64>(QStringLiteral("d")), 4);
+        ASSERT_TRUE(box->compact());
+    }
+    auto compacted = openOk(QStringLiteral("hosts"));
+    EXPECT_EQ(compacted->recordsSetAside(), 0) << "compaction left the unreadable frame out of the file";
+    EXPECT_EQ(compacted->length(), 4);
 
-    // A record lacking a required field is just as undecodable.
-    write(dataPath(QStringLiteral("groups")), rawFrame("g", recordBytes(1, {{0, QStringLiteral("g")}})));
-    EXPECT_FALSE(open(QStringLiteral("groups"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("GroupModel lacks field 1"))) << error.toStdString();
+    // Read-only, nothing is written beside the file, and the rest loads.
+    write(dataPath(QStringLiteral("groups")), rawFrame("g", recordBytes(1, {{0, QStringLiteral("g")}}))
+                                                  + frame("h", StoreValue(8)));
+    auto readOnly = open(QStringLiteral("groups"), nullptr, true);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(texts(readOnly->keys()), QStringList{QStringLiteral("h")});
+    EXPECT_TRUE(readOnly->openingNotes().join(' ').contains(QStringLiteral("GroupModel lacks field 1")))
+        << readOnly->openingNotes().join(' ').toStdString();
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("groups.unreadable-*")}, QDir::Files).isEmpty());
+}
+
+// A cut tail's intact frames after the damaged one are counted, and salvage
+// writes them back in order: a later deletion or value wins as it did.
+TEST_F(BoxTest, SalvageWritesBackTheIntactFramesOfACutTailInOrder)
+{
+    QByteArray damaged = frame("x", StoreValue(1));
+    damaged[6] = char(damaged[6] ^ 0x01); // one flipped bit
+    const QByteArray tail = damaged + frame("k1", StoreValue(10)) + frame("k2", StoreValue(20)) + frame("k1", nullptr)
+        + QByteArray("junk", 4) + frame("k3", StoreValue(30)) + rawFrame("k4", QByteArray("\x0c", 1));
+    write(dataPath(QStringLiteral("hosts")), frame("a", StoreValue(1)) + frame("k2", StoreValue(2)) + tail);
+    auto box = openOk(QStringLiteral("hosts"));
+    EXPECT_EQ(texts(box->keys()), (QStringList{QStringLiteral("a"), QStringLiteral("k2")}));
+    EXPECT_EQ(box->recordsSetAside(), 5) << box->openingNotes().join(' ').toStdString();
+    EXPECT_TRUE(box->openingNotes().join(' ').contains(QStringLiteral("holding 5 intact records")))
+        << box->openingNotes().join(' ').toStdString();
+    const QStringList sides = corruptFiles(folder(), QStringLiteral("hosts"));
+    ASSERT_EQ(sides.size(), 1);
+    EXPECT_EQ(read(path(sides.first())), tail);
+
+    QString error;
+    const std::optional<core::Box::Salvage> salvaged = box->salvage(read(path(sides.first())), &error);
+    ASSERT_TRUE(salvaged) << error.toStdString();
+    EXPECT_EQ(salvaged->applied, 4);
+    EXPECT_EQ(salvaged->unreadable.size(), 1);
+    EXPECT_EQ(texts(box->keys()), (QStringList{QStringLiteral("a"), QStringLiteral("k2"), QStringLiteral("k3")}));
+    EXPECT_EQ(box->getAs<qint64>(QStringLiteral("k2")), 20);
+    EXPECT_EQ(box->getAs<qint64>(QStringLiteral("k3")), 30);
+    box.reset();
+    EXPECT_EQ(openOk(QStringLiteral("hosts"))->getAs<qint64>(QStringLiteral("k2")), 20) << "the salvage is in the file";
 }
 
 TEST_F(BoxTest, CompactionStartsWhenMoreThan60FramesAreSupersededAndAbove15Percent)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orvane::test;
 
 namespace {
@@ -56,6 +58,26 @@ QStringList target(const SshPeer& peer, const QString& knownHosts)
 }
 
 } // namespace
+
+// The first connection records the host key in a folder it creates (the
+// store folder, by default): that folder and the file are the user's alone,
+// as the window makes them.
+TEST(OrvaneCli, AFolderExecCreatesForTheHostKeyIsTheUsersAlone)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    QTemporaryDir dir;
+    const QString known = dir.filePath(QStringLiteral("new/Orvane/known_hosts"));
+    const CliRun run = runCli(QStringList{"exec"} + target(peer, known) + QStringList{"--", "true"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("new"))), 0700);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("new/Orvane"))), 0700);
+    EXPECT_EQ(mode(known), 0600);
+}
 
 TEST(OrvaneCli, ExecPrintsTheRemoteOutputAndExitsWithTheRemoteStatus)
 {
@@ -286,9 +308,27 @@ TEST(OrvaneCli, SftpListsFoldersCopiesThemBothWaysAndResumesAPartialDownload)
     }
     const CliRun put = runCli(QStringList{"sftp", "put", "-r"} + jumped + QStringList{folder, remote});
     ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+    // Names the host chose with an ESC sequence and a newline in them.
+    for (const char* hostile : {"clear\x1b[2Jscreen", "forged\nrow"}) {
+        QFile f(remote + QStringLiteral("/-my folder $(x)/") + QString::fromUtf8(hostile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     const CliRun ls = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)")});
     ASSERT_EQ(ls.exitCode, 0) << ls.err.toStdString();
     EXPECT_TRUE(ls.out.contains("a b.txt") && ls.out.contains("sub") && ls.out.contains(" -n")) << ls.out.toStdString();
+    EXPECT_FALSE(ls.out.contains('\x1b')) << ls.out.toStdString();
+    EXPECT_TRUE(ls.out.contains("clear\\x1b[2Jscreen") && ls.out.contains("forged\\x0arow")) << ls.out.toStdString();
+    EXPECT_EQ(ls.out.count('\n'), 5) << "one row per entry: " << ls.out.toStdString();
+    for (const char* hostile : {"clear\x1b[2Jscreen", "forged\nrow"})
+        QFile::remove(remote + QStringLiteral("/-my folder $(x)/") + QString::fromUtf8(hostile));
+    // A file is listed as its own row, as ls does; a missing path says so.
+    const CliRun file = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/-my folder $(x)/a b.txt")});
+    ASSERT_EQ(file.exitCode, 0) << file.err.toStdString();
+    EXPECT_EQ(file.out.count('\n'), 1) << file.out.toStdString();
+    EXPECT_TRUE(file.out.contains("rw-r--r--") && file.out.trimmed().endsWith("a b.txt")) << file.out.toStdString();
+    const CliRun missing = runCli(QStringList{"sftp", "ls"} + direct + QStringList{remote + QStringLiteral("/nothing here")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("No such file")) << missing.err.toStdString();
 
     const QString back = dir.filePath(QStringLiteral("back"));
     const CliRun get = runCli(QStringList{"sftp", "get", "-r"} + direct

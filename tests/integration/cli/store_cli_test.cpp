@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -199,7 +201,7 @@ TEST_F(StoreCliTest, FailuresExitWithOneClearLineAndChangeNothing)
          {QStringLiteral("dump"), QStringLiteral("--dir"), dir, QStringLiteral("--box"), QStringLiteral("../x")},
          "not a valid box name"},
         {"no folder", {QStringLiteral("dump")}, "--dir DIR is required"},
-        {"unknown subcommand", {QStringLiteral("list")}, "expected dump or import"},
+        {"unknown subcommand", {QStringLiteral("list")}, "expected dump, import or salvage"},
     };
     for (const Case& c : cases) {
         const CliRun run = cli(QStringList{QStringLiteral("store")} + c.args);
@@ -251,18 +253,84 @@ TEST_F(StoreCliTest, DamagedBoxesAreReportedAndLeftAsTheyAre)
     EXPECT_EQ(read.readAll(), torn) << "a dump never changes a file";
     read.close();
 
-    // An intact frame whose value cannot be decoded: the box cannot be read at all.
+    // An intact frame whose value cannot be decoded is left out alone; the
+    // record after it is printed, and the dump says it is incomplete.
     // length 12 | text key "k" | tag 12 (reserved) | checksum
     QByteArray bad = QByteArray::fromHex("0c000000") + QByteArray::fromHex("01016b0c");
     bad.append(QByteArray(4, '\0'));
     qToLittleEndian(core::FrameCodec::checksum(QByteArrayView(bad).first(8)), bad.data() + 8);
+    {
+        auto groups = openHere(QStringLiteral("groups"));
+        ASSERT_TRUE(groups);
+        ASSERT_TRUE(groups->put(QStringLiteral("later"), QStringLiteral("kept")));
+    }
     QFile groups(QDir(store()).filePath(QStringLiteral("groups.box")));
+    ASSERT_TRUE(groups.open(QIODevice::ReadOnly));
+    const QByteArray good = groups.readAll();
+    groups.close();
     ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
-    groups.write(bad);
+    groups.write(bad + good);
     groups.close();
     const CliRun broken = cli({QStringLiteral("store"), QStringLiteral("dump"), QStringLiteral("--dir"), store(),
                             QStringLiteral("--box"), QStringLiteral("groups")});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_TRUE(broken.err.contains(QStringLiteral("cannot be decoded: value of key \"k\""))) << broken.err.toStdString();
-    EXPECT_TRUE(broken.out.isEmpty());
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("value of key \"k\" cannot be decoded"))) << broken.err.toStdString();
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("1 records cannot be read"))) << broken.err.toStdString();
+    EXPECT_EQ(lines(broken.out).size(), 1u) << broken.out.toStdString();
+}
+
+// What a damaged frame cut off comes back with salvage: the intact records
+// after it, in their order, once; the record in the damaged frame is gone.
+TEST_F(StoreCliTest, SalvageBringsBackTheIntactRecordsAfterADamagedFrame)
+{
+    qint64 damagedAt = 0;
+    {
+        auto settings = openHere(QStringLiteral("settings"));
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(settings->put(QStringLiteral("a"), QStringLiteral("one")));
+        damagedAt = settings->fileEnd();
+        ASSERT_TRUE(settings->put(QStringLiteral("b"), QStringLiteral("two")));
+        ASSERT_TRUE(settings->put(QStringLiteral("c"), QStringLiteral("three")));
+        ASSERT_TRUE(settings->put(QStringLiteral("a"), QStringLiteral("four")));
+    }
+    QFile file(QDir(store()).filePath(QStringLiteral("settings.box")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(damagedAt + 6);
+    const char flipped = char(file.peek(1).at(0) ^ 0x10);
+    file.write(&flipped, 1);
+    file.close();
+
+    const CliRun dumped = cli({QStringLiteral("store"), QStringLiteral("dump"), QStringLiteral("--dir"), store()});
+    EXPECT_EQ(dumped.status, 1);
+    EXPECT_TRUE(dumped.err.contains(QStringLiteral("holding 2 intact records"))) << dumped.err.toStdString();
+
+    const CliRun salvaged = cli({QStringLiteral("store"), QStringLiteral("salvage"), QStringLiteral("--dir"), store()});
+    ASSERT_EQ(salvaged.status, 0) << salvaged.err.toStdString();
+    EXPECT_TRUE(salvaged.out.contains(QStringLiteral("box settings: 2 records"))) << salvaged.out.toStdString();
+    const CliRun after = cli({QStringLiteral("store"), QStringLiteral("dump"), QStringLiteral("--dir"), store()});
+    ASSERT_EQ(after.status, 0) << after.err.toStdString();
+    std::map<std::string, std::string> values;
+    for (const ordered_json& line : lines(after.out))
+        values[line["key"].get<std::string>()] = line["value"].get<std::string>();
+    EXPECT_EQ(values, (std::map<std::string, std::string>{{"a", "four"}, {"c", "three"}}));
+
+    const CliRun again = cli({QStringLiteral("store"), QStringLiteral("salvage"), QStringLiteral("--dir"), store()});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("nothing to salvage"))) << again.out.toStdString();
+}
+
+// A store on a read-only mount (a backup, a copy) dumps without its lock files.
+TEST_F(StoreCliTest, AStoreOnAReadOnlyMountStillDumps)
+{
+    {
+        auto settings = openHere(QStringLiteral("settings"));
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(settings->put(QStringLiteral("a"), QStringLiteral("one")));
+    }
+    const QString script = QStringLiteral("mount --bind -o ro \"$1\" \"$1\" && exec \"$2\" store dump --dir \"$1\"");
+    const test::IsolatedCliOutput run = test::runIsolatedCli(
+        QStringLiteral("unshare"), m_dir, {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                           QStringLiteral("sh"), store(), m_cli});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(lines(QString::fromUtf8(run.out)).size(), 1u) << run.out.toStdString();
 }

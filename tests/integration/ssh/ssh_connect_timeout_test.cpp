@@ -6,7 +6,10 @@
 #include "platform/ssh/ssh_host_key_question.h"
 #include "platform/ssh/ssh_prompt_request.h"
 #include "support/silent_listener.h"
+#include "support/stalling_relay.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -111,4 +114,51 @@ TEST(SshConnectTimeout, QuestionsToTheUserMayTakeLongerThanTheLimit)
     ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
     EXPECT_EQ(questions, 2);
     EXPECT_TRUE(logShows(peer, QStringLiteral("Accepted keyboard-interactive/pam")));
+}
+
+// A server that sends its greeting and then nothing is not called silent.
+TEST(SshConnectTimeout, AServerThatStopsAfterItsGreetingIsNamedAsSuch)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, &server,
+                     [&server] { server.nextPendingConnection()->write("SSH-2.0-Stalls_1.0\r\n"); });
+    QTemporaryDir dir;
+    SshConnectOptions options;
+    options.knownHostsPath = dir.filePath("known_hosts");
+    options.hostKeyPolicy = SshHostKeyPolicy::AcceptNew;
+    options.connectTimeoutSeconds = 1;
+    options.target.host = QStringLiteral("127.0.0.1");
+    options.target.port = server.serverPort();
+    options.target.credentials.user = QStringLiteral("nobody");
+    SshClient client;
+    SshError error;
+    EXPECT_FALSE(connectAndWait(client, options, &error));
+    EXPECT_EQ(error.kind, SshError::Kind::Timeout);
+    EXPECT_TRUE(error.message.contains(QStringLiteral("sent its SSH greeting but did not complete the handshake within 1 s")))
+        << error.message.toStdString();
+}
+
+// A host that stops answering once logged in (a relay that goes on taking
+// bytes and passes none back): the command's channel fails within the limit
+// instead of waiting for ever.
+TEST(SshConnectTimeout, AHostThatStopsAnsweringAfterTheLogInFailsTheCommandWithinTheLimit)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    StallingRelay relay(peer.port());
+    ASSERT_TRUE(relay.listening());
+    QTemporaryDir dir;
+    SshConnectOptions options = passwordOptions(peer, dir.filePath("known_hosts"));
+    options.target.port = relay.port();
+    options.connectTimeoutSeconds = 1;
+    SshClient client;
+    SshError error;
+    ASSERT_TRUE(connectAndWait(client, options, &error)) << error.message.toStdString();
+    EXPECT_EQ(execAndWait(client, "echo through").output, "through\n");
+
+    relay.stall();
+    const SshExecResult stalled = execAndWait(client, "echo never");
+    EXPECT_FALSE(stalled.ok());
+    EXPECT_EQ(stalled.error, QStringLiteral("The host did not start the command within 1 s")) << stalled.error.toStdString();
 }

@@ -286,6 +286,7 @@ TEST(SshLogin, GarbageInsteadOfABannerFailsPromptly)
     const QList<QPair<const char*, QByteArray>> cases = {
         {"binary", binary},
         {"text, then closed", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
+        {"a greeting holding a NUL, then closed", QByteArray("SSH-2.0-Open\0SSH\r\n", 19)},
     };
     for (const auto& [name, garbage] : cases) {
         SCOPED_TRACE(name);

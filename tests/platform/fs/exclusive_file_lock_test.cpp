@@ -16,6 +16,9 @@ TEST(ExclusiveFileLock, ASecondHolderFailsAtOnceUntilTheFirstLetsGo)
     ExclusiveFileLock first;
     QString error;
     ASSERT_TRUE(first.tryLock(path, &error)) << error.toStdString();
+    // Owner, group and others (not the "user" copy): 0600.
+    EXPECT_EQ(int(QFileInfo(path).permissions()) & 0x7077, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        << "a lock file in the store folder is the user's alone";
 
     ExclusiveFileLock second;
     bool heldElsewhere = false;

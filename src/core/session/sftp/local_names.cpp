@@ -1,5 +1,7 @@
 #include "core/session/sftp/local_names.h"
 
+#include "core/common/util/host_text.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,7 +12,10 @@ QString LocalNames::sanitize(const QString& name)
     QString out;
     bool inRun = false;
     for (const QChar c : name) {
-        const bool bad = c.unicode() < 32 || QStringLiteral("<>:\"/\\|?*").contains(c);
+        // Control characters, the Windows reserved ones, and the direction
+        // overrides that would make "txt.exe" read "exe.txt".
+        const bool bad = c.unicode() < 32 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0)
+            || QStringLiteral("<>:\"/\\|?*").contains(c) || isBidiControl(c.unicode());
         if (bad) {
             if (!inRun)
                 out += QLatin1Char('_');

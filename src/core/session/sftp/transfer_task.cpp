@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
@@ -62,6 +63,33 @@ QString makePrivateDir(const QString& tag)
 
 // The remote command that makes a private temporary folder and prints it.
 const QByteArray kRemoteMkTemp = QByteArrayLiteral("mktemp -d \"${TMPDIR:-/tmp}/orvane.XXXXXXXX\"");
+
+// A resumable download's part keeps beside it what it was begun from: the
+// remote path, the file's size and modification time. A later run takes the
+// part up only when the host's file still matches this record.
+QString partRecordPath(const QString& part)
+{
+    const QFileInfo info(part);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".orvane-source"));
+}
+
+QByteArray partRecord(const QByteArray& remote, qint64 size, const QDateTime& time)
+{
+    return "orvane-part 1\n" + remote.toHex() + '\n' + QByteArray::number(size) + '\n'
+        + QByteArray::number(time.toSecsSinceEpoch()) + '\n';
+}
+
+bool partRecordMatches(const QString& part, const QByteArray& expected)
+{
+    QFile file(partRecordPath(part));
+    return file.open(QIODevice::ReadOnly) && file.size() == expected.size() && file.readAll() == expected;
+}
+
+void removePart(const QString& part)
+{
+    QFile::remove(part);
+    QFile::remove(partRecordPath(part));
+}
 
 QString commandFailure(const SshExecResult& r, const QString& what)
 {
@@ -419,6 +447,9 @@ void TransferTask::cancel()
     } else {
         removeRemote();
     }
+    // A file download's part goes too (a folder's lies in the work folder).
+    if (m_direction == TransferDirection::Download && !m_folder && !m_part.isEmpty())
+        removePart(std::exchange(m_part, {}));
     removeLocalTemporaries();
 }
 
@@ -479,6 +510,10 @@ void TransferTask::onTransferEnded(const SftpError& e)
         interrupt(e.text());
         return;
     }
+    // A download refused before its first byte (no permission, say) leaves
+    // no empty part behind.
+    if (m_stage == Stage::Receive && !m_part.isEmpty() && QFileInfo(m_part).size() == 0)
+        removePart(std::exchange(m_part, {}));
     fail(e.text());
 }
 
@@ -592,8 +627,9 @@ void TransferTask::sendFile()
 void TransferTask::continueFrom(qint64 held, qint64 size)
 {
     const bool up = m_stage == Stage::Send;
-    const qint64 offset = std::min(held, size);
-    if (offset <= 0) {
+    const qint64 offset = held;
+    // A target longer than the source is not a prefix of it.
+    if (offset <= 0 || held > size) {
         transferFrom(0);
         return;
     }
@@ -613,6 +649,14 @@ void TransferTask::startOver(qint64 size, const QDateTime& time)
 {
     m_sourceSize = size;
     m_sourceTime = time;
+    if (m_stage == Stage::Receive && m_resumable) {
+        // Recorded before the first byte, so the part never holds bytes its
+        // record does not describe. Without a record a later run starts over.
+        QSaveFile record(partRecordPath(m_part));
+        if (!record.open(QIODevice::WriteOnly) || record.write(partRecord(m_receiveRemote, size, time)) < 0
+            || !record.commit())
+            QFile::remove(partRecordPath(m_part));
+    }
     transferFrom(0);
 }
 
@@ -740,8 +784,14 @@ void TransferTask::receiveFile()
         fileSize.set(size);
         if (m_part.isEmpty() && m_resumable && !m_receiveLocal.isEmpty()
             && QFileInfo(m_receiveLocal + QStringLiteral(".part")).isFile()) {
-            // An earlier run's part: its tail decides whether it is kept.
+            // An earlier run's part is kept only while the host's file is the
+            // one it was begun from (its record), and then only when its tail
+            // matches; else it starts over.
             m_part = m_receiveLocal + QStringLiteral(".part");
+            if (!partRecordMatches(m_part, partRecord(m_receiveRemote, size, time))) {
+                startOver(size, time);
+                return;
+            }
             m_sourceSize = size;
             m_sourceTime = time;
         }
@@ -790,6 +840,7 @@ void TransferTask::placeDownload()
         fail(QStringLiteral("Cannot rename %1 to %2").arg(m_part, target));
         return;
     }
+    QFile::remove(partRecordPath(m_part));
     m_part.clear();
     if (!m_folder) {
         m_localPath = target;

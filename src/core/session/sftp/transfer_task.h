@@ -113,9 +113,11 @@ public:
     /// True when resume can do something (paused, interrupted, failed).
     bool canResume() const;
 
-    /// Lets a new task take up what an earlier run left (a download's
-    /// "name.part", an upload's temporary file named after the source's
-    /// path, size and modification time), after the same check of the tail.
+    /// Lets a new task take up what an earlier run left, while the source is
+    /// as it was then and after the same check of the tail: a download's
+    /// "name.part" with the record beside it of the remote file's path, size
+    /// and modification time (".name.part.orvane-source"), an upload's
+    /// temporary file named after the source's path, size and modification time.
     /// For `orvane-cli --resume`; set before `start`.
     void setResumable(bool resumable) { m_resumable = resumable; }
 

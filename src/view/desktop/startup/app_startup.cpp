@@ -28,6 +28,7 @@
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/home/main_window.h"
 #include "view/desktop/login/cloud_wiring.h"
+#include "view/desktop/home/store_damage_notice.h"
 #include "view/desktop/note/notes_wiring.h"
 #include "view/desktop/setting/settings_wiring.h"
 #include "view/desktop/term/term_wiring.h"
@@ -79,6 +80,7 @@ std::unique_ptr<MainWindow> openMainWindow()
     window->onCloseRequested = [home] { home->requestQuit(); };
     setToastHost(window.get());
     window->showCentred();
+    watchStoreDamage(window.get());
     return window;
 }
 

@@ -84,6 +84,8 @@ TEST(LocalNames, UnsafeCharactersBecomeOneUnderscorePerRun)
     EXPECT_EQ(LocalNames::sanitize(QStringLiteral("x<>|*\"y")), QStringLiteral("x_y"));
     EXPECT_EQ(LocalNames::sanitize(QStringLiteral("line\nbreak")), QStringLiteral("line_break"));
     EXPECT_EQ(LocalNames::sanitize(QStringLiteral("..")), QStringLiteral("_"));
+    // A direction override would make "report<RLO>txt.exe" read "reportexe.txt".
+    EXPECT_EQ(LocalNames::sanitize(QStringLiteral("report\u202Etxt.exe")), QStringLiteral("report_txt.exe"));
     EXPECT_EQ(LocalNames::sanitize(QStringLiteral("a/../b")), QStringLiteral("a_.._b"));
 }
 

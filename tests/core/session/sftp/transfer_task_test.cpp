@@ -87,11 +87,20 @@ QMap<QString, QByteArray> tree(const QString& root)
     return files;
 }
 
-// Temporary files a transfer may leave: ".NAME.orvane-TAG.part", "NAME.part".
+// Temporary files a transfer may leave: ".NAME.orvane-TAG.part", "NAME.part"
+// and the record of what it was begun from.
 QStringList leftovers(const QString& dir)
 {
-    return QDir(dir).entryList({QStringLiteral("*.part"), QStringLiteral(".orvane-*"), QStringLiteral("*.orvane-old-*")},
+    return QDir(dir).entryList({QStringLiteral("*.part"), QStringLiteral(".orvane-*"), QStringLiteral("*.orvane-old-*"),
+                                QStringLiteral("*.orvane-source")},
                                QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+void setModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime))
+        << path.toStdString();
 }
 
 class TransferTaskTest : public ::testing::Test {
@@ -302,6 +311,73 @@ TEST_F(SlowLinkTransferTaskTest, AResumeStartsOverWhenTheTemporaryFileIsNotTheTa
     EXPECT_EQ(sha256(remote(QStringLiteral("paused.bin"))), sha256(source));
 }
 
+// What a killed orvane-cli leaves: a resumable transfer stopped part-way and
+// let go. A new run takes its temporary file up only while the source is the
+// one it was begun from; a source of other bytes under the same size, or a
+// shorter one, starts over instead of ending as a file of both versions.
+TEST_F(SlowLinkTransferTaskTest, AResumedTransferContinuesOnlyWhileItsSourceIsUnchanged)
+{
+    enum class Change { None, SameSizeOtherBytes, Shrunk };
+    constexpr qint64 kSize = 8 * 1024 * 1024;
+    for (const bool up : {false, true}) {
+        for (const Change change : {Change::None, Change::SameSizeOtherBytes, Change::Shrunk}) {
+            SCOPED_TRACE(testing::Message() << (up ? "upload" : "download") << ", change " << int(change));
+            const QString name = QStringLiteral("resume-%1-%2.bin").arg(up ? "up" : "down").arg(int(change));
+            const QString local = m_downloads + QLatin1Char('/') + name;
+            const QString remotePath = remote(name);
+            const QString source = up ? local : remotePath;
+            const QString target = up ? remotePath : local;
+            writeRandomFile(source, kSize, 11);
+            const auto makeTask = [&] {
+                TransferTask* task = up ? TransferTask::replace(TransferLink::of(session()), local, remotePath.toUtf8(), 0644)
+                                        : TransferTask::fetch(TransferLink::of(session()), remotePath.toUtf8(), local);
+                task->setResumable(true);
+                return std::unique_ptr<TransferTask>(task);
+            };
+            {
+                auto first = makeTask();
+                first->start();
+                ASSERT_TRUE(waitUntil([&] { return first->transferred.value() > 1024 * 1024 || settled(*first); }));
+                first->pause();
+                ASSERT_TRUE(waitUntil([&] { return first->status.value() == TransferStatus::Paused || settled(*first); }));
+                ASSERT_EQ(first->status.value(), TransferStatus::Paused) << "the transfer ended before it could be paused";
+            }
+            const QString tempDir = up ? m_remote : m_downloads;
+            const QStringList temps = QDir(tempDir).entryList({QLatin1Char('*') + name + QStringLiteral("*.part")},
+                                                              QDir::Hidden | QDir::Files);
+            ASSERT_EQ(temps.size(), 1) << QDir(tempDir).entryList(QDir::Hidden | QDir::Files).join(' ').toStdString();
+            const qint64 held = QFileInfo(tempDir + QLatin1Char('/') + temps.first()).size();
+            ASSERT_GT(held, 0);
+
+            if (change == Change::SameSizeOtherBytes) {
+                QFile file(source);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write("other bytes at the start");
+                file.close();
+                setModified(source, QDateTime::currentDateTimeUtc().addSecs(-3600));
+            } else if (change == Change::Shrunk) {
+                ASSERT_TRUE(QFile::resize(source, held / 2));
+            }
+
+            auto second = makeTask();
+            std::optional<qint64> startedAt;
+            QObject::connect(&second->transferred, &platform::ObservableBase::changed, second.get(), [&] {
+                if (!startedAt)
+                    startedAt = second->transferred.value();
+            });
+            ASSERT_TRUE(runToEnd(*second));
+            ASSERT_EQ(second->status.value(), TransferStatus::Finished) << second->error.value().toStdString();
+            EXPECT_EQ(sha256(target).toStdString(), sha256(source).toStdString());
+            if (change == Change::None) {
+                EXPECT_EQ(startedAt, held) << "the unchanged source was not taken up where the first run stopped";
+            }
+            if (!up) {
+                EXPECT_TRUE(leftovers(m_downloads).isEmpty()) << leftovers(m_downloads).join(' ').toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(SlowLinkTransferTaskTest, CancellingAnUploadStopsItAndRemovesItsTemporaryFile)
 {
     const QString source = m_local.filePath(QStringLiteral("cancel.bin"));
@@ -390,6 +466,15 @@ TEST_F(TransferTaskTest, RemoteNamesThatAreNotUtf8OrNotRegularFilesAreHandledSaf
     ASSERT_TRUE(runToEnd(*fifo));
     EXPECT_EQ(fifo->status.value(), TransferStatus::Failed);
     EXPECT_TRUE(fifo->error.value().contains(QStringLiteral("not a regular file")));
+
+    // A file the host refuses to open leaves no empty ".part" behind.
+    writeText(remote(QStringLiteral("locked.bin")), "not yours");
+    ASSERT_TRUE(QFile::setPermissions(remote(QStringLiteral("locked.bin")), QFileDevice::Permissions()));
+    auto locked = download(remote(QStringLiteral("locked.bin")).toUtf8(), false);
+    ASSERT_TRUE(runToEnd(*locked));
+    EXPECT_EQ(locked->status.value(), TransferStatus::Failed);
+    EXPECT_TRUE(locked->error.value().contains(QStringLiteral("ermission"))) << locked->error.value().toStdString();
+    EXPECT_TRUE(leftovers(m_downloads).isEmpty()) << leftovers(m_downloads).join(' ').toStdString();
 }
 
 TEST_F(TransferTaskTest, AFullLocalDiskFailsTheDownloadClearlyAndLeavesNoFinalFile)
