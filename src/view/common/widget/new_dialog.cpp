@@ -18,9 +18,14 @@ QColor dialogPanelColor(const QColor& pageBackground, bool frosted, bool dark)
         opaque.setAlpha(255);
         return opaque;
     }
-    QColor c = core::adjustColorBrightness(pageBackground, dark ? 1.5 : 0.85);
-    c.setAlphaF(dark ? 0.5f : 0.65f);
-    return c;
+    // The frosted tint laid over the page background once, here, and painted
+    // opaque: painted translucent, the terminal or the monitor behind the
+    // window's dim showed through the dialog's text.
+    const QColor tint = core::adjustColorBrightness(pageBackground, dark ? 1.5 : 0.85);
+    const double a = dark ? 0.5 : 0.65;
+    const auto mix = [a](int over, int under) { return qRound(a * over + (1.0 - a) * under); };
+    return QColor(mix(tint.red(), pageBackground.red()), mix(tint.green(), pageBackground.green()),
+                  mix(tint.blue(), pageBackground.blue()));
 }
 
 NewDialog::NewDialog(bool frosted, QWidget* content, int width, int padding, QWidget* parent)

@@ -5,8 +5,9 @@
 
 namespace orvane::view {
 
-/// The panel colour of a dialog: the page background, or when frosted its
-/// lightness ×0.85 at opacity 0.65 (light) or ×1.5 at opacity 0.5 (dark).
+/// The panel colour of a dialog, always opaque: the page background, or when
+/// frosted its lightness ×0.85 at opacity 0.65 (light) or ×1.5 at opacity 0.5
+/// (dark) laid over the page background.
 QColor dialogPanelColor(const QColor& pageBackground, bool frosted, bool dark);
 
 /// A modal dialog over the window that closes when the user clicks outside
