@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -373,6 +374,7 @@ struct HttpServer::Impl {
                     co_await writeAnswer(stream, envelopeAnswer(e, body ? http::status::payload_too_large
                                                                         : http::status::request_header_fields_too_large),
                         11, false);
+                    co_await drainBeforeClose(lowest);
                 } else if (ec != http::error::end_of_stream && ec != asio::error::operation_aborted
                     && ec != beast::error::timeout && ec != asio::error::connection_reset && ec != asio::error::eof) {
                     co_await writeAnswer(stream,
@@ -400,6 +402,21 @@ struct HttpServer::Impl {
                 buffer.shrink_to_fit();
         }
         withdraw(id);
+    }
+
+    // A refused request's body is still on its way: closing with it unread
+    // resets the connection, and the client may lose the answer before it
+    // reads it. Stop sending, then read and drop what comes for a moment.
+    template <class Lowest>
+    awaitable<void> drainBeforeClose(Lowest& lowest)
+    {
+        beast::error_code ec;
+        lowest.socket().shutdown(tcp::socket::shutdown_send, ec);
+        lowest.expires_after(std::chrono::seconds(2));
+        std::array<char, 16 * 1024> sink;
+        size_t drained = 0;
+        while (!ec && drained < size_t(64) * 1024 * 1024)
+            drained += co_await lowest.async_read_some(asio::buffer(sink), asio::redirect_error(use_awaitable, ec));
     }
 
     template <class Stream>
