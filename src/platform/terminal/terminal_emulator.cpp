@@ -99,51 +99,6 @@ QByteArray repairedUtf8(const char* bytes, std::size_t length)
     return out;
 }
 
-// How many bytes at the end of `bytes` belong to an OSC string (title …)
-// whose terminator has not arrived yet: libvterm drops a string split between
-// writes. Long strings are passed on regardless, so nothing is held forever.
-std::size_t unterminatedStringTail(const char* bytes, std::size_t length)
-{
-    constexpr std::size_t kMaxHeld = 4096;
-    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
-    for (std::size_t i = length; i > from; --i) {
-        const char c = bytes[i - 1];
-        if (c == '\x07')
-            return 0;
-        if (c == '\x1b') {
-            if (i == length)
-                return 0; // a lone ESC: the parser keeps that state itself
-            if (bytes[i] == '\\')
-                return 0; // string terminator
-            return bytes[i] == ']' ? length - (i - 1) : 0;
-        }
-    }
-    return 0;
-}
-
-// How many bytes at the end of `bytes` are a control sequence (CSI) still
-// missing its final byte: it is held for the next write, so every sequence
-// reaches the emulator whole (an SGR with an underline colour is rewritten
-// before libvterm sees it).
-std::size_t unterminatedCsiTail(const char* bytes, std::size_t length)
-{
-    constexpr std::size_t kMaxHeld = 64;
-    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
-    for (std::size_t i = length; i > from; --i) {
-        const auto c = static_cast<unsigned char>(bytes[i - 1]);
-        if (c == 0x1B) {
-            if (i == length)
-                return 1; // a lone ESC
-            return bytes[i] == '[' ? length - (i - 1) : 0;
-        }
-        if (c < 0x20 || c > 0x3F) {
-            if (c != '[')
-                return 0; // a final byte, text or a control: no open sequence here
-        }
-    }
-    return 0;
-}
-
 VTermKey toVTermKey(TerminalKey key)
 {
     switch (key) {
@@ -428,6 +383,22 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
     if (length == 0)
         return;
     m_cursorMoved = false;
+    // The gate holds back a sequence until it is whole and bounds what
+    // libvterm would overrun. Slices keep each parser call short: libvterm
+    // lays out the text still to read on its stack.
+    for (std::size_t offset = 0; offset < length; offset += kGateSlice) {
+        m_gated.clear();
+        m_sequenceGate.feed(bytes + offset, std::min(kGateSlice, length - offset), m_gated);
+        writeGated(m_gated.constData(), std::size_t(m_gated.size()));
+    }
+    if (m_screen.hasDamage() || m_cursorMoved)
+        emit contentChanged();
+}
+
+void TerminalEmulator::writeGated(const char* bytes, std::size_t length)
+{
+    if (length == 0)
+        return;
     // libvterm loses a UTF-8 character split between two writes; hold an
     // incomplete one back and feed it with the next chunk.
     QByteArray joined;
@@ -437,8 +408,7 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         bytes = joined.constData();
         length = std::size_t(joined.size());
     }
-    const std::size_t held = std::max({incompleteUtf8Tail(bytes, length), unterminatedStringTail(bytes, length),
-                                       unterminatedCsiTail(bytes, length)});
+    const std::size_t held = incompleteUtf8Tail(bytes, length);
     if (held > 0) {
         m_utf8Tail = QByteArray(bytes + length - held, qsizetype(held));
         length -= held;
@@ -449,8 +419,6 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         length = std::size_t(joined.size());
     }
     interpret(bytes, length);
-    if (m_screen.hasDamage() || m_cursorMoved)
-        emit contentChanged();
 }
 
 namespace {
@@ -479,6 +447,8 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
     // gate says libvterm would do exactly the same with them.
     std::size_t pending = 0; // first byte not yet given to libvterm
     std::size_t i = 0;
+    std::size_t runEnd = 0;      // the plain run (with CR and LF) measured last ends here
+    std::size_t runLastPlain = 0; // and its last plain character is here
     while (i < length) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (!isPlain(c) || !m_directPlainText || !m_gate.plainAllowed()) {
@@ -504,22 +474,25 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
             }
             continue;
         }
-        std::size_t end = i;
-        std::size_t lastPlain = i;
-        std::size_t plainCount = 0;
-        for (; end < length; ++end) {
-            const auto d = static_cast<unsigned char>(bytes[end]);
-            if (isPlain(d)) {
-                lastPlain = end;
-                ++plainCount;
-            } else if (d != '\r' && d != '\n') {
-                break;
+        if (i >= runEnd) {
+            // Measured once per run: a long line wrapping at a narrow width
+            // comes back here after every row.
+            std::size_t plainCount = 0;
+            for (runEnd = i; runEnd < length; ++runEnd) {
+                const auto d = static_cast<unsigned char>(bytes[runEnd]);
+                if (isPlain(d)) {
+                    runLastPlain = runEnd;
+                    ++plainCount;
+                } else if (d != '\r' && d != '\n') {
+                    break;
+                }
+            }
+            if (plainCount < kMinPlainRun) {
+                i = runEnd; // plain text, CR and LF change nothing the gate follows
+                continue;
             }
         }
-        if (plainCount < kMinPlainRun) {
-            i = end; // plain text, CR and LF change nothing the gate follows
-            continue;
-        }
+        const std::size_t lastPlain = runLastPlain;
         feedParser(bytes + pending, i - pending);
         pending = i;
         if (m_wrapCandidate != UINT64_MAX) {
@@ -681,6 +654,7 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
         m_screen.screenLine(row).wrapped = true;
     };
     std::size_t k = 0;
+    std::size_t runEnd = 0; // where the plain characters from k on end, measured once
     // text[length] is plain and always goes to libvterm.
     while (k < length) {
         const char c = text[k];
@@ -698,10 +672,12 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
             wrap();
             pendingWrap = false;
         }
-        std::size_t run = k;
-        while (run < length && isPlain(static_cast<unsigned char>(text[run])))
-            ++run;
-        int count = int(std::min<std::size_t>(run - k, std::size_t(cols - col)));
+        if (runEnd <= k) {
+            runEnd = k;
+            while (runEnd < length && isPlain(static_cast<unsigned char>(text[runEnd])))
+                ++runEnd;
+        }
+        int count = int(std::min<std::size_t>(runEnd - k, std::size_t(cols - col)));
         const bool reachesEdge = col + count == cols;
         // A character in the last column is written here only when a plain
         // character follows (which wraps); before a line end libvterm must

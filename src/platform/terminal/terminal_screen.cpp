@@ -304,6 +304,7 @@ int TerminalScreen::resize(int rows, int cols, int cursorRow)
                         line.cells.back().width = 1;
                         line.cells.back().ch = 0;
                     }
+                    std::erase_if(line.combining, [&](const auto& entry) { return entry.first >= cols; });
                     line.highlightStale = true;
                 }
             }
@@ -441,6 +442,14 @@ std::pair<int, int> TerminalScreen::reflow(int cols, int cursorRow, int cursorCo
             if (n == cols && n > 1 && pos + n < length && cells[std::size_t(pos + n)].isContinuation())
                 --n;
             line.cells.assign(cells.begin() + pos, cells.begin() + pos + n);
+            // One column holds no wide character: it stays, narrow, and its
+            // other half goes.
+            if (!line.cells.empty() && line.cells.back().width == 2)
+                line.cells.back().width = 1;
+            if (!line.cells.empty() && line.cells.front().isContinuation()) {
+                line.cells.front().ch = 0;
+                line.cells.front().width = 1;
+            }
             while (comb < combining.size() && combining[comb].first < pos + n) {
                 line.combining.emplace_back(combining[comb].first - pos, std::move(combining[comb].second));
                 ++comb;
