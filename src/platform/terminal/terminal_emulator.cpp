@@ -622,12 +622,20 @@ void TerminalEmulator::setUnderlineColour(CellColor colour)
             slot = k;
     }
     if (slot == 0) {
-        // A new colour takes the next slot round the table; cells still
-        // naming that slot's old colour go back to the text colour.
+        // A new colour takes the next slot round the table. When the table
+        // is full, the oldest quarter is freed at once (one pass over the
+        // buffer for many colours): cells still naming those colours go
+        // back to the text colour.
         slot = m_nextUnderlineSlot;
+        if (!m_underlineColours[std::size_t(slot)].isDefault()) {
+            std::uint64_t freed = 0;
+            for (int k = 0, s = slot; k < kUnderlineColourSlots / 4; ++k, s = s + 1 == kUnderlineColourSlots ? 1 : s + 1) {
+                freed |= std::uint64_t(1) << s;
+                m_underlineColours[std::size_t(s)] = CellColor::defaultColor();
+            }
+            m_screen.forgetSlots({}, freed);
+        }
         m_nextUnderlineSlot = m_nextUnderlineSlot + 1 == kUnderlineColourSlots ? 1 : m_nextUnderlineSlot + 1;
-        if (!m_underlineColours[std::size_t(slot)].isDefault())
-            m_screen.forgetUnderlineColour(slot);
         m_underlineColours[std::size_t(slot)] = colour;
     }
     m_pen.attrs = std::uint16_t((m_pen.attrs & ~AttrUnderlineColourMask) | (slot << kUnderlineColourShift));
@@ -786,19 +794,28 @@ void TerminalEmulator::setHyperlink(const QByteArray& uri)
         m_pen.link = 0;
         return;
     }
-    for (std::size_t slot = 1; slot < m_links.size(); ++slot) {
-        if (m_links[slot] == uri) {
-            m_pen.link = std::uint8_t(slot);
-            return;
-        }
+    if (const auto known = m_linkSlots.constFind(uri); known != m_linkSlots.cend()) {
+        m_pen.link = known.value();
+        return;
     }
-    // A new address takes the next slot round the table; cells still naming
-    // that slot's old address lose their link rather than point elsewhere.
+    // A new address takes the next slot round the table. When the table is
+    // full, the oldest quarter is freed at once (one pass over the buffer
+    // for many addresses): cells still naming those addresses lose their
+    // link rather than point elsewhere.
     const int slot = m_nextLinkSlot;
-    m_nextLinkSlot = m_nextLinkSlot + 1 == int(m_links.size()) ? 1 : m_nextLinkSlot + 1;
-    if (!m_links[std::size_t(slot)].isEmpty())
-        m_screen.forgetLink(std::uint8_t(slot));
+    const int tableSize = int(m_links.size());
+    if (!m_links[std::size_t(slot)].isEmpty()) {
+        std::bitset<256> freed;
+        for (int k = 0, s = slot; k < tableSize / 4; ++k, s = s + 1 == tableSize ? 1 : s + 1) {
+            freed.set(std::size_t(s));
+            m_linkSlots.remove(m_links[std::size_t(s)]);
+            m_links[std::size_t(s)].clear();
+        }
+        m_screen.forgetSlots(freed, 0);
+    }
+    m_nextLinkSlot = m_nextLinkSlot + 1 == tableSize ? 1 : m_nextLinkSlot + 1;
     m_links[std::size_t(slot)] = uri;
+    m_linkSlots.insert(uri, std::uint8_t(slot));
     m_pen.link = std::uint8_t(slot);
 }
 

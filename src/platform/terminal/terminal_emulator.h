@@ -6,6 +6,7 @@
 #include "platform/terminal/terminal_key.h"
 #include "platform/terminal/terminal_screen.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -209,6 +210,7 @@ private:
     QString m_title;
     // Hyperlink slots: cells hold the slot number; slot 0 is "no link".
     std::array<QByteArray, 256> m_links;
+    QHash<QByteArray, std::uint8_t> m_linkSlots; // address → slot
     int m_nextLinkSlot = 1;
     // Underline colour slots, as for links: slot 0 is "the text colour".
     std::array<CellColor, kUnderlineColourSlots> m_underlineColours{};
