@@ -104,6 +104,14 @@ std::vector<HostileCase> hostileCases()
          "e" + repeated("\xcc\x81", SequenceGate::kMaxMarks, "") + "X"},
         {"save and restore with CSI s and u", "ab\x1b[sX\r\n\x1b[uY", "ab\x1b" "7X\r\n\x1b" "8Y"},
         {"nothing but escapes", QByteArray(3000, '\x1b') + "cX", "\x1b" "cX"},
+        // libvterm repeats its last glyph's width: after no glyph or a lone
+        // mark (width 0) REP would never end.
+        {"REP before any character", "\x1b[5bX", "X"},
+        {"REP after a lone mark", "\xcc\x81\x1b[5bX", "\xcc\x81X"},
+        {"REP after a CSI opened past intermediates", "\x1b&\xff[0bX", "X"},
+        {"REP after a letter", "a\x1b[3bX", "aaaaX"},
+        // C1 controls written as characters would walk the cursor back off the line.
+        {"C1 controls as characters", "a\xc2\x85\xc2\x9b\xc2\x9fX", "aX"},
     };
 }
 
@@ -149,6 +157,28 @@ TEST(TerminalHostile, CsiSSetsSideMarginsOnlyWhileLeftRightMarginModeIsOn)
         t.write(QByteArray(c.input));
         EXPECT_EQ(t.screen().screenLine(0).text().toStdString(), c.row0) << c.input;
     }
+}
+
+// Found by the fuzz target: a narrower screen keeps no marks and no wide
+// character beyond its new width.
+TEST(TerminalHostile, NarrowingKeepsMarksAndWideCharactersInsideTheScreen)
+{
+    TerminalEmulator t(4, 12, 20);
+    t.write(QByteArray("\x1b[?1049habcdefghije\xcc\x81\r\n\xe4\xb8\xad"));
+    t.resize(5, 4);
+    for (int row = 0; row < t.rows(); ++row) {
+        for (const auto& [col, marks] : t.screen().screenLine(row).combining)
+            EXPECT_LT(col, t.cols()) << row;
+    }
+    t.write(QByteArray("\x1b[?1049l\xe4\xb8\xad\xe4\xb8\xad"));
+    t.resize(1, 4);
+    for (qint64 row = 0; row < t.lineCount(); ++row) {
+        const TerminalLine& line = t.screen().line(std::size_t(row));
+        ASSERT_LE(int(line.cells.size()), 1) << row;
+        for (const TerminalCell& cell : line.cells)
+            EXPECT_LE(cell.width, 1) << row;
+    }
+    EXPECT_TRUE(t.bufferText().contains(QStringLiteral("\u4E2D")));
 }
 
 TEST(TerminalHostile, AnySplitOfHostileInputGivesTheSameScreen)
