@@ -53,16 +53,6 @@ bool isKnownStatusRequest(const QByteArray& body)
 
 } // namespace
 
-void SequenceGate::reset()
-{
-    m_state = State::Ground;
-    m_string.clear();
-    m_params.clear();
-    m_utf8Have = m_utf8Need = 0;
-    m_marks = 0;
-    m_leftRightMargins = false;
-}
-
 void SequenceGate::feed(const char* bytes, std::size_t length, QByteArray& out)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);

@@ -53,8 +53,6 @@ public:
     /// Reads `bytes` and appends what may reach the parser to `out`. A
     /// sequence not finished yet is held for the next call.
     void feed(const char* bytes, std::size_t length, QByteArray& out);
-    /// Forgets any sequence under way (the emulator's state was reset).
-    void reset();
 
 private:
     enum class State : std::uint8_t {

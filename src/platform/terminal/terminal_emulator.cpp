@@ -361,7 +361,7 @@ const VTermStateCallbacks* TerminalEmulator::Callbacks::table()
 }
 
 TerminalEmulator::TerminalEmulator(int rows, int cols, int scrollbackLines, QObject* parent)
-    : QObject(parent), m_gate(std::max(rows, 1)), m_screen(rows, cols, scrollbackLines)
+    : QObject(parent), m_gate(std::clamp(rows, 1, TerminalScreen::kMaxSize)), m_screen(rows, cols, scrollbackLines)
 {
     m_vt = vterm_new(m_screen.rows(), m_screen.cols());
     vterm_set_utf8(m_vt, 1);
@@ -730,8 +730,8 @@ void TerminalEmulator::clearAndHome()
 
 void TerminalEmulator::resize(int cols, int rows)
 {
-    cols = std::max(cols, 1);
-    rows = std::max(rows, 1);
+    cols = std::clamp(cols, 1, TerminalScreen::kMaxSize);
+    rows = std::clamp(rows, 1, TerminalScreen::kMaxSize);
     if (cols == m_screen.cols() && rows == m_screen.rows())
         return;
     // libvterm corrupts memory when a scroll region outlives a shrink; reset

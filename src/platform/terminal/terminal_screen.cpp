@@ -5,7 +5,7 @@
 namespace orvane::platform {
 
 TerminalScreen::TerminalScreen(int rows, int cols, int scrollbackLimit)
-    : m_rows(std::max(rows, 1)), m_cols(std::max(cols, 1)), m_scrollbackLimit(std::max(scrollbackLimit, 0)),
+    : m_rows(std::clamp(rows, 1, kMaxSize)), m_cols(std::clamp(cols, 1, kMaxSize)), m_scrollbackLimit(std::max(scrollbackLimit, 0)),
       m_active(&m_primary)
 {
     m_primary.reset(std::size_t(m_rows + m_scrollbackLimit), std::size_t(m_rows));

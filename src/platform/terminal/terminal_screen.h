@@ -19,6 +19,10 @@ namespace orvane::platform {
 /// `lineCount() - 1`; the last `rows()` lines are the screen.
 class TerminalScreen {
 public:
+    /// The largest width and height: libvterm sizes its tab stops and line
+    /// arrays by them and we our rows, and no window shows more.
+    static constexpr int kMaxSize = 4096;
+
     TerminalScreen(int rows, int cols, int scrollbackLimit);
 
     int rows() const { return m_rows; }

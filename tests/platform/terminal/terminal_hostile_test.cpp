@@ -181,6 +181,19 @@ TEST(TerminalHostile, NarrowingKeepsMarksAndWideCharactersInsideTheScreen)
     EXPECT_TRUE(t.bufferText().contains(QStringLiteral("\u4E2D")));
 }
 
+TEST(TerminalHostile, ASizeBeyondAnyWindowIsBounded)
+{
+    TerminalEmulator t(1 << 20, 1 << 20, 0);
+    EXPECT_EQ(t.rows(), TerminalScreen::kMaxSize);
+    EXPECT_EQ(t.cols(), TerminalScreen::kMaxSize);
+    t.resize(5, 3);
+    t.resize(1 << 30, 1 << 30);
+    EXPECT_EQ(t.rows(), TerminalScreen::kMaxSize);
+    EXPECT_EQ(t.cols(), TerminalScreen::kMaxSize);
+    t.write(QByteArray("\x1b[99999;99999Hend"));
+    EXPECT_EQ(t.cursorRow(), TerminalScreen::kMaxSize - 1);
+}
+
 TEST(TerminalHostile, AnySplitOfHostileInputGivesTheSameScreen)
 {
     QByteArray all;
