@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvane::platform {
 
@@ -58,19 +59,11 @@ void SequenceGate::feed(const char* bytes, std::size_t length, QByteArray& out)
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
     while (i < length) {
-        if (m_state == State::Ground && m_utf8Need == 0) {
+        if (const std::size_t n = passPlain(bytes + i, length - i); n > 0) {
             // Most of what a terminal sees: copied in one piece.
-            std::size_t end = i;
-            bool printable = false;
-            for (; end < length && isGroundAscii(b[end]); ++end)
-                printable = printable || (b[end] >= 0x20 && b[end] != 0x7F);
-            if (end > i) {
-                out.append(bytes + i, qsizetype(end - i));
-                m_marks = 0;
-                m_repeatable = m_repeatable || printable;
-                i = end;
-                continue;
-            }
+            out.append(bytes + i, qsizetype(n));
+            i += n;
+            continue;
         }
         const unsigned char c = b[i++];
         switch (m_state) {
@@ -84,6 +77,37 @@ void SequenceGate::feed(const char* bytes, std::size_t length, QByteArray& out)
         case State::DiscardEscape: discard(c, out); break;
         }
     }
+}
+
+std::size_t SequenceGate::passPlain(const char* bytes, std::size_t length)
+{
+    if (m_state != State::Ground || m_utf8Need != 0)
+        return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t end = 0;
+    // Eight bytes at a time: none with the high bit, none ESC, CAN or SUB.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    auto hasByte = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t v = word ^ (ones * c);
+        return ((v - ones) & ~v & highs) != 0;
+    };
+    for (std::uint64_t word = 0; end + 8 <= length; end += 8) {
+        std::memcpy(&word, b + end, 8);
+        if ((word & highs) != 0 || hasByte(word, kEsc) || hasByte(word, 0x18) || hasByte(word, 0x1A))
+            break;
+    }
+    while (end < length && isGroundAscii(b[end]))
+        ++end;
+    // A printable character among them is the glyph REP would repeat.
+    for (std::size_t k = end; k > 0; --k) {
+        if (b[k - 1] >= 0x20 && b[k - 1] != 0x7F) {
+            m_repeatable = true;
+            m_marks = 0;
+            break;
+        }
+    }
+    return end;
 }
 
 void SequenceGate::textByte(unsigned char c, QByteArray& out)

@@ -53,6 +53,10 @@ public:
     /// Reads `bytes` and appends what may reach the parser to `out`. A
     /// sequence not finished yet is held for the next call.
     void feed(const char* bytes, std::size_t length, QByteArray& out);
+    /// How many bytes from the start are plain ASCII text and controls that
+    /// pass unchanged, read as `feed` would; the caller hands those on
+    /// itself and feeds the rest.
+    std::size_t passPlain(const char* bytes, std::size_t length);
 
 private:
     enum class State : std::uint8_t {

@@ -387,9 +387,16 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
     // libvterm would overrun. Slices keep each parser call short: libvterm
     // lays out the text still to read on its stack.
     for (std::size_t offset = 0; offset < length; offset += kGateSlice) {
-        m_gated.clear();
-        m_sequenceGate.feed(bytes + offset, std::min(kGateSlice, length - offset), m_gated);
-        writeGated(m_gated.constData(), std::size_t(m_gated.size()));
+        const char* slice = bytes + offset;
+        const std::size_t size = std::min(kGateSlice, length - offset);
+        // Plain text before the first sequence goes on without a copy.
+        const std::size_t plain = m_sequenceGate.passPlain(slice, size);
+        writeGated(slice, plain);
+        if (plain < size) {
+            m_gated.clear();
+            m_sequenceGate.feed(slice + plain, size - plain, m_gated);
+            writeGated(m_gated.constData(), std::size_t(m_gated.size()));
+        }
     }
     if (m_screen.hasDamage() || m_cursorMoved)
         emit contentChanged();
