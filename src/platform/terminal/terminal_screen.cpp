@@ -298,7 +298,10 @@ int TerminalScreen::resize(int rows, int cols, int cursorRow)
             m_alt.pushBack();
     }
     m_rows = rows;
-    if (cols < m_cols) {
+    // Rows wider than the screen are cut, those just brought back from the
+    // scroll-back too (lines narrowed while the alternate screen was shown
+    // were not re-wrapped).
+    {
         for (LineRing* ring : {&m_primary, &m_alt}) {
             for (std::size_t i = ring->size() - std::size_t(rows); i < ring->size(); ++i) {
                 TerminalLine& line = ring->at(i);

@@ -181,6 +181,21 @@ TEST(TerminalHostile, NarrowingKeepsMarksAndWideCharactersInsideTheScreen)
     EXPECT_TRUE(t.bufferText().contains(QStringLiteral("\u4E2D")));
 }
 
+// Found by the fuzz target: lines narrowed while the alternate screen was
+// shown come back from the scroll-back no wider than the screen.
+TEST(TerminalHostile, RowsBroughtBackFromTheScrollBackFitTheScreen)
+{
+    TerminalEmulator t(20, 81, 50);
+    for (int i = 0; i < 20; ++i)
+        t.write(QByteArray(81, char('a' + i)) + "\r\n");
+    t.write(QByteArray("\x1b[?1049h"));
+    t.resize(30, 9);
+    t.resize(74, 21);
+    t.write(QByteArray("\x1b[?1049l"));
+    for (int row = 0; row < t.rows(); ++row)
+        EXPECT_LE(int(t.screen().screenLine(row).cells.size()), t.cols()) << row;
+}
+
 TEST(TerminalHostile, ASizeBeyondAnyWindowIsBounded)
 {
     TerminalEmulator t(1 << 20, 1 << 20, 0);
