@@ -99,51 +99,6 @@ QByteArray repairedUtf8(const char* bytes, std::size_t length)
     return out;
 }
 
-// How many bytes at the end of `bytes` belong to an OSC string (title …)
-// whose terminator has not arrived yet: libvterm drops a string split between
-// writes. Long strings are passed on regardless, so nothing is held forever.
-std::size_t unterminatedStringTail(const char* bytes, std::size_t length)
-{
-    constexpr std::size_t kMaxHeld = 4096;
-    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
-    for (std::size_t i = length; i > from; --i) {
-        const char c = bytes[i - 1];
-        if (c == '\x07')
-            return 0;
-        if (c == '\x1b') {
-            if (i == length)
-                return 0; // a lone ESC: the parser keeps that state itself
-            if (bytes[i] == '\\')
-                return 0; // string terminator
-            return bytes[i] == ']' ? length - (i - 1) : 0;
-        }
-    }
-    return 0;
-}
-
-// How many bytes at the end of `bytes` are a control sequence (CSI) still
-// missing its final byte: it is held for the next write, so every sequence
-// reaches the emulator whole (an SGR with an underline colour is rewritten
-// before libvterm sees it).
-std::size_t unterminatedCsiTail(const char* bytes, std::size_t length)
-{
-    constexpr std::size_t kMaxHeld = 64;
-    const std::size_t from = length > kMaxHeld ? length - kMaxHeld : 0;
-    for (std::size_t i = length; i > from; --i) {
-        const auto c = static_cast<unsigned char>(bytes[i - 1]);
-        if (c == 0x1B) {
-            if (i == length)
-                return 1; // a lone ESC
-            return bytes[i] == '[' ? length - (i - 1) : 0;
-        }
-        if (c < 0x20 || c > 0x3F) {
-            if (c != '[')
-                return 0; // a final byte, text or a control: no open sequence here
-        }
-    }
-    return 0;
-}
-
 VTermKey toVTermKey(TerminalKey key)
 {
     switch (key) {
@@ -406,7 +361,7 @@ const VTermStateCallbacks* TerminalEmulator::Callbacks::table()
 }
 
 TerminalEmulator::TerminalEmulator(int rows, int cols, int scrollbackLines, QObject* parent)
-    : QObject(parent), m_gate(std::max(rows, 1)), m_screen(rows, cols, scrollbackLines)
+    : QObject(parent), m_gate(std::clamp(rows, 1, TerminalScreen::kMaxSize)), m_screen(rows, cols, scrollbackLines)
 {
     m_vt = vterm_new(m_screen.rows(), m_screen.cols());
     vterm_set_utf8(m_vt, 1);
@@ -428,6 +383,29 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
     if (length == 0)
         return;
     m_cursorMoved = false;
+    // The gate holds back a sequence until it is whole and bounds what
+    // libvterm would overrun. Slices keep each parser call short: libvterm
+    // lays out the text still to read on its stack.
+    for (std::size_t offset = 0; offset < length; offset += kGateSlice) {
+        const char* slice = bytes + offset;
+        const std::size_t size = std::min(kGateSlice, length - offset);
+        // Plain text before the first sequence goes on without a copy.
+        const std::size_t plain = m_sequenceGate.passPlain(slice, size);
+        writeGated(slice, plain);
+        if (plain < size) {
+            m_gated.clear();
+            m_sequenceGate.feed(slice + plain, size - plain, m_gated);
+            writeGated(m_gated.constData(), std::size_t(m_gated.size()));
+        }
+    }
+    if (m_screen.hasDamage() || m_cursorMoved)
+        emit contentChanged();
+}
+
+void TerminalEmulator::writeGated(const char* bytes, std::size_t length)
+{
+    if (length == 0)
+        return;
     // libvterm loses a UTF-8 character split between two writes; hold an
     // incomplete one back and feed it with the next chunk.
     QByteArray joined;
@@ -437,8 +415,7 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         bytes = joined.constData();
         length = std::size_t(joined.size());
     }
-    const std::size_t held = std::max({incompleteUtf8Tail(bytes, length), unterminatedStringTail(bytes, length),
-                                       unterminatedCsiTail(bytes, length)});
+    const std::size_t held = incompleteUtf8Tail(bytes, length);
     if (held > 0) {
         m_utf8Tail = QByteArray(bytes + length - held, qsizetype(held));
         length -= held;
@@ -449,8 +426,6 @@ void TerminalEmulator::write(const char* bytes, std::size_t length)
         length = std::size_t(joined.size());
     }
     interpret(bytes, length);
-    if (m_screen.hasDamage() || m_cursorMoved)
-        emit contentChanged();
 }
 
 namespace {
@@ -479,6 +454,8 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
     // gate says libvterm would do exactly the same with them.
     std::size_t pending = 0; // first byte not yet given to libvterm
     std::size_t i = 0;
+    std::size_t runEnd = 0;      // the plain run (with CR and LF) measured last ends here
+    std::size_t runLastPlain = 0; // and its last plain character is here
     while (i < length) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (!isPlain(c) || !m_directPlainText || !m_gate.plainAllowed()) {
@@ -504,22 +481,25 @@ void TerminalEmulator::interpret(const char* bytes, std::size_t length)
             }
             continue;
         }
-        std::size_t end = i;
-        std::size_t lastPlain = i;
-        std::size_t plainCount = 0;
-        for (; end < length; ++end) {
-            const auto d = static_cast<unsigned char>(bytes[end]);
-            if (isPlain(d)) {
-                lastPlain = end;
-                ++plainCount;
-            } else if (d != '\r' && d != '\n') {
-                break;
+        if (i >= runEnd) {
+            // Measured once per run: a long line wrapping at a narrow width
+            // comes back here after every row.
+            std::size_t plainCount = 0;
+            for (runEnd = i; runEnd < length; ++runEnd) {
+                const auto d = static_cast<unsigned char>(bytes[runEnd]);
+                if (isPlain(d)) {
+                    runLastPlain = runEnd;
+                    ++plainCount;
+                } else if (d != '\r' && d != '\n') {
+                    break;
+                }
+            }
+            if (plainCount < kMinPlainRun) {
+                i = runEnd; // plain text, CR and LF change nothing the gate follows
+                continue;
             }
         }
-        if (plainCount < kMinPlainRun) {
-            i = end; // plain text, CR and LF change nothing the gate follows
-            continue;
-        }
+        const std::size_t lastPlain = runLastPlain;
         feedParser(bytes + pending, i - pending);
         pending = i;
         if (m_wrapCandidate != UINT64_MAX) {
@@ -649,12 +629,20 @@ void TerminalEmulator::setUnderlineColour(CellColor colour)
             slot = k;
     }
     if (slot == 0) {
-        // A new colour takes the next slot round the table; cells still
-        // naming that slot's old colour go back to the text colour.
+        // A new colour takes the next slot round the table. When the table
+        // is full, the oldest quarter is freed at once (one pass over the
+        // buffer for many colours): cells still naming those colours go
+        // back to the text colour.
         slot = m_nextUnderlineSlot;
+        if (!m_underlineColours[std::size_t(slot)].isDefault()) {
+            std::uint64_t freed = 0;
+            for (int k = 0, s = slot; k < kUnderlineColourSlots / 4; ++k, s = s + 1 == kUnderlineColourSlots ? 1 : s + 1) {
+                freed |= std::uint64_t(1) << s;
+                m_underlineColours[std::size_t(s)] = CellColor::defaultColor();
+            }
+            m_screen.forgetSlots({}, freed);
+        }
         m_nextUnderlineSlot = m_nextUnderlineSlot + 1 == kUnderlineColourSlots ? 1 : m_nextUnderlineSlot + 1;
-        if (!m_underlineColours[std::size_t(slot)].isDefault())
-            m_screen.forgetUnderlineColour(slot);
         m_underlineColours[std::size_t(slot)] = colour;
     }
     m_pen.attrs = std::uint16_t((m_pen.attrs & ~AttrUnderlineColourMask) | (slot << kUnderlineColourShift));
@@ -681,6 +669,7 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
         m_screen.screenLine(row).wrapped = true;
     };
     std::size_t k = 0;
+    std::size_t runEnd = 0; // where the plain characters from k on end, measured once
     // text[length] is plain and always goes to libvterm.
     while (k < length) {
         const char c = text[k];
@@ -698,10 +687,12 @@ std::size_t TerminalEmulator::writePlain(const char* text, std::size_t length)
             wrap();
             pendingWrap = false;
         }
-        std::size_t run = k;
-        while (run < length && isPlain(static_cast<unsigned char>(text[run])))
-            ++run;
-        int count = int(std::min<std::size_t>(run - k, std::size_t(cols - col)));
+        if (runEnd <= k) {
+            runEnd = k;
+            while (runEnd < length && isPlain(static_cast<unsigned char>(text[runEnd])))
+                ++runEnd;
+        }
+        int count = int(std::min<std::size_t>(runEnd - k, std::size_t(cols - col)));
         const bool reachesEdge = col + count == cols;
         // A character in the last column is written here only when a plain
         // character follows (which wraps); before a line end libvterm must
@@ -746,8 +737,8 @@ void TerminalEmulator::clearAndHome()
 
 void TerminalEmulator::resize(int cols, int rows)
 {
-    cols = std::max(cols, 1);
-    rows = std::max(rows, 1);
+    cols = std::clamp(cols, 1, TerminalScreen::kMaxSize);
+    rows = std::clamp(rows, 1, TerminalScreen::kMaxSize);
     if (cols == m_screen.cols() && rows == m_screen.rows())
         return;
     // libvterm corrupts memory when a scroll region outlives a shrink; reset
@@ -810,19 +801,28 @@ void TerminalEmulator::setHyperlink(const QByteArray& uri)
         m_pen.link = 0;
         return;
     }
-    for (std::size_t slot = 1; slot < m_links.size(); ++slot) {
-        if (m_links[slot] == uri) {
-            m_pen.link = std::uint8_t(slot);
-            return;
-        }
+    if (const auto known = m_linkSlots.constFind(uri); known != m_linkSlots.cend()) {
+        m_pen.link = known.value();
+        return;
     }
-    // A new address takes the next slot round the table; cells still naming
-    // that slot's old address lose their link rather than point elsewhere.
+    // A new address takes the next slot round the table. When the table is
+    // full, the oldest quarter is freed at once (one pass over the buffer
+    // for many addresses): cells still naming those addresses lose their
+    // link rather than point elsewhere.
     const int slot = m_nextLinkSlot;
-    m_nextLinkSlot = m_nextLinkSlot + 1 == int(m_links.size()) ? 1 : m_nextLinkSlot + 1;
-    if (!m_links[std::size_t(slot)].isEmpty())
-        m_screen.forgetLink(std::uint8_t(slot));
+    const int tableSize = int(m_links.size());
+    if (!m_links[std::size_t(slot)].isEmpty()) {
+        std::bitset<256> freed;
+        for (int k = 0, s = slot; k < tableSize / 4; ++k, s = s + 1 == tableSize ? 1 : s + 1) {
+            freed.set(std::size_t(s));
+            m_linkSlots.remove(m_links[std::size_t(s)]);
+            m_links[std::size_t(s)].clear();
+        }
+        m_screen.forgetSlots(freed, 0);
+    }
+    m_nextLinkSlot = m_nextLinkSlot + 1 == tableSize ? 1 : m_nextLinkSlot + 1;
     m_links[std::size_t(slot)] = uri;
+    m_linkSlots.insert(uri, std::uint8_t(slot));
     m_pen.link = std::uint8_t(slot);
 }
 

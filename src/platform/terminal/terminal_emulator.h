@@ -2,9 +2,11 @@
 
 #include "platform/terminal/line_pattern.h"
 #include "platform/terminal/plain_text_gate.h"
+#include "platform/terminal/sequence_gate.h"
 #include "platform/terminal/terminal_key.h"
 #include "platform/terminal/terminal_screen.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -159,6 +161,8 @@ private:
 
     std::uint64_t absoluteRow(qint64 row) const { return m_screen.firstAbsolute() + std::uint64_t(std::max<qint64>(row, 0)); }
     QString textBetween(qint64 firstRow, int firstCol, qint64 lastRow, int lastCol) const;
+    /// Writes bytes the sequence gate let through.
+    void writeGated(const char* bytes, std::size_t length);
     /// Hands bytes to libvterm.
     void feedParser(const char* bytes, std::size_t length);
     /// Writes complete bytes, plain text runs directly and the rest through libvterm.
@@ -186,6 +190,10 @@ private:
     /// An OSC 8 hyperlink starts (an address) or ends (empty).
     void setHyperlink(const QByteArray& uri);
 
+    static constexpr std::size_t kGateSlice = 16 * 1024;
+
+    SequenceGate m_sequenceGate;
+    QByteArray m_gated;
     PlainTextGate m_gate;
     bool m_directPlainText = true;
     VTerm* m_vt = nullptr;
@@ -202,6 +210,7 @@ private:
     QString m_title;
     // Hyperlink slots: cells hold the slot number; slot 0 is "no link".
     std::array<QByteArray, 256> m_links;
+    QHash<QByteArray, std::uint8_t> m_linkSlots; // address → slot
     int m_nextLinkSlot = 1;
     // Underline colour slots, as for links: slot 0 is "the text colour".
     std::array<CellColor, kUnderlineColourSlots> m_underlineColours{};

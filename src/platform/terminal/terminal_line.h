@@ -22,6 +22,9 @@ struct TerminalLine {
     bool wrapped = false;
     /// True when the text changed since the highlight rules last ran on it.
     bool highlightStale = true;
+    /// False when no cell names a hyperlink or an underline-colour slot (true
+    /// may be stale), so freeing slots skips the line.
+    bool holdsSlots = false;
 
     void clear()
     {
@@ -30,6 +33,7 @@ struct TerminalLine {
         combining.clear();
         wrapped = false;
         highlightStale = true;
+        holdsSlots = false;
     }
 
     /// The line's text: one character per cell (continuations skipped, an

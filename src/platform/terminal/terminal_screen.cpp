@@ -5,7 +5,7 @@
 namespace orvane::platform {
 
 TerminalScreen::TerminalScreen(int rows, int cols, int scrollbackLimit)
-    : m_rows(std::max(rows, 1)), m_cols(std::max(cols, 1)), m_scrollbackLimit(std::max(scrollbackLimit, 0)),
+    : m_rows(std::clamp(rows, 1, kMaxSize)), m_cols(std::clamp(cols, 1, kMaxSize)), m_scrollbackLimit(std::max(scrollbackLimit, 0)),
       m_active(&m_primary)
 {
     m_primary.reset(std::size_t(m_rows + m_scrollbackLimit), std::size_t(m_rows));
@@ -72,6 +72,7 @@ void TerminalScreen::putGlyph(int row, int col, const std::uint32_t* chars, int 
     TerminalCell& cell = line.cells[std::size_t(col)];
     cell = pen;
     cell.ch = count > 0 ? char32_t(chars[0]) : 0;
+    line.holdsSlots = line.holdsSlots || pen.link != 0 || pen.underlineColourSlot() != 0;
     cell.width = std::uint8_t(width);
     if (width == 2) {
         TerminalCell& next = line.cells[std::size_t(col + 1)];
@@ -103,6 +104,7 @@ void TerminalScreen::putAscii(int row, int col, const char* text, int count, con
     if (int(line.cells.size()) < col + count)
         line.cells.resize(std::size_t(std::min(m_cols, std::max({col + count, 32, int(line.cells.size()) * 2}))));
     clearWideNeighbours(line, col, count);
+    line.holdsSlots = line.holdsSlots || pen.link != 0 || pen.underlineColourSlot() != 0;
     TerminalCell* cell = line.cells.data() + col;
     for (int i = 0; i < count; ++i, ++cell) {
         *cell = pen;
@@ -127,6 +129,7 @@ void TerminalScreen::erase(int startRow, int endRow, int startCol, int endCol, C
             line.cells.clear();
             line.combining.clear();
             line.wrapped = false;
+            line.holdsSlots = false;
             fillBlankLine(line, bg);
         } else {
             if (!bg.isDefault())
@@ -229,6 +232,7 @@ void TerminalScreen::moveRect(int destRow, int destCol, int srcRow, int srcCol, 
                 cells[std::size_t(c)] = src.cells[std::size_t(from)];
         }
         TerminalLine& dst = screenLine(destRow + i);
+        dst.holdsSlots = dst.holdsSlots || src.holdsSlots;
         ensureWidth(dst, destCol + cols);
         std::copy(cells.begin(), cells.end(), dst.cells.begin() + destCol);
         // A wide character cut at either edge loses its other half.
@@ -294,7 +298,10 @@ int TerminalScreen::resize(int rows, int cols, int cursorRow)
             m_alt.pushBack();
     }
     m_rows = rows;
-    if (cols < m_cols) {
+    // Rows wider than the screen are cut, those just brought back from the
+    // scroll-back too (lines narrowed while the alternate screen was shown
+    // were not re-wrapped).
+    {
         for (LineRing* ring : {&m_primary, &m_alt}) {
             for (std::size_t i = ring->size() - std::size_t(rows); i < ring->size(); ++i) {
                 TerminalLine& line = ring->at(i);
@@ -304,6 +311,7 @@ int TerminalScreen::resize(int rows, int cols, int cursorRow)
                         line.cells.back().width = 1;
                         line.cells.back().ch = 0;
                     }
+                    std::erase_if(line.combining, [&](const auto& entry) { return entry.first >= cols; });
                     line.highlightStale = true;
                 }
             }
@@ -338,30 +346,27 @@ void TerminalScreen::clearDamage()
     m_damageAll = false;
 }
 
-void TerminalScreen::forgetLink(std::uint8_t link)
+void TerminalScreen::forgetSlots(const std::bitset<256>& links, std::uint64_t underlineColours)
 {
     for (LineRing* ring : {&m_primary, &m_alt}) {
         for (std::size_t i = 0; i < ring->size(); ++i) {
-            for (TerminalCell& cell : ring->at(i).cells) {
-                if (cell.link == link)
+            TerminalLine& line = ring->at(i);
+            if (!line.holdsSlots)
+                continue;
+            bool holds = false;
+            for (TerminalCell& cell : line.cells) {
+                if (cell.link != 0 && links.test(cell.link))
                     cell.link = 0;
-            }
-        }
-    }
-}
-
-void TerminalScreen::forgetUnderlineColour(int slot)
-{
-    const auto bits = std::uint16_t(slot << kUnderlineColourShift);
-    for (LineRing* ring : {&m_primary, &m_alt}) {
-        for (std::size_t i = 0; i < ring->size(); ++i) {
-            for (TerminalCell& cell : ring->at(i).cells) {
-                if ((cell.attrs & AttrUnderlineColourMask) == bits)
+                const int colour = cell.underlineColourSlot();
+                if (colour != 0 && (underlineColours >> colour & 1) != 0)
                     cell.attrs &= std::uint16_t(~AttrUnderlineColourMask);
+                holds = holds || cell.link != 0 || cell.underlineColourSlot() != 0;
             }
+            line.holdsSlots = holds;
         }
     }
-    m_damageAll = true;
+    if (underlineColours != 0)
+        m_damageAll = true;
 }
 
 std::pair<int, int> TerminalScreen::reflow(int cols, int cursorRow, int cursorCol)
@@ -441,6 +446,17 @@ std::pair<int, int> TerminalScreen::reflow(int cols, int cursorRow, int cursorCo
             if (n == cols && n > 1 && pos + n < length && cells[std::size_t(pos + n)].isContinuation())
                 --n;
             line.cells.assign(cells.begin() + pos, cells.begin() + pos + n);
+            line.holdsSlots = std::any_of(line.cells.begin(), line.cells.end(), [](const TerminalCell& cell) {
+                return cell.link != 0 || cell.underlineColourSlot() != 0;
+            });
+            // One column holds no wide character: it stays, narrow, and its
+            // other half goes.
+            if (!line.cells.empty() && line.cells.back().width == 2)
+                line.cells.back().width = 1;
+            if (!line.cells.empty() && line.cells.front().isContinuation()) {
+                line.cells.front().ch = 0;
+                line.cells.front().width = 1;
+            }
             while (comb < combining.size() && combining[comb].first < pos + n) {
                 line.combining.emplace_back(combining[comb].first - pos, std::move(combining[comb].second));
                 ++comb;

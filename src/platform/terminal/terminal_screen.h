@@ -3,6 +3,7 @@
 #include "platform/terminal/line_ring.h"
 #include "platform/terminal/terminal_cell.h"
 
+#include <bitset>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ namespace orvane::platform {
 /// `lineCount() - 1`; the last `rows()` lines are the screen.
 class TerminalScreen {
 public:
+    /// The largest width and height: libvterm sizes its tab stops and line
+    /// arrays by them and we our rows, and no window shows more.
+    static constexpr int kMaxSize = 4096;
+
     TerminalScreen(int rows, int cols, int scrollbackLimit);
 
     int rows() const { return m_rows; }
@@ -58,13 +63,12 @@ public:
     void setAltScreen(bool on);
     /// Empties the scroll-back and the screen.
     void clearAll();
-    /// Takes hyperlink slot `link` off every cell of both screens (the slot
-    /// is about to name another address).
-    void forgetLink(std::uint8_t link);
-    /// Takes underline colour slot `slot` off every cell of both screens
-    /// (the slot is about to name another colour); their underlines take the
-    /// text colour again.
-    void forgetUnderlineColour(int slot);
+    /// Takes the hyperlink slots set in `links` and the underline colour
+    /// slots set in `underlineColours` off every cell of both screens (the
+    /// slots are about to name other addresses and colours; such underlines
+    /// take the text colour again). One pass over the lines that hold slots,
+    /// so the emulator frees slots in batches.
+    void forgetSlots(const std::bitset<256>& links, std::uint64_t underlineColours);
 
     // Damage since the last `clearDamage`.
     bool rowDirty(int row) const { return m_damageAll || m_dirty[std::size_t(row)]; }

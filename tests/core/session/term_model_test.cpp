@@ -383,6 +383,41 @@ TEST(TermModel, AnEmptyOrUnknownEncodingTakesTheUtf8Path)
     }
 }
 
+// The host prints a prompt colour with more parameters than libvterm holds,
+// and a longer one: the session goes on and the cells have their colours.
+TEST(TermModel, AHostileColourSequenceFromTheHostKeepsTheSessionAndShowsItsColours)
+{
+    SshPeer peer;
+    ORVANE_START_PEER(peer);
+    Session s(hostFor(peer, QStringLiteral("h"), QStringLiteral("h")));
+    s.model->reConnect();
+    ASSERT_TRUE(waitUntil([&] { return s.model->status.value() == core::SessionStatus::Connected; })) << s.screen().toStdString();
+    s.model->terminal().sendText(QStringLiteral(
+        "printf '\\033[0;1;2;3;4;5;7;9;38;2;10;20;30;48;2;40;50;60mPROMPT\\033[m\\n'; "
+        "printf '\\033[%sm59-ZEROS\\033[m\\n' \"$(printf '0;%.0s' $(seq 58))0\"; echo after-$((6*7))\r"));
+    ASSERT_TRUE(s.waitFor(QStringLiteral("\nafter-42"))) << s.screen().toStdString();
+    const platform::TerminalEmulator& t = s.model->terminal();
+    qint64 prompt = -1;
+    for (qint64 row = 0; row < t.lineCount(); ++row) {
+        if (t.lineText(row) == QStringLiteral("PROMPT"))
+            prompt = row;
+    }
+    ASSERT_GE(prompt, 0) << s.screen().toStdString();
+    const platform::TerminalCell& cell = t.screen().line(std::size_t(prompt)).cells[0];
+    EXPECT_EQ(cell.fg, platform::CellColor::rgb(10, 20, 30));
+    EXPECT_EQ(cell.bg, platform::CellColor::rgb(40, 50, 60));
+    EXPECT_EQ(cell.attrs, platform::AttrBold | platform::AttrDim | platform::AttrItalic | platform::AttrUnderline
+                              | platform::AttrBlink | platform::AttrInverse | platform::AttrStrike);
+    EXPECT_EQ(t.lineText(prompt + 1), QStringLiteral("59-ZEROS"));
+    const platform::TerminalCell& zeros = t.screen().line(std::size_t(prompt + 1)).cells[0];
+    EXPECT_TRUE(zeros.fg.isDefault());
+    EXPECT_EQ(zeros.attrs, 0);
+    // The session still answers.
+    s.model->terminal().sendText(QStringLiteral("echo still-$((7*6))\r"));
+    EXPECT_TRUE(s.waitFor(QStringLiteral("\nstill-42"))) << s.screen().toStdString();
+    EXPECT_EQ(s.model->status.value(), core::SessionStatus::Connected);
+}
+
 TEST(TermModel, OutputOnItsWayWhenTheAttemptEndsNeverReachesTheTerminal)
 {
     // A tab closed, or reconnected, while a command floods it: the chunks

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -68,6 +70,44 @@ TEST(TermRender, ARecordedSessionRendersAsTheLiveScreenWas)
     const QString whole = QString::fromUtf8(all.readAllStandardOutput());
     EXPECT_TRUE(whole.contains(QStringLiteral("red done-42\n1\n2\n3\n"))) << whole.toStdString();
     platform::StandardDirs::overrideDocumentsDir(QString());
+}
+
+// A file of what a hostile host may send renders in full: every line after
+// its sequence shows, and private strings show nothing.
+TEST(TermRender, AFileOfHostileSequencesRendersWhole)
+{
+    QByteArray bytes;
+    const QByteArray longText(100000, 'a');
+    const QByteArray cases[] = {
+        "\x1b[5b\x1b&[0b", // REP before any character: nothing to repeat
+        "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1m",
+        "\x1b[0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0m",
+        "\x1b[0;1;2;3;4;5;7;9;38;2;10;20;30;48;2;40;50;60m",
+        "\x1b[4:3:" + QByteArray(3000, '1').replace('1', "1:") + "1m",
+        "\x1b]0;" + longText + "\x07",
+        "\x1bP" + longText + "\x1b\\",
+        "\x1b_" + longText + "SECRET\x1b\\",
+        "\x1b^SECRET\x1b\\\x1bXSECRET\x1b\\",
+    };
+    int n = 0;
+    for (const QByteArray& sequence : cases)
+        bytes += sequence + "line-" + QByteArray::number(n++) + "\x1b[m\r\n";
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("hostile.bytes")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QProcess render;
+    render.start(cli(), {QStringLiteral("term"), QStringLiteral("render"), QStringLiteral("--raw"),
+                         QStringLiteral("--scrollback"), file.fileName()});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(render.readAllStandardOutput());
+    QStringList expected;
+    for (int i = 0; i < n; ++i)
+        expected << QStringLiteral("line-%1").arg(i);
+    EXPECT_EQ(out.trimmed().split(QLatin1Char('\n')), expected) << out.toStdString();
 }
 
 TEST(TermRender, AMissingFileIsAClearError)

@@ -39,7 +39,10 @@ TEST(TerminalLinks, OldLinksAreForgottenNotRedirected)
         EXPECT_TRUE(link.isEmpty() || link == QStringLiteral("https://x.test/%1").arg(number)) << row;
     }
     EXPECT_TRUE(t.linkAt(lastRow - 299, 0).isEmpty());
-    EXPECT_EQ(t.linkAt(lastRow - 199, 0), QStringLiteral("https://x.test/100"));
+    // A full table frees its oldest quarter at once: the newest three
+    // quarters of the addresses all keep their links.
+    for (int back = 0; back < 255 * 3 / 4; ++back)
+        EXPECT_EQ(t.linkAt(lastRow - back, 0), QStringLiteral("https://x.test/%1").arg(299 - back)) << back;
 }
 
 TEST(TerminalLinks, AddressesInTheText)

@@ -79,6 +79,36 @@ TEST_F(TermLogTest, ListsNewestFirstAndReplaysTheChosenLog)
     EXPECT_GE(rowOf(QStringLiteral("old")), 0);
 }
 
+// A recording of a prompt whose colour sequence has more parameters than
+// libvterm holds replays with its colours.
+TEST_F(TermLogTest, ARecordingOfAHostileColourSequenceReplays)
+{
+    const QString path = write(QStringLiteral("20250102030405-web-01.log"),
+                               "\x1b[0;1;2;3;4;5;7;9;38;2;10;20;30;48;2;40;50;60muser@web\x1b[m:~$ ls\r\n"
+                               "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1mbold\x1b[m\r\n"
+                               "\x1b_hidden\x1b\\after\r\n");
+    TermLog viewer;
+    viewer.resize(1100, 700);
+    viewer.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer.select(path));
+    platform::TerminalEmulator& replay = viewer.replay();
+    qint64 prompt = -1;
+    for (qint64 row = 0; row < replay.lineCount() && prompt < 0; ++row) {
+        if (replay.lineText(row) == QStringLiteral("user@web:~$ ls"))
+            prompt = row;
+    }
+    ASSERT_GE(prompt, 0) << replay.bufferText().toStdString();
+    const auto& cells = replay.screen().line(std::size_t(prompt)).cells;
+    EXPECT_EQ(cells[0].fg, platform::CellColor::rgb(10, 20, 30));
+    EXPECT_EQ(cells[0].bg, platform::CellColor::rgb(40, 50, 60));
+    EXPECT_TRUE(cells[0].attrs & platform::AttrBold);
+    EXPECT_TRUE(cells[9].bg.isDefault()); // ":~$ ls" after the reset
+    EXPECT_EQ(replay.lineText(prompt + 1), QStringLiteral("bold"));
+    EXPECT_TRUE(replay.screen().line(std::size_t(prompt + 1)).cells[0].attrs & platform::AttrBold);
+    EXPECT_EQ(replay.lineText(prompt + 2), QStringLiteral("after"));
+}
+
 } // namespace
 } // namespace orvane::view
 
