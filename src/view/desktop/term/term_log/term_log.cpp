@@ -1,6 +1,7 @@
 #include "view/desktop/term/term_log/term_log.h"
 
 #include "core/common/theme/replay_scheme.h"
+#include "core/logic/config/settings.h"
 #include "core/logic/term/cast_file.h"
 #include "core/logic/term/cast_player.h"
 #include "core/logic/term/term_recorder.h"
@@ -169,7 +170,11 @@ TermLog::TermLog(QWidget* parent)
     m_view->setEmulator(m_replay.get());
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->keyHandler = [](QKeyEvent*) { return true; };  // read-only
-    m_view->setTerminalFont(QStringLiteral("monospace"), 12);
+    // The user's terminal font: the generic "monospace" is not resolved in
+    // the view's list of families, and the colour emoji font after it drew
+    // the digits, faint.
+    const QString family = core::Settings::get(core::Settings::fontFamilyTerm);
+    m_view->setTerminalFont(family == QString::fromUtf8(core::Settings::defaultFont) ? QString() : family, replayFontSize);
     m_view->setBackgroundOpaque(false);
     applyScheme();
     replayLayout->addWidget(m_view, 1);

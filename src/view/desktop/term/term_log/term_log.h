@@ -34,6 +34,7 @@ class TermLog : public QWidget {
 public:
     static constexpr int listWidth = 300;
     static constexpr int replayScrollback = 10000;
+    static constexpr int replayFontSize = 13;
 
     /// Opens the viewer over the main window.
     static void open();

@@ -8,12 +8,16 @@
 #include "platform/paths/standard_dirs.h"
 #include "platform/terminal/terminal_emulator.h"
 #include "view/desktop/term/term_log/term_log.h"
+#include "view/desktop/term/widget/terminal_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -226,6 +230,31 @@ TEST_F(TermLogTest, ALogWithoutTimingIsShownAtOnceAndSaysSo)
         EXPECT_FALSE(viewer.findChild<QLabel*>(QStringLiteral("TermLogNote"))->text().isEmpty());
     }
     EXPECT_TRUE(viewer.replay().bufferText().contains(QStringLiteral("older")));
+}
+
+} // namespace
+} // namespace orvane::view
+
+namespace orvane::view {
+namespace {
+
+TEST_F(TermLogTest, DigitsAreDrawnWithTheTerminalsFontNotTheEmojiFont)
+{
+    // The colour emoji font has glyphs for the digits; the replay's font
+    // fell through to it for them, and they came out faint and spaced apart.
+    TermLog viewer;
+    auto* view = viewer.findChild<TerminalView*>(QStringLiteral("TermLogReplay"));
+    ASSERT_TRUE(view);
+    QTextLayout layout(QStringLiteral("0123456789 #*"), view->terminalFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+        EXPECT_NE(run.rawFont().familyName(), QStringLiteral("Noto Color Emoji"));
+        EXPECT_FALSE(run.rawFont().familyName().contains(QStringLiteral("Emoji"))) << run.rawFont().familyName().toStdString();
+    }
 }
 
 } // namespace
