@@ -46,9 +46,16 @@ QByteArray CastEncoder::header(int cols, int rows, qint64 unixTime, const QStrin
 void CastEncoder::appendJsonString(QByteArray& out, QByteArrayView text)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    out.reserve(out.size() + text.size() + 16);
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    out.reserve(out.size() + text.size() + text.size() / 8 + 16);
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype run = 0;  // start of the bytes taken as they are
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7f)
+            continue;
+        out.append(data + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -56,31 +63,43 @@ void CastEncoder::appendJsonString(QByteArray& out, QByteArrayView text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += ch;
-            }
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
         }
     }
+    out.append(data + run, size - run);
 }
 
 QByteArray CastEncoder::output(double time, QByteArrayView bytes)
 {
-    QByteArray text = m_carry + bytes.toByteArray();
+    QByteArray line;
+    appendOutput(line, time, bytes);
+    return line;
+}
+
+void CastEncoder::appendOutput(QByteArray& out, double time, QByteArrayView bytes)
+{
+    QByteArray joined;
+    QByteArrayView text = bytes;
+    if (!m_carry.isEmpty()) {
+        joined = m_carry + bytes.toByteArray();
+        text = joined;
+        m_carry.clear();
+    }
     const qsizetype tail = cutTail(text);
-    m_carry = text.right(tail);
+    m_carry = text.last(tail).toByteArray();
     text.chop(tail);
     if (text.isEmpty())
-        return {};
-    if (!QByteArrayView(text).isValidUtf8())
-        text = QString::fromUtf8(text).toUtf8();
-    QByteArray line = '[' + timeText(time) + ", \"o\", \"";
-    appendJsonString(line, text);
-    line += "\"]\n";
-    return line;
+        return;
+    QByteArray repaired;
+    if (!text.isValidUtf8()) {
+        repaired = QString::fromUtf8(text).toUtf8();
+        text = repaired;
+    }
+    out += '[' + timeText(time) + ", \"o\", \"";
+    appendJsonString(out, text);
+    out += "\"]\n";
 }
 
 QByteArray CastEncoder::resize(double time, int cols, int rows)

@@ -46,6 +46,8 @@ public:
     /// The event lines for `bytes` sent at `time` seconds; empty when all
     /// of them wait for the rest of a cut character.
     QByteArray output(double time, QByteArrayView bytes);
+    /// The same, appended to `out`.
+    void appendOutput(QByteArray& out, double time, QByteArrayView bytes);
     /// The line of a resize to `cols` × `rows` at `time` seconds.
     static QByteArray resize(double time, int cols, int rows);
     /// `text` (valid UTF-8) as the body of a JSON string.

@@ -154,8 +154,11 @@ void TermRecorder::write(const char* data, qsizetype length)
     if (!m_file.isOpen() || length <= 0)
         return;
     const QByteArrayView bytes(data, length);
-    if (m_cast.isOpen())
-        appendCast(m_encoder.output(now(), bytes));
+    if (m_cast.isOpen()) {
+        m_encoder.appendOutput(m_castPending, now(), bytes);
+        if (m_castPending.size() >= kWriteBatch)
+            writePending();
+    }
     // Decoding valid UTF-8 and encoding it again gives the same bytes.
     if (!bytes.contains('\x1b') && bytes.isValidUtf8()) {
         append(bytes);
