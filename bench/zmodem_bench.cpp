@@ -173,6 +173,7 @@ int main(int argc, char** argv)
         recorder.stop();
         const double seconds = timer.nsecsElapsed() / 1e9;
         QFile::remove(recorder.path());
+        QFile::remove(recorder.castPath());
         return seconds;
     };
 

@@ -3499,6 +3499,26 @@ Connecting to </translation>
         <source>）----</source>
         <translation>) ----</translation>
     </message>
+    <message>
+        <source>显示全部</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>此录制没有时间信息，已直接显示全部内容</source>
+        <translation>This recording has no timing; shown in full at once</translation>
+    </message>
 </context>
 <context>
     <name>TermLogic</name>

@@ -128,10 +128,14 @@ void TermModel::startTermLog()
     stopTermLog();
     auto recorder = std::make_unique<TermRecorder>(TermLogManager::logName(QDateTime::currentDateTime(), m_host.ipAddress));
     QString error;
-    if (!recorder->start(&error)) {
+    if (!recorder->start(&error, m_terminal.cols(), m_terminal.rows())) {
         emit recordingFailed(error);
         return;
     }
+    // The timing file follows the terminal's size.
+    TermRecorder* written = recorder.get();
+    connect(&m_terminal, &platform::TerminalEmulator::resized, written,
+            [written](int cols, int rows) { written->resize(cols, rows); });
     m_recorder = std::move(recorder);
     recording.set(true);
 }

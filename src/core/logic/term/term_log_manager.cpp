@@ -35,6 +35,14 @@ std::optional<QString> TermLogManager::readLogFile(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+QString TermLogManager::castPath(const QString& logPath)
+{
+    QString path = logPath;
+    if (path.endsWith(QLatin1String(".log")))
+        path.chop(4);
+    return path + QStringLiteral(".cast");
+}
+
 QString TermLogManager::logName(const QDateTime& now, const QString& address)
 {
     QString safe = address;

@@ -19,6 +19,10 @@ public:
     /// A log's text (UTF-8; malformed bytes show as U+FFFD); empty when it
     /// cannot be read.
     static std::optional<QString> readLogFile(const QString& path);
+    /// The timing file beside the log at `logPath` (same name, ".cast"),
+    /// whether or not it exists: recordings made before timing was kept
+    /// have none.
+    static QString castPath(const QString& logPath);
     /// A log's base name: the time of `now` ("yyyyMMddHHmmss"), "-", and
     /// the host's address with anything that could leave the folder made
     /// harmless.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/logic/term/cast_file.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -13,6 +16,11 @@ namespace orvane::core {
 /// as a marker line naming it, with the text around it kept. What was
 /// written reaches the disk within a second, and at `stop`; in between it
 /// is gathered into large writes, so recording costs the terminal little.
+///
+/// Beside the log, `<logName>.cast` holds the same output as sent, with
+/// its timing and the terminal's size changes (asciicast version 2, see
+/// `CastEncoder`): the viewer replays it, other players play it. A log
+/// that is continued continues its timing file after its last event.
 class TermRecorder : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +30,14 @@ public:
     const QString& logName() const { return m_logName; }
     /// The log file's path.
     QString path() const;
-    /// Makes sure the log folder exists and opens the file; false with
-    /// `error` set when that is impossible (nothing is then recorded).
-    bool start(QString* error);
+    /// The timing file's path: the log's with ".cast" for ".log".
+    QString castPath() const;
+    /// Makes sure the log folder exists and opens the files for a terminal
+    /// of `cols` × `rows`; false with `error` set when that is impossible
+    /// (nothing is then recorded).
+    bool start(QString* error, int cols = 80, int rows = 24);
+    /// The terminal now has `cols` × `rows` cells.
+    void resize(int cols, int rows);
     /// Appends `text`, with the marker in place of each clearing sequence.
     /// Text before `start` or after `stop` is dropped.
     void write(const QString& text);
@@ -45,8 +58,11 @@ public:
 
 private:
     void flush();
-    void append(const QByteArray& bytes);
+    void append(QByteArrayView bytes);
+    void appendCast(const QByteArray& line);
     void writePending();
+    bool openCast(int cols, int rows, QString* error);
+    double now() const;
 
     QString m_logName;
     QFile m_file;
@@ -54,6 +70,12 @@ private:
     /// Written but not yet handed to the file.
     QByteArray m_pending;
     bool m_dirty = false;
+    QFile m_cast;
+    QByteArray m_castPending;
+    CastEncoder m_encoder;
+    QElapsedTimer m_clock;
+    /// Where a continued timing file's events resume.
+    double m_timeOffset = 0;
 };
 
 } // namespace orvane::core

@@ -52,6 +52,8 @@ SessionMonitor::SessionMonitor(TermModel* session) : QObject(session), m_session
         if (m_session->status.value() == SessionStatus::Disconnected)
             m_runner.attach(nullptr);
     });
+    // The uptime goes on from the moment it was read.
+    connect(&runTimeSeconds, &platform::ObservableBase::changed, this, [this] { m_runTimeRead.start(); });
 }
 
 void SessionMonitor::setShown(bool shown)
@@ -133,9 +135,17 @@ void SessionMonitor::getSystemRunTime()
         const qint64 seconds = output.trimmed().toLongLong(&ok);
         if (!ok || seconds < 0)
             return QStringLiteral("not a number of seconds");
-        runTimeText.set(MonitorFormats::runTime(seconds));
+        runTimeSeconds.set(seconds);
         return QString();
     });
+}
+
+QString SessionMonitor::runTimeText() const
+{
+    const qint64 seconds = runTimeSeconds.value();
+    if (seconds < 0)
+        return QStringLiteral("-");
+    return MonitorFormats::runTime(seconds + (m_runTimeRead.isValid() ? m_runTimeRead.elapsed() / 1000 : 0));
 }
 
 void SessionMonitor::getDisk()

@@ -39,7 +39,12 @@ public:
 
     explicit SessionMonitor(TermModel* session);
 
-    platform::Observable<QString> runTimeText{QStringLiteral("-")};
+    /// The host's uptime in seconds when it was read; -1 before.
+    platform::Observable<qint64> runTimeSeconds{-1};
+    /// The uptime now, in the interface's language at the time of the call
+    /// ("-" before it was read): formatted when shown, so a change of
+    /// language or an hour passed shows at the next refresh.
+    QString runTimeText() const;
     platform::Observable<std::optional<CpuGroup>> cpuGroup{std::nullopt};
     platform::Observable<CpuHistory> cpuHistory{CpuHistory()};
     platform::Observable<MemoryModel> memoryInfo{MemoryModel()};
@@ -101,6 +106,8 @@ private:
     std::array<bool, size_t(Kind::Count)> m_inFlight{};
     std::array<QElapsedTimer, size_t(Kind::Count)> m_lastReport{};
     QElapsedTimer m_networkClock;
+    /// Started when the uptime was read.
+    QElapsedTimer m_runTimeRead;
 };
 
 } // namespace orvane::core

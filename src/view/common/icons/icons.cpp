@@ -35,6 +35,7 @@ const QHash<QString, QString>& paths()
         {QStringLiteral("edit"), QStringLiteral("M4 20h4L19 9l-4-4L4 16zM14 6l4 4")},
         {QStringLiteral("play"), QStringLiteral("M8 5l11 7-11 7z")},
         {QStringLiteral("stop"), QStringLiteral("M7 7h10v10H7z")},
+        {QStringLiteral("skip_next"), QStringLiteral("M6 5l9 7-9 7zM18 5v14")},
         {QStringLiteral("delete"), QStringLiteral("M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13")},
         {QStringLiteral("filter"), QStringLiteral("M4 5h16l-6 7.5V19l-4 1v-7.5z")},
         {QStringLiteral("eye"), QStringLiteral("M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0.01 0")},

@@ -1,6 +1,7 @@
 // The session log: clearing sequences become marker lines with the text
 // around them kept, a log is continued, written text reaches the disk
 // within a second, and the viewer's names come from the file names.
+#include "core/logic/term/cast_file.h"
 #include "core/logic/term/term_log_manager.h"
 #include "core/logic/term/term_recorder.h"
 #include "platform/paths/standard_dirs.h"
@@ -62,7 +63,7 @@ TEST_F(TermRecorderTest, ALogIsContinuedAndReachesTheDiskWithinASecond)
     second.write(QStringLiteral("two ü\r\n"));
     // Still open: the periodic flush puts it on disk.
     EXPECT_TRUE(test::waitUntil([&] { return read(second) == QByteArray("one\r\ntwo \xc3\xbc\r\n"); }, 2500));
-    EXPECT_EQ(QDir(TermLogManager::logDir()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(TermLogManager::logDir()).entryList({QStringLiteral("*.log")}, QDir::Files).size(), 1);
 }
 
 TEST_F(TermRecorderTest, OutputBytesAreWrittenAsTheirTextWouldBe)
@@ -130,6 +131,101 @@ TEST_F(TermRecorderTest, TheLogListIsNewestFirstAndNamesAreShownAsTheViewerDoes)
     // An address never leads the log out of its folder.
     EXPECT_EQ(TermLogManager::logName(QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15)), QStringLiteral("../../etc\n")),
               QStringLiteral("20240501093015-.._.._etc_"));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(TermRecorderTest, TheTimingFileHoldsTheOutputAsSentWithItsSizes)
+{
+    // The log turns the cursor moves of a redraw into marker lines; the
+    // timing file keeps them, so a replay shows the screen as it was.
+    const QByteArray chunks[] = {
+        QByteArray("progress 10%\rprogress 99%\r\n"),
+        QByteArray("\x1b[2J\x1b[H\x1b[5;10Htop line \xe6\x97"),
+        QByteArray("\xa5\r\n"),
+    };
+    TermRecorder recorder(QStringLiteral("20240501093015-127.0.0.23"));
+    QString error;
+    ASSERT_TRUE(recorder.start(&error, 132, 43)) << error.toStdString();
+    EXPECT_EQ(recorder.castPath(), TermLogManager::castPath(recorder.path()));
+    QByteArray sent;
+    for (const QByteArray& chunk : chunks) {
+        recorder.write(chunk.constData(), chunk.size());
+        sent += chunk;
+    }
+    recorder.resize(100, 30);
+    recorder.write(QStringLiteral("after resize\r\n"));
+    sent += "after resize\r\n";
+    recorder.stop();
+
+    const std::optional<CastRecording> cast = readCast(readFile(recorder.castPath()), &error);
+    ASSERT_TRUE(cast.has_value()) << error.toStdString();
+    EXPECT_EQ(cast->width, 132);
+    EXPECT_EQ(cast->height, 43);
+    QByteArray replayed;
+    double previous = 0;
+    int resizes = 0;
+    for (const CastEvent& event : cast->events) {
+        EXPECT_GE(event.time, previous);
+        previous = event.time;
+        if (event.kind == CastEvent::Kind::Resize) {
+            ++resizes;
+            EXPECT_EQ(event.cols, 100);
+            EXPECT_EQ(event.rows, 30);
+            EXPECT_EQ(replayed, QByteArray(sent).chopped(int(qstrlen("after resize\r\n"))));
+        } else {
+            replayed += event.data;
+        }
+    }
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(replayed, sent);
+    // The log itself is written as it always was.
+    EXPECT_TRUE(read(recorder).contains(marker(QStringLiteral("\\x1b[5;10H")).toUtf8()));
+}
+
+TEST_F(TermRecorderTest, AContinuedLogContinuesItsTimingAndAForeignFileIsLeftAlone)
+{
+    const QString name = QStringLiteral("20240501093015-127.0.0.24");
+    QString error;
+    {
+        TermRecorder first(name);
+        ASSERT_TRUE(first.start(&error, 80, 24));
+        first.write(QStringLiteral("one"));
+        first.stop();
+    }
+    TermRecorder second(name);
+    ASSERT_TRUE(second.start(&error, 90, 25));
+    second.write(QStringLiteral("two"));
+    second.stop();
+    const std::optional<CastRecording> cast = readCast(readFile(second.castPath()), &error);
+    ASSERT_TRUE(cast.has_value()) << error.toStdString();
+    ASSERT_EQ(cast->events.size(), 3);
+    EXPECT_EQ(cast->events[0].data, "one");
+    EXPECT_EQ(cast->events[1].kind, CastEvent::Kind::Resize);
+    EXPECT_EQ(cast->events[1].cols, 90);
+    EXPECT_GE(cast->events[1].time, cast->events[0].time + 1.0) << "resumes after the last event";
+    EXPECT_EQ(cast->events[2].data, "two");
+
+    // A file of that name that is not a timing file is never overwritten;
+    // the log is still recorded.
+    const QString other = QStringLiteral("20240501093015-127.0.0.25");
+    QDir().mkpath(TermLogManager::logDir());
+    const QString castFile = QDir(TermLogManager::logDir()).filePath(other + QStringLiteral(".cast"));
+    {
+        QFile foreign(castFile);
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("the user's own notes\n");
+    }
+    TermRecorder third(other);
+    ASSERT_TRUE(third.start(&error, 80, 24)) << error.toStdString();
+    third.write(QStringLiteral("three"));
+    third.stop();
+    EXPECT_EQ(readFile(castFile), "the user's own notes\n");
+    EXPECT_EQ(read(third), "three");
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_P(ProbeWays, FiguresAgreeWithThisMachine)
     core::SessionMonitor& m = s.monitor();
     ASSERT_TRUE(waitUntil([&] {
         return m.cpuGroup.value() && m.memoryInfo.value().total && m.fileSystemData.value().getRoot() &&
-            !m.topProcesses.value().topProcesses.isEmpty() && m.runTimeText.value() != QLatin1String("-");
+            !m.topProcesses.value().topProcesses.isEmpty() && m.runTimeText() != QLatin1String("-");
     }, 30000));
     EXPECT_EQ(m.runner().mode(), GetParam() ? ProbeRunner::Mode::Channel : ProbeRunner::Mode::Exec);
 
@@ -59,9 +59,9 @@ TEST_P(ProbeWays, FiguresAgreeWithThisMachine)
     ASSERT_TRUE(uptime.open(QIODevice::ReadOnly));
     const qint64 seconds = qint64(uptime.readAll().split(' ').value(0).toDouble());
     // The hour may have turned between the probe and this reading.
-    EXPECT_TRUE(m.runTimeText.value() == core::MonitorFormats::runTime(seconds) ||
-                m.runTimeText.value() == core::MonitorFormats::runTime(seconds - 120))
-        << m.runTimeText.value().toStdString();
+    EXPECT_TRUE(m.runTimeText() == core::MonitorFormats::runTime(seconds) ||
+                m.runTimeText() == core::MonitorFormats::runTime(seconds - 120))
+        << m.runTimeText().toStdString();
 
     // The history grows and rates appear with the second network reading.
     ASSERT_TRUE(waitUntil([&] {

@@ -116,7 +116,7 @@ CpuInfoWidget::CpuInfoWidget(core::TermModel* session, QWidget* parent)
     scroll->setWidget(column);
 
     for (platform::ObservableBase* source : std::initializer_list<platform::ObservableBase*>{
-             &m_monitor->runTimeText, &m_monitor->cpuGroup, &m_monitor->cpuHistory, &m_monitor->memoryInfo,
+             &m_monitor->runTimeSeconds, &m_monitor->cpuGroup, &m_monitor->cpuHistory, &m_monitor->memoryInfo,
              &m_monitor->fileSystemData, &HostsLogic::instance().state.pingResults})
         connect(source, &platform::ObservableBase::changed, this, &CpuInfoWidget::refresh);
     refresh();
@@ -232,7 +232,7 @@ void CpuInfoWidget::refresh()
     m_user->setText(m_session->host().username);
     m_user->setToolTip(m_session->host().username);
     m_ip->setText(m_session->host().ipAddress);
-    m_runTime->setText(m_monitor->runTimeText.value());
+    m_runTime->setText(m_monitor->runTimeText());
     m_latency->setText(latencyText());
 
     const core::CpuHistory& history = m_monitor->cpuHistory.value();

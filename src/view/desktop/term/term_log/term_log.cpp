@@ -1,6 +1,9 @@
 #include "view/desktop/term/term_log/term_log.h"
 
 #include "core/common/theme/replay_scheme.h"
+#include "core/logic/config/settings.h"
+#include "core/logic/term/cast_file.h"
+#include "core/logic/term/cast_player.h"
 #include "core/logic/term/term_recorder.h"
 #include "core/logic/term/term_log_manager.h"
 #include "platform/desktop/desktop_launcher.h"
@@ -12,6 +15,8 @@
 #include "view/common/widget/toast.h"
 #include "view/desktop/term/widget/terminal_view.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +33,14 @@ namespace {
 
 constexpr int kDialogWidth = 1100;
 constexpr int kRowHeight = 52;
+// Timing files larger than this are not read; the log is shown instead.
+constexpr qint64 kMaxCastBytes = 256LL * 1024 * 1024;
+
+QString clockText(double seconds)
+{
+    const qint64 whole = qint64(seconds);
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
 
 /// A recording's row: the terminal icon, the time, the address in grey below.
 class LogRowDelegate : public QStyledItemDelegate {
@@ -81,8 +94,15 @@ void TermLog::open()
     showNewDialog(true, viewer, kDialogWidth);
 }
 
+const QList<double>& TermLog::speeds()
+{
+    static const QList<double> values{0.5, 1, 2, 4, 8};
+    return values;
+}
+
 TermLog::TermLog(QWidget* parent)
-    : QWidget(parent), m_replay(std::make_unique<platform::TerminalEmulator>(24, 80, replayScrollback))
+    : QWidget(parent), m_replay(std::make_unique<platform::TerminalEmulator>(24, 80, replayScrollback)),
+      m_player(new core::CastPlayer(this))
 {
     setObjectName(QStringLiteral("TermLog"));
     const AppTheme theme = CustomAppTheme::current();
@@ -141,15 +161,125 @@ TermLog::TermLog(QWidget* parent)
     }
     row->addWidget(column);
 
-    m_view = new TerminalView(this);
+    auto* replayColumn = new QWidget(this);
+    auto* replayLayout = new QVBoxLayout(replayColumn);
+    replayLayout->setContentsMargins(0, 0, 0, 0);
+    replayLayout->setSpacing(4);
+    m_view = new TerminalView(replayColumn);
     m_view->setObjectName(QStringLiteral("TermLogReplay"));
     m_view->setEmulator(m_replay.get());
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->keyHandler = [](QKeyEvent*) { return true; };  // read-only
-    m_view->setTerminalFont(QStringLiteral("monospace"), 12);
+    // The user's terminal font: the generic "monospace" is not resolved in
+    // the view's list of families, and the colour emoji font after it drew
+    // the digits, faint.
+    const QString family = core::Settings::get(core::Settings::fontFamilyTerm);
+    m_view->setTerminalFont(family == QString::fromUtf8(core::Settings::defaultFont) ? QString() : family, replayFontSize);
     m_view->setBackgroundOpaque(false);
     applyScheme();
-    row->addWidget(m_view, 1);
+    replayLayout->addWidget(m_view, 1);
+    replayLayout->addWidget(buildControls());
+    row->addWidget(replayColumn, 1);
+
+    connect(m_view, &TerminalView::gridResized, this, [this](int cols, int rows) {
+        m_viewCols = cols;
+        m_viewRows = rows;
+        fitRecordedSize();
+    });
+    connect(m_player, &core::CastPlayer::output, this, [this](const QByteArray& bytes) {
+        m_replay->write(bytes);
+        m_view->update();
+    });
+    connect(m_player, &core::CastPlayer::resized, this, [this](int cols, int rows) {
+        m_recordedCols = cols;
+        m_recordedRows = rows;
+        fitRecordedSize();
+    });
+    connect(m_player, &core::CastPlayer::restarted, this, [this] {
+        m_replay->clearAndHome();
+        m_recordedCols = m_player->recording().width;
+        m_recordedRows = m_player->recording().height;
+        fitRecordedSize();
+    });
+    connect(m_player, &core::CastPlayer::stateChanged, this, &TermLog::updateControls);
+    updateControls();
+}
+
+QWidget* TermLog::buildControls()
+{
+    const AppTheme theme = CustomAppTheme::current();
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("TermLogControls"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 0, 8, 4);
+    layout->setSpacing(6);
+    m_play = new QToolButton(bar);
+    m_play->setObjectName(QStringLiteral("TermLogPlay"));
+    m_play->setAutoRaise(true);
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        if (m_player->playing())
+            m_player->pause();
+        else
+            m_player->play();
+    });
+    layout->addWidget(m_play);
+    m_toEnd = new QToolButton(bar);
+    m_toEnd->setObjectName(QStringLiteral("TermLogToEnd"));
+    m_toEnd->setAutoRaise(true);
+    m_toEnd->setIcon(Icons::icon(QStringLiteral("skip_next"), theme.onSurface, 18));
+    m_toEnd->setToolTip(QCoreApplication::translate("TermLog", "显示全部"));
+    connect(m_toEnd, &QToolButton::clicked, m_player, &core::CastPlayer::finish);
+    layout->addWidget(m_toEnd);
+    m_speed = new QComboBox(bar);
+    m_speed->setObjectName(QStringLiteral("TermLogSpeed"));
+    m_speed->setToolTip(QCoreApplication::translate("TermLog", "播放速度"));
+    for (const double speed : speeds())
+        m_speed->addItem(QStringLiteral("%1×").arg(speed), speed);
+    m_speed->setCurrentIndex(int(speeds().indexOf(1.0)));
+    connect(m_speed, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_player->setSpeed(m_speed->itemData(index).toDouble()); });
+    layout->addWidget(m_speed);
+    m_position = new QLabel(bar);
+    m_position->setObjectName(QStringLiteral("TermLogPosition"));
+    layout->addWidget(m_position);
+    layout->addStretch(1);
+    m_note = new QLabel(bar);
+    m_note->setObjectName(QStringLiteral("TermLogNote"));
+    layout->addWidget(m_note);
+    return bar;
+}
+
+void TermLog::updateControls()
+{
+    const AppTheme theme = CustomAppTheme::current();
+    const bool playing = m_player->playing();
+    m_play->setIcon(Icons::icon(playing ? QStringLiteral("pause") : QStringLiteral("play"), theme.onSurface, 18));
+    m_play->setToolTip(playing ? QCoreApplication::translate("TermLog", "暂停") : QCoreApplication::translate("TermLog", "播放"));
+    m_play->setEnabled(m_timed);
+    m_toEnd->setEnabled(m_timed && !m_player->atEnd());
+    m_speed->setEnabled(m_timed);
+    m_position->setText(m_timed ? clockText(m_player->position()) + QStringLiteral(" / ") + clockText(m_player->duration())
+                                : QString());
+    if (m_selected.isEmpty())
+        m_note->clear();
+    else if (!m_timed)
+        m_note->setText(QCoreApplication::translate("TermLog", "此录制没有时间信息，已直接显示全部内容"));
+    else
+        m_note->clear();
+}
+
+void TermLog::fitRecordedSize()
+{
+    if (!m_timed || m_recordedCols <= 0)
+        return;
+    const int viewCols = m_viewCols > 0 ? m_viewCols : m_replay->cols();
+    const int viewRows = m_viewRows > 0 ? m_viewRows : m_replay->rows();
+    const bool fits = m_recordedCols <= viewCols && m_recordedRows <= viewRows;
+    const int cols = fits ? m_recordedCols : viewCols;
+    const int rows = fits ? m_recordedRows : viewRows;
+    if (cols != m_replay->cols() || rows != m_replay->rows())
+        m_replay->resize(cols, rows);
+    m_view->update();
 }
 
 TermLog::~TermLog() = default;
@@ -165,21 +295,46 @@ bool TermLog::select(const QString& path)
     const std::optional<QString> text = core::TermLogManager::readLogFile(path);
     if (!text)
         return false;
+    // The timing file when there is a readable one; else the log at once.
+    std::optional<core::CastRecording> recording;
+    QFile cast(core::TermLogManager::castPath(path));
+    if (cast.size() <= kMaxCastBytes && cast.open(QIODevice::ReadOnly)) {
+        QString error;
+        recording = core::readCast(cast.readAll(), &error);
+    }
     m_selected = QFileInfo(path).fileName();
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->item(i)->data(Qt::UserRole).toString() == path)
             m_list->setCurrentRow(i);
     }
+    m_player->load({});
     m_replay->clearAndHome();
+    m_timed = recording.has_value();
+    if (m_timed) {
+        m_recordedCols = recording->width;
+        m_recordedRows = recording->height;
+        fitRecordedSize();
+        m_player->load(std::move(*recording));
+        m_player->play();
+    } else {
+        if (m_viewCols > 0 && (m_replay->cols() != m_viewCols || m_replay->rows() != m_viewRows))
+            m_replay->resize(m_viewCols, m_viewRows);
+        showLog(*text);
+    }
+    updateControls();
+    m_view->update();
+    return true;
+}
+
+void TermLog::showLog(const QString& text)
+{
     // The marker lines the recorder writes are in the file's own words; they
     // are shown in the interface's language.
-    QString shown = core::TermLogManager::forReplay(*text);
+    QString shown = core::TermLogManager::forReplay(text);
     shown.replace(core::TermRecorder::markerOpening(),
                   QCoreApplication::translate("TermLog", "---- 清屏/重置命令触发（检测到控制序列: "));
     shown.replace(core::TermRecorder::markerClosing(), QCoreApplication::translate("TermLog", "）----"));
     m_replay->writeText(shown);
-    m_view->update();
-    return true;
 }
 
 } // namespace orvane::view

@@ -1,6 +1,7 @@
 // The status bar and the monitor view: which entries show, the figures
 // they show for a session's monitor, and the kill path of the process
 // table against a real sshd.
+#include "core/i18n/messages.h"
 #include "core/session/monitor/session_monitor.h"
 #include "core/session/term_model.h"
 #include "support/busy_process.h"
@@ -351,4 +352,29 @@ TEST(ProcessMonitorTable, AnIdleProcessIsFoundInTheListOfAllAndOpensItsDetails)
         return false;
     }, 20000));
     QFile::remove(QStringLiteral("/tmp/") + name);
+}
+
+TEST(CpuInfoWidget, TheUptimeReadsInTheInterfacesLanguageWhateverItWasWhenRead)
+{
+    auto session = idleSession();
+    core::SessionMonitor& m = *session->monitor();
+    auto shows = [](const QWidget& view, const QString& text) {
+        for (const QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return true;
+        }
+        return false;
+    };
+    m.runTimeSeconds.set(120);  // read while the interface was Chinese
+    {
+        CpuInfoWidget view(session.get());
+        EXPECT_TRUE(shows(view, QStringLiteral("不满一个小时")));
+    }
+    core::Messages::instance().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The terminal page builds its panel again when the language changes.
+    CpuInfoWidget english(session.get());
+    EXPECT_TRUE(shows(english, QStringLiteral("Less than an hour")));
+    m.runTimeSeconds.set(2 * 86400 + 3 * 3600);
+    EXPECT_TRUE(shows(english, QStringLiteral("2 d 3 h")));
+    core::Messages::instance().setLocale(QLocale(QLocale::Chinese, QLocale::China));
 }
