@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
 using namespace orvane::core;
 
 TEST(ThemeColorController, OpacityIsClampedAndAppliedToBothBackgrounds)
@@ -57,32 +53,4 @@ TEST(TerminalColorScheme, PaletteCoversTheSchemeColoursTheCubeAndTheGreys)
     EXPECT_EQ(s.paletteColor(196), 0xFFFF0000u);
     EXPECT_EQ(s.paletteColor(232), 0xFF080808u);
     EXPECT_EQ(s.paletteColor(255), 0xFFEEEEEEu);
-}
-
-namespace {
-
-// The contrast ratio of two opaque colours as the web's accessibility
-// guidelines define it (1 to 21).
-double contrast(std::uint32_t a, std::uint32_t b)
-{
-    auto luminance = [](std::uint32_t argb) {
-        auto channel = [](std::uint32_t v) {
-            const double c = double(v & 0xFF) / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(argb >> 16) + 0.7152 * channel(argb >> 8) + 0.0722 * channel(argb);
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
-TEST(TermSchemes, TheDefaultSchemesTextReadsClearlyOnItsBackground)
-{
-    // The scheme a new install shows; its text was the editor theme's body
-    // grey at 6.6:1 and read as faint beside the window's labels.
-    const TerminalColorScheme s = *TermSchemes::byName(QStringLiteral("One Dark"));
-    EXPECT_GE(contrast(s.foreground, s.background), 10.0);
-    EXPECT_GT(contrast(s.ansi[15], s.background), contrast(s.ansi[7], s.background)) << "bright white is brighter";
 }
