@@ -1,8 +1,8 @@
 #include "view/common/widget/form_parts.h"
-#include "view/common/theme/app_colors.h"
 
 #include "platform/registry/observable.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QLabel>
 #include <QLineEdit>

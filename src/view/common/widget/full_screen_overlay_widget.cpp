@@ -1,4 +1,5 @@
 #include "view/common/widget/full_screen_overlay_widget.h"
+
 #include "view/common/theme/app_colors.h"
 
 #include <QEvent>

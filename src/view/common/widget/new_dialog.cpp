@@ -1,8 +1,8 @@
 #include "view/common/widget/new_dialog.h"
-#include "view/common/theme/app_colors.h"
 
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/widget/toast.h"
 
 #include <QMouseEvent>

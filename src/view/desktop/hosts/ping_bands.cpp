@@ -1,5 +1,7 @@
 #include "view/desktop/hosts/ping_bands.h"
+
 #include "view/common/theme/app_colors.h"
+
 #include <QCoreApplication>
 
 namespace orvane::view {

@@ -1,8 +1,8 @@
 #include "view/desktop/note/markdown_preview.h"
-#include "view/common/theme/app_colors.h"
 
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/richtext/emoji_codes.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QCoreApplication>
 #include <QPointer>

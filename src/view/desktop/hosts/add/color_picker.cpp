@@ -1,6 +1,6 @@
 #include "view/desktop/hosts/add/color_picker.h"
-#include "view/common/theme/app_colors.h"
 
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/group_color.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "view/desktop/term/all_code_send/all_code_send.h"
-#include "view/common/theme/code_colors.h"
 
 #include "core/session/command_sender.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/code_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/desktop/term/all_code_send/shell_code_editor.h"

@@ -1,9 +1,9 @@
 #include "view/desktop/term/fast_connection/fast_connection.h"
-#include "view/common/theme/app_colors.h"
 
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/hosts_page.h"

@@ -1,4 +1,5 @@
 #include "view/desktop/hosts/add/jump/jump_candidate_delegate.h"
+
 #include "view/common/theme/app_colors.h"
 
 #include <QPainter>
