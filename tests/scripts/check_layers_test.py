@@ -38,6 +38,19 @@ CLEAN = {
     "view/page/page.h": '#include <core/session/term_model.h>\n#include <QWidget>\n',
     "server/main.cpp": '#include "api/envelope.h"\n#include "platform/paths/dirs.h"\n#include <QCoreApplication>\n',
     "app/main.cpp": '#include "view/page/page.h"\n',
+    # Colours: the theme holds literals; a view may clear to Qt::transparent,
+    # name a theme colour, mention one in a comment, show one in an interface
+    # text, and use "#Name" selectors and hex numbers that are no colour.
+    "view/common/theme/colors.h": 'constexpr unsigned accent = 0xFF2B64F6;\nQColor ink() { return QColor(0, 0, 0); }\n',
+    "view/page/paint.cpp": (
+        'void paint() {\n'
+        '    pixmap.fill(Qt::transparent);\n'
+        '    p.setPen(AppColors::shade(dark, 22));  // was QColor(0, 0, 0, 22), #000\n'
+        '    /* Qt::black */ sheet = QStringLiteral("#Card { background: %1; } #Add { }");\n'
+        '    hint = tr("颜色如 #FF5733");\n'
+        '    mask = 0xFF;\n'
+        '    url = "http://host/#fff-section"; char c = \'"\'; QColor x = theme.color;\n'
+        '}\n'),
 }
 
 # Each fault: files added to the clean tree, and what the report must say.
@@ -82,6 +95,21 @@ FAULTS = [
      "folder cycle: orvane_base <-> orvane_ssh"),
     ("Qt's HTTP classes outside the HTTP component", {"core/common/fetch.cpp": "#include <QNetworkReply>\n"},
      "HTTP outside platform/http: core/common/fetch.cpp:1 -> <QNetworkReply>"),
+    ("a colour by numbers in a view", {"view/page/bad.cpp": "void f() {\n  p.fillRect(r, QColor(0, 0, 0, 22));\n}\n"},
+     "colour literal outside the theme: view/page/bad.cpp:2: QColor(0"),
+    ("a named colour variable by numbers", {"view/page/bad.cpp": "const QColor blue(0x25, 0x63, 0xEB);\n"},
+     "colour literal outside the theme: view/page/bad.cpp:1: QColor blue(0"),
+    ("one of Qt's named colours in a view", {"view/page/bad.cpp": "QColor ink = dark ? Qt::white : Qt::black;\n"},
+     "colour literal outside the theme: view/page/bad.cpp:1: Qt::black"),
+    ("a 32-bit colour value in a view", {"view/page/bad.h": "constexpr QRgb mark = 0xFFE58E1A;\n"},
+     "colour literal outside the theme: view/page/bad.h:1: 0xFFE58E1A"),
+    ("a hex colour in a style sheet", {"view/page/bad.cpp": 'auto s = QStringLiteral("QLabel { color: #a0a0a4; }");\n'},
+     "colour literal outside the theme: view/page/bad.cpp:1: #a0a0a4"),
+    ("an rgba() colour in a style sheet",
+     {"view/page/bad.cpp": 'auto s = QStringLiteral("#Card { background: rgba(128,128,128,0.08); }");\n'},
+     "colour literal outside the theme: view/page/bad.cpp:1: rgba(1"),
+    ("a CSS named colour in a style sheet", {"view/page/bad.cpp": 'auto s = QStringLiteral("QPushButton { color: white; }");\n'},
+     "colour literal outside the theme: view/page/bad.cpp:1: color: white"),
     ("a known cycle grown by another folder",
      {"core/session/monitor/m.h": '#include "core/session/term_model.h"\n#include "core/session/extra/e.h"\n',
       "core/session/extra/e.h": '#include "core/session/monitor/m.h"\n'},

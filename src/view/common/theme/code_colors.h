@@ -25,6 +25,10 @@ struct CodeColors {
 
     /// Shell operators: bold, the same in both themes.
     static constexpr QRgb shellOperator = 0xFFD93F87;
+    /// The placeholder marks and variables of snippets, in both themes.
+    static constexpr QRgb mark = 0xFFE58E1A;
+    /// The "(ssb:)" mark.
+    static constexpr QRgb ssbMark = 0xFFD84315;
 
     static constexpr CodeColors of(bool dark)
     {

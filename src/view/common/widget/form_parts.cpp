@@ -2,6 +2,7 @@
 
 #include "platform/registry/observable.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +51,8 @@ QPushButton* iconButton(const QString& icon, const QColor& color, const QString&
     button->setFixedSize(34, 34);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 17px; padding: 0; }"
-                                         "QPushButton:hover { background: rgba(128,128,128,0.18); }"));
+                                         "QPushButton:hover { background: %1; }")
+                              .arg(AppColors::css(AppColors::neutral, 0.18)));
     return button;
 }
 

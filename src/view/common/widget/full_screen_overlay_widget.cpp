@@ -1,5 +1,7 @@
 #include "view/common/widget/full_screen_overlay_widget.h"
 
+#include "view/common/theme/app_colors.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,7 +59,7 @@ void FullScreenOverlayWidget::place()
 void FullScreenOverlayWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_dim)));
+    painter.fillRect(rect(), AppColors::shadow(qRound(255 * m_dim)));
 }
 
 void FullScreenOverlayWidget::mousePressEvent(QMouseEvent* event)

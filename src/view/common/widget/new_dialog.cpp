@@ -2,6 +2,7 @@
 
 #include "core/common/theme/theme_color_controller.h"
 #include "core/common/util/common_util.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/widget/toast.h"
 
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ void NewDialog::paintEvent(QPaintEvent*)
     for (int i = 1; i <= 6; ++i) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(m_panel->geometry()).adjusted(-i, -i, i, i), 20 + i, 20 + i);
-        p.fillPath(ring, QColor(0, 0, 0, 6));
+        p.fillPath(ring, AppColors::shadow(6));
     }
     p.fillPath(path, m_panelColor);
 }

@@ -85,9 +85,9 @@ QPushButton* mainButton(const QString& text, QRgb color, QWidget* parent)
     auto* button = new QPushButton(text, parent);
     button->setMinimumHeight(40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 0 16px; }")
-                              .arg(AppColors::css(color)));
+                              .arg(AppColors::css(color), AppColors::css(AppColors::onAccent)));
     return button;
 }
 

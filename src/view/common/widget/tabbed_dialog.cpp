@@ -53,15 +53,16 @@ TabbedDialog::TabbedDialog(const QString& title, QWidget* parent)
     m_tabs->setStyleSheet(QStringLiteral(
         "QListWidget { background: transparent; border: none; outline: none; }"
         "QListWidget::item { height: 40px; border-radius: 8px; padding-left: 8px; margin: 2px 0; color: palette(text); }"
-        "QListWidget::item:hover { background: rgba(128,128,128,0.12); }"
+        "QListWidget::item:hover { background: %3; }"
         "QListWidget::item:selected { background: %1; color: %2; }")
-                              .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary)));
+                              .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary),
+                                   AppColors::css(AppColors::neutral, 0.12)));
     column->addWidget(m_tabs, 1);
     layout->addLayout(column);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,0.25);"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::neutral, 0.25)));
     layout->addWidget(divider);
 
     auto* right = new QVBoxLayout;
@@ -73,7 +74,8 @@ TabbedDialog::TabbedDialog(const QString& title, QWidget* parent)
     close->setToolTip(QCoreApplication::translate("TabbedDialog", "关闭"));
     close->setFixedSize(30, 30);
     close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 15px; padding: 0; }"
-                                        "QPushButton:hover { background: rgba(128,128,128,0.2); }"));
+                                        "QPushButton:hover { background: %1; }")
+                             .arg(AppColors::css(AppColors::neutral, 0.2)));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     closeRow->addWidget(close);
     right->addLayout(closeRow);
@@ -108,7 +110,7 @@ void TabbedDialog::addTabDivider()
     item->setSizeHint(QSize(tabColumnWidth, 14));
     auto* line = new QFrame(m_tabs);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,0.3);"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::neutral, 0.3)));
     m_tabs->setItemWidget(item, line);
 }
 
@@ -152,7 +154,7 @@ void TabbedDialog::paintEvent(QPaintEvent*)
     if (background.lightness() < 128)
         background = background.lighter(118);
     p.fillPath(panel, background);
-    p.setPen(QPen(QColor(128, 128, 128, 70), 1));
+    p.setPen(QPen(AppColors::neutralTint(70), 1));
     p.drawPath(panel);
 }
 

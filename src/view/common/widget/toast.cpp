@@ -166,9 +166,9 @@ QWidget* showSnackBar(const QString& text, QWidget* host, int durationMs, const 
         return nullptr;
     auto* bar = new QLabel(text, host);
     bar->setObjectName(QStringLiteral("SnackBar"));
-    const QString fill = background.isValid() ? background.name(QColor::HexArgb) : QStringLiteral("rgba(50,50,50,0.95)");
-    bar->setStyleSheet(QStringLiteral("#SnackBar { background: %1; color: white; border-radius: 12px; padding: 10px 18px; }")
-                           .arg(fill));
+    const QString fill = background.isValid() ? background.name(QColor::HexArgb) : AppColors::css(AppColors::snackFill, 0.95);
+    bar->setStyleSheet(QStringLiteral("#SnackBar { background: %1; color: %2; border-radius: 12px; padding: 10px 18px; }")
+                           .arg(fill, AppColors::css(AppColors::onAccent)));
     bar->adjustSize();
     bar->move((host->width() - bar->width()) / 2, host->height() - bar->height() - 24);
     bar->show();

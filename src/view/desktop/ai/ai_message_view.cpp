@@ -23,7 +23,8 @@ QLabel* avatar(bool ai, QWidget* parent)
     const QRgb colour = ai ? AppColors::primary : AppColors::success;
     label->setFixedSize(avatarSize, avatarSize);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(Icons::pixmap(ai ? QStringLiteral("ai") : QStringLiteral("user"), Qt::white, 18,
+    const QColor ink = AppColors::color(AppColors::onAccent);
+    label->setPixmap(Icons::pixmap(ai ? QStringLiteral("ai") : QStringLiteral("user"), ink, 18,
                                    parent->devicePixelRatioF()));
     label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(AppColors::css(colour)).arg(avatarSize / 2));
     return label;

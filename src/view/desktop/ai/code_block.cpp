@@ -1,6 +1,7 @@
 #include "view/desktop/ai/code_block.h"
 
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/ai/markdown_block.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,9 @@ CodeBlock::CodeBlock(const QString& language, QWidget* parent)
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
     }
-    m_copy->setIcon(Icons::icon(QStringLiteral("copy"), Qt::gray, 16));
-    m_send->setIcon(Icons::icon(QStringLiteral("terminal"), Qt::gray, 16));
+    const QColor hint = AppColors::color(AppColors::mutedIcon);
+    m_copy->setIcon(Icons::icon(QStringLiteral("copy"), hint, 16));
+    m_send->setIcon(Icons::icon(QStringLiteral("terminal"), hint, 16));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 8);
     layout->setSpacing(2);
@@ -47,8 +49,9 @@ CodeBlock::CodeBlock(const QString& language, QWidget* parent)
     layout->addWidget(m_body);
     connect(m_copy, &QToolButton::clicked, this, [this] {
         QApplication::clipboard()->setText(code());
-        m_copy->setIcon(Icons::icon(QStringLiteral("check"), Qt::gray, 16));
-        QTimer::singleShot(1500, m_copy, [this] { m_copy->setIcon(Icons::icon(QStringLiteral("copy"), Qt::gray, 16)); });
+        const QColor hint = AppColors::color(AppColors::mutedIcon);
+        m_copy->setIcon(Icons::icon(QStringLiteral("check"), hint, 16));
+        QTimer::singleShot(1500, m_copy, [this, hint] { m_copy->setIcon(Icons::icon(QStringLiteral("copy"), hint, 16)); });
     });
     connect(m_send, &QToolButton::clicked, this, [this] { emit sendRequested(code()); });
     retranslate();

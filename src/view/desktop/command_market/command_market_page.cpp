@@ -24,9 +24,9 @@ namespace {
 
 QString chipStyle(bool chosen)
 {
-    return chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 14px; "
+    return chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
                                    "padding: 4px 14px; }")
-                        .arg(AppColors::css(AppColors::primary))
+                        .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onAccent))
                   : QStringLiteral("QPushButton { background: %1; color: palette(window-text); border: none; "
                                    "border-radius: 14px; padding: 4px 14px; }")
                         .arg(AppColors::css(AppColors::primary, 0.12));
@@ -196,9 +196,9 @@ void CommandMarketPage::rebuildPaging()
         button->setObjectName(QStringLiteral("MarketPage%1").arg(page));
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumWidth(32);
-        button->setStyleSheet(page == current ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+        button->setStyleSheet(page == current ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                                "border-radius: 4px; padding: 4px 8px; }")
-                                                    .arg(AppColors::css(AppColors::primary))
+                                                    .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onAccent))
                                               : QString());
         connect(button, &QPushButton::clicked, this, [this, page] { m_logic.jumpToPage(page); });
         m_pagingLayout->addWidget(button);

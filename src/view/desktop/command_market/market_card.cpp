@@ -61,8 +61,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 QString buttonStyle(QRgb colour)
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; padding: 4px 12px; }")
-        .arg(AppColors::css(colour));
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px; padding: 4px 12px; }")
+        .arg(AppColors::css(colour), AppColors::css(AppColors::onAccent));
 }
 
 } // namespace

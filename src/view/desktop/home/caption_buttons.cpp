@@ -35,7 +35,7 @@ int CaptionButtons::buttonAt(const QPoint& pos) const
 void CaptionButtons::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QColor ink = m_dark ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor ink = AppColors::ink(m_dark);
     const bool maximized = window()->isMaximized();
     const QString names[3] = {QStringLiteral("minimize"),
                               maximized ? QStringLiteral("restore") : QStringLiteral("maximize"),

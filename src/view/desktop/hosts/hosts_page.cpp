@@ -175,8 +175,7 @@ HostsPage::HostsPage(QWidget* parent) : QWidget(parent)
         "#HostsCard { background: palette(base); border: 1px solid %1; border-radius: 12px; }"
         "#HostsCard QTableView { background: transparent; alternate-background-color: %2; border: none; }"
         "#HostsCard QHeaderView { background: transparent; }")
-        .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)"),
-             dark ? QStringLiteral("rgba(255,255,255,0.035)") : QStringLiteral("rgba(0,0,0,0.025)")));
+        .arg(AppColors::shadeCss(dark, dark ? 0.10 : 0.08), AppColors::shadeCss(dark, dark ? 0.035 : 0.025)));
 
     // The floating batch-connect button.
     m_batch = new QPushButton(this);

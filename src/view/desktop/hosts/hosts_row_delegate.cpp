@@ -98,7 +98,7 @@ void HostsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool dark = opt.palette.color(QPalette::Base).lightness() < 128;
     const bool hovered = index.row() == m_hoverRow;
     if (hovered)
-        painter->fillRect(opt.rect, dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 22));
+        painter->fillRect(opt.rect, AppColors::shade(dark, 22));
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
 
@@ -109,7 +109,7 @@ void HostsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                 painter->save();
                 painter->setRenderHint(QPainter::Antialiasing);
                 painter->setPen(Qt::NoPen);
-                painter->setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 24));
+                painter->setBrush(AppColors::shade(dark, dark ? 30 : 24));
                 painter->drawRoundedRect(r, 6, 6);
                 painter->restore();
             }

@@ -1,13 +1,16 @@
 #include "view/desktop/hosts/ping_bands.h"
+
+#include "view/common/theme/app_colors.h"
+
 #include <QCoreApplication>
 
 namespace orvane::view {
 
 namespace {
 
-const QColor green(0x22, 0xC5, 0x5E);
-const QColor orange(0xF5, 0x9E, 0x0B);
-const QColor red(0xEF, 0x44, 0x44);
+const QColor green = AppColors::color(AppColors::pingFast);
+const QColor orange = AppColors::color(AppColors::pingSlow);
+const QColor red = AppColors::color(AppColors::pingBad);
 
 QColor band(int ms, int orangeFrom, int redAbove)
 {

@@ -126,7 +126,7 @@ AccountField AccountForm::addField(const QString& hint, const QString& emptyMess
     field.edit->setMinimumHeight(44);
     field.edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 10px; padding: 0 12px;"
                                              " background: %1; }")
-                                  .arg(AppColors::css(0xFF808080, 0.14)));
+                                  .arg(AppColors::css(AppColors::neutral, 0.14)));
     if (hidden)
         field.edit->setEchoMode(QLineEdit::Password);
     if (beside) {
@@ -152,10 +152,10 @@ QPushButton* AccountForm::addMainButton(const QString& text)
     button->setFixedHeight(50);
     button->setDefault(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 12px;"
                                          " font-size: 16px; font-weight: bold; }"
                                          "QPushButton:disabled { background: %2; }")
-                              .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::primary, 0.5)));
+                              .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::primary, 0.5), AppColors::css(AppColors::onAccent)));
     m_column->addSpacing(8);
     m_column->addWidget(button);
     return button;

@@ -27,7 +27,7 @@ UserInfo::UserInfo(QWidget* parent) : QWidget(parent)
     auto* logo = new QLabel(this);
     logo->setFixedSize(64, 64);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(Icons::icon(QStringLiteral("terminal"), QColor(Qt::white), 32).pixmap(32, 32));
+    logo->setPixmap(Icons::icon(QStringLiteral("terminal"), AppColors::color(AppColors::onAccent), 32).pixmap(32, 32));
     logo->setStyleSheet(QStringLiteral("background: %1; border-radius: 32px;").arg(AppColors::css(AppColors::primary)));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     m_name = new QLabel(this);

@@ -21,8 +21,8 @@ AccountCard::AccountCard(QWidget* parent) : QWidget(parent)
     m_badge = new QLabel(this);
     m_badge->setFixedSize(36, 36);
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 18px; font-weight: bold;")
-                               .arg(AppColors::css(AppColors::primary)));
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: bold;")
+                               .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onAccent)));
     card->addWidget(m_badge);
     auto* lines = new QVBoxLayout;
     m_name = new QLabel(this);

@@ -213,7 +213,7 @@ void MenuPage::rebuild()
     {
         QPainter p(&logo);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = dark ? Qt::white : Qt::black;
+        const QColor ink = AppColors::ink(dark);
         p.setPen(QPen(ink, 7));
         p.drawEllipse(QRectF(8, 8, 48, 48));
         p.fillRect(QRectF(36, 26, 8, 14), QColor::fromRgba(core::ThemeColorController::primary));

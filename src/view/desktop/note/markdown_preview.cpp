@@ -2,6 +2,7 @@
 
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/richtext/emoji_codes.h"
+#include "view/common/theme/app_colors.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -61,7 +62,7 @@ void MarkdownPreview::startNext()
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             if (block.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) {
                 QTextBlockFormat format;
-                format.setBackground(QColor(127, 127, 127, 40));
+                format.setBackground(AppColors::outlineTint(40));
                 QTextCursor(block).mergeBlockFormat(format);
             }
         }
@@ -72,7 +73,7 @@ void MarkdownPreview::startNext()
                 format.setCellPadding(5);
                 format.setCellSpacing(0);
                 format.setBorderCollapse(true);
-                format.setBorderBrush(QColor(127, 127, 127, 120));
+                format.setBorderBrush(AppColors::outlineTint(120));
                 table->setFormat(format);
             }
         }

@@ -34,7 +34,7 @@ void NoteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool dark = option.palette.color(QPalette::Window).lightness() < 128;
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool focused = (option.state & QStyle::State_Selected) && (option.state & QStyle::State_HasFocus);
-    QColor fill = dark ? QColor(255, 255, 255, 16) : QColor(0, 0, 0, 16);
+    QColor fill = AppColors::shade(dark, 16);
     if (hovered)
         fill.setAlpha(fill.alpha() + 12); // a little darker under the pointer
     QPainterPath path;

@@ -114,7 +114,7 @@ QWidget* ConfigsPage::card(const QString& title, QVBoxLayout** body)
     auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("ConfigCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#ConfigCard { background: rgba(127,127,127,0.10); border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("#ConfigCard { background: %1; border-radius: 12px; }").arg(AppColors::css(AppColors::outline, 0.10)));
     *body = new QVBoxLayout(card);
     (*body)->setContentsMargins(16, 12, 16, 12);
     (*body)->setSpacing(2);

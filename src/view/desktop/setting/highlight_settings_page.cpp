@@ -153,7 +153,7 @@ void HighlightSettingsPage::fill()
         auto* card = new QWidget;
         card->setObjectName(QStringLiteral("HighlightRuleCard"));
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("#HighlightRuleCard { background: rgba(127,127,127,0.12); border-radius: 10px; }"));
+        card->setStyleSheet(QStringLiteral("#HighlightRuleCard { background: %1; border-radius: 10px; }").arg(AppColors::css(AppColors::outline, 0.12)));
         auto* h = new QHBoxLayout(card);
         h->setContentsMargins(12, 8, 8, 8);
         h->addWidget(new Dot(dotColor(rule.color), card));

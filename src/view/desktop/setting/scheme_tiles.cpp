@@ -78,7 +78,7 @@ void SchemeTiles::paintEvent(QPaintEvent*)
             }
         }
         p.fillPath(path, rgb(scheme->background));
-        p.setPen(chosen ? QPen(accent, 2) : QPen(QColor(127, 127, 127, 90), 1));
+        p.setPen(chosen ? QPen(accent, 2) : QPen(AppColors::outlineTint(90), 1));
         p.drawPath(path);
         if (hasFocus() && i == m_focused) {
             p.setPen(QPen(accent, 1, Qt::DashLine));
@@ -96,7 +96,7 @@ void SchemeTiles::paintEvent(QPaintEvent*)
         for (int s = 0; s < 3; ++s) {
             const QRectF dot(tile.left() + 10 + s * 18, tile.bottom() - 22, 12, 12);
             p.setBrush(rgb(swatches[s]));
-            p.setPen(QPen(QColor(127, 127, 127, 160), 1));
+            p.setPen(QPen(AppColors::outlineTint(160), 1));
             p.drawEllipse(dot);
         }
         p.setBrush(Qt::NoBrush);

@@ -82,10 +82,11 @@ BasicTab::BasicTab(AddLogic& logic, QWidget* parent) : QWidget(parent), m_logic(
         chip->setCursor(Qt::PointingHandCursor);
         chip->setChecked(state.connectionType.value() == method);
         chip->setStyleSheet(QStringLiteral(
-            "QPushButton { background: transparent; color: palette(text); border: 1px solid rgba(128,128,128,0.45);"
+            "QPushButton { background: transparent; color: palette(text); border: 1px solid %3;"
             " border-radius: 14px; padding: 5px 14px; }"
             "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
-                                .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary)));
+                                .arg(AppColors::css(AppColors::primary, 0.16), AppColors::css(AppColors::primary),
+                                     AppColors::css(AppColors::neutral, 0.45)));
         // The button id is the method's number.
         m_methods->addButton(chip, int(method));
         methodRow->addWidget(chip);

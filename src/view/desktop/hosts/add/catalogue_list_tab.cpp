@@ -60,7 +60,7 @@ QHBoxLayout* CatalogueListTab::addRow(const QString& objectName, const char* idP
     auto* row = new QFrame(m_rows->parentWidget());
     row->setObjectName(objectName);
     row->setProperty(idProperty, id);
-    row->setStyleSheet(QStringLiteral("#%1 { background: rgba(128,128,128,0.08); border-radius: 10px; }").arg(objectName));
+    row->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }").arg(objectName, AppColors::css(AppColors::neutral, 0.08)));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(14, 8, 8, 8);
     m_rows->addWidget(row);

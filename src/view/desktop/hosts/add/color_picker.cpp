@@ -1,5 +1,6 @@
 #include "view/desktop/hosts/add/color_picker.h"
 
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/hosts/group_color.h"
 
 #include <QLabel>
@@ -67,21 +68,21 @@ void ColorPicker::paintEvent(QPaintEvent*)
     p.setClipPath(clip);
     p.fillRect(area, QColor::fromHsv(m_hue, 255, 255));
     QLinearGradient white(area.topLeft(), area.topRight());
-    white.setColorAt(0, Qt::white);
-    white.setColorAt(1, QColor(255, 255, 255, 0));
+    white.setColorAt(0, AppColors::color(AppColors::fieldWhite));
+    white.setColorAt(1, AppColors::color(AppColors::fieldWhite, 0));
     p.fillRect(area, white);
     QLinearGradient black(area.topLeft(), area.bottomLeft());
-    black.setColorAt(0, QColor(0, 0, 0, 0));
-    black.setColorAt(1, Qt::black);
+    black.setColorAt(0, AppColors::color(AppColors::fieldBlack, 0));
+    black.setColorAt(1, AppColors::color(AppColors::fieldBlack));
     p.fillRect(area, black);
     p.restore();
 
     const QPointF marker(area.left() + m_color.hsvSaturationF() * area.width(),
                          area.top() + (1.0 - m_color.valueF()) * area.height());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 2.5));
+    p.setPen(QPen(AppColors::color(AppColors::marker), 2.5));
     p.drawEllipse(marker, 7, 7);
-    p.setPen(QPen(QColor(0, 0, 0, 90), 1));
+    p.setPen(QPen(AppColors::shadow(90), 1));
     p.drawEllipse(marker, 8.5, 8.5);
 
     const QRectF hue = hueRect();
@@ -93,12 +94,12 @@ void ColorPicker::paintEvent(QPaintEvent*)
     p.drawRoundedRect(hue, hueHeight / 2.0, hueHeight / 2.0);
     const QPointF knob(hue.left() + m_hue / 359.0 * hue.width(), hue.center().y());
     p.setBrush(QColor::fromHsv(m_hue, 255, 255));
-    p.setPen(QPen(Qt::white, 3));
+    p.setPen(QPen(AppColors::color(AppColors::marker), 3));
     p.drawEllipse(knob, hueHeight / 2.0 + 2, hueHeight / 2.0 + 2);
 
     // The picked colour as a swatch at the readouts' right.
     const QRectF swatch(area.right() - 44, hue.bottom() + 14, 44, 44);
-    p.setPen(QPen(QColor(128, 128, 128, 90), 1));
+    p.setPen(QPen(AppColors::neutralTint(90), 1));
     p.setBrush(m_color);
     p.drawRoundedRect(swatch, 10, 10);
 }

@@ -80,9 +80,9 @@ CloudDownload::CloudDownload(QWidget* parent) : QWidget(parent)
     auto* reset = new QPushButton(QCoreApplication::translate("CloudDownload", "重置同步密码"), this);
     reset->setObjectName(QStringLiteral("ResetSyncPassword"));
     reset->setCursor(Qt::PointingHandCursor);
-    reset->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+    reset->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                         " padding: 6px 12px; }")
-                             .arg(AppColors::css(AppColors::danger)));
+                             .arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::onAccent)));
     header->addWidget(reset);
     layout->addLayout(header);
     m_progress = new QLabel(this);
@@ -165,7 +165,7 @@ QWidget* CloudDownload::card(const api::Backup& backup)
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("CloudBackupCard"));
     card->setStyleSheet(QStringLiteral("#CloudBackupCard { background: %1; border-radius: 12px; }")
-                            .arg(AppColors::css(0xFF808080, 0.12)));
+                            .arg(AppColors::css(AppColors::neutral, 0.12)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 8, 10);
     auto* lines = new QVBoxLayout;
@@ -225,9 +225,9 @@ void CloudDownload::confirmDelete(const QString& id)
     cancel->setFlat(true);
     auto* confirm = new QPushButton(QCoreApplication::translate("CloudDownload", "删除"), content);
     confirm->setObjectName(QStringLiteral("CloudBackupDeleteOk"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                           " padding: 6px 16px; }")
-                               .arg(AppColors::css(AppColors::danger)));
+                               .arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::onAccent)));
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

@@ -64,9 +64,9 @@ SshConfigImportDialog::SshConfigImportDialog(const core::SshConfigPlaces& places
     m_import->setObjectName(QStringLiteral("SshConfigImportButton"));
     m_import->setMinimumHeight(34);
     m_import->setDefault(true);
-    m_import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 0 18px; }"
+    m_import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; padding: 0 18px; }"
                                            "QPushButton:disabled { background: %2; }")
-                                .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::primary, 0.4)));
+                                .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::primary, 0.4), AppColors::css(AppColors::onAccent)));
     fileRow->addWidget(m_path, 1);
     fileRow->addWidget(m_browse);
     fileRow->addWidget(m_import);

@@ -2,6 +2,7 @@
 
 #include "core/session/command_sender.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/code_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/new_dialog.h"
 #include "view/desktop/term/all_code_send/shell_code_editor.h"
@@ -61,7 +62,7 @@ AllCodeSend::AllCodeSend(QWidget* parent) : QWidget(parent)
     m_editor->setAccessibleName(QCoreApplication::translate("AllCodeSend", "批命令"));
     QList<ShellCodeEditor::Mark> marks;
     for (const QString& mark : extraMarks())
-        marks.append({mark, QColor::fromRgba(ShellLexer::markColor)});
+        marks.append({mark, QColor::fromRgba(CodeColors::mark)});
     m_editor->setMarks(marks);
     // Eleven lines of the 14-pixel editor font, inside a rounded frame.
     m_editor->setFixedHeight(kEditorLines * m_editor->lineHeight() + 12);

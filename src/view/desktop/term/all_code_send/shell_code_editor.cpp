@@ -33,11 +33,11 @@ ShellCodeEditor::ShellCodeEditor(bool dark, QWidget* parent) : QsciScintilla(par
 
 QList<ShellCodeEditor::Mark> ShellCodeEditor::snippetMarks()
 {
-    const QColor mark = QColor::fromRgba(ShellLexer::markColor);
+    const QColor mark = QColor::fromRgba(CodeColors::mark);
     return {{QStringLiteral("{["), mark},
             {QStringLiteral("]}"), mark},
             {QStringLiteral("$"), mark},
-            {QStringLiteral("(ssb:)"), QColor::fromRgba(ShellLexer::ssbMarkColor)}};
+            {QStringLiteral("(ssb:)"), QColor::fromRgba(CodeColors::ssbMark)}};
 }
 
 QWidget* ShellCodeEditor::inFrame(const QString& frameName, const QMargins& margins)

@@ -40,9 +40,9 @@ ShellLexer::ShellLexer(bool dark, QObject* parent) : QsciLexerBash(parent)
     setColor(AppColors::color(AppColors::primary), Keyword);
     setFont(bold, Keyword);
     // The marks of snippet parameters and variables: bold, fixed colours.
-    setColor(QColor::fromRgba(markColor), Scalar);
+    setColor(QColor::fromRgba(CodeColors::mark), Scalar);
     setFont(bold, Scalar);
-    setColor(QColor::fromRgba(markColor), ParameterExpansion);
+    setColor(QColor::fromRgba(CodeColors::mark), ParameterExpansion);
     setFont(bold, ParameterExpansion);
     setColor(AppColors::color(CodeColors::shellOperator), Operator);
     setFont(bold, Operator);

@@ -11,11 +11,6 @@ namespace orvane::view {
 class ShellLexer : public QsciLexerBash {
     Q_OBJECT
 public:
-    /// The colour of the placeholder marks and variables, in both themes.
-    static constexpr QRgb markColor = 0xFFE58E1A;
-    /// The colour of the "(ssb:)" mark.
-    static constexpr QRgb ssbMarkColor = 0xFFD84315;
-
     ShellLexer(bool dark, QObject* parent = nullptr);
     const char* keywords(int set) const override;
 };

@@ -79,10 +79,10 @@ CommandPage::CommandPage(QWidget* parent)
     m_back->setObjectName(QStringLiteral("CommandBackRow"));
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setMinimumHeight(48);
-    m_back->setStyleSheet(QStringLiteral("#CommandBackRow { background: rgba(128,128,128,0.08); border: none;"
+    m_back->setStyleSheet(QStringLiteral("#CommandBackRow { background: %2; border: none;"
                                          " border-radius: 8px; text-align: left; padding: 0; }"
                                          "#CommandBackRow:hover, #CommandBackRow:focus { background: %1; }")
-                              .arg(AppColors::css(AppColors::primary, 0.14)));
+                              .arg(AppColors::css(AppColors::primary, 0.14), AppColors::css(AppColors::neutral, 0.08)));
     auto* backLayout = new QHBoxLayout(m_back);
     backLayout->setContentsMargins(8, 4, 8, 4);
     auto* arrow = new QLabel(m_back);

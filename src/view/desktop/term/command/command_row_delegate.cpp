@@ -34,9 +34,7 @@ void CommandRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (current || hovered) {
         QPainterPath background;
         background.addRoundedRect(QRectF(row), 8, 8);
-        const QColor fill = current ? AppColors::color(AppColors::primary)
-                                    : (dark ? QColor(255, 255, 255) : QColor(0, 0, 0));
-        painter->fillPath(background, QColor(fill.red(), fill.green(), fill.blue(), current ? 40 : 18));
+        painter->fillPath(background, current ? AppColors::color(AppColors::primary, 40) : AppColors::shade(dark, 18));
     }
     const bool group = index.data(CommandListModel::KindRole).toInt() == int(CommandListModel::Kind::Group);
 

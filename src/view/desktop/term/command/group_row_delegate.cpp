@@ -28,8 +28,7 @@ void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QPainterPath background;
     background.addRoundedRect(QRectF(card), 10, 10);
     const bool current = (option.state & QStyle::State_Selected) && (option.state & QStyle::State_HasFocus);
-    const QColor tint = current ? AppColors::color(AppColors::primary) : QColor(128, 128, 128);
-    painter->fillPath(background, QColor(tint.red(), tint.green(), tint.blue(), current ? 40 : 20));
+    painter->fillPath(background, current ? AppColors::color(AppColors::primary, 40) : AppColors::neutralTint(20));
 
     const QRect textRect = card.adjusted(14, 0, -(2 * buttonSize + 24), 0);
     QFont font = option.font;

@@ -92,9 +92,9 @@ UseCommand::UseCommand(const core::CommandModel& snippet, QWidget* parent)
     const QString warningEdge = AppColors::css(AppColors::warning, 0.85);
     inputsBox->setStyleSheet(
         QStringLiteral("QLineEdit#UseCommandParam { border: none; border-radius: 6px; padding: 0 10px;"
-                       " background: rgba(128,128,128,0.10); }"
+                       " background: %3; }"
                        "QLineEdit#UseCommandParam[empty=\"true\"] { background: %1; border: 1px solid %2; }")
-            .arg(warning, warningEdge));
+            .arg(warning, warningEdge, AppColors::css(AppColors::neutral, 0.10)));
     for (const core::CodeParam& param : params) {
         auto* input = new QLineEdit(inputsBox);
         input->setObjectName(QStringLiteral("UseCommandParam"));

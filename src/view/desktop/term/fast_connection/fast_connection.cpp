@@ -3,6 +3,7 @@
 #include "core/logic/hosts/host_service_logic.h"
 #include "core/logic/hosts/host_state.h"
 #include "view/common/icons/icons.h"
+#include "view/common/theme/app_colors.h"
 #include "view/common/theme/custom_app_theme.h"
 #include "view/common/widget/toast.h"
 #include "view/desktop/hosts/hosts_page.h"
@@ -88,7 +89,7 @@ public:
         QFont bf = option.font;
         bf.setBold(true);
         p->setFont(bf);
-        p->setPen(primary.lightnessF() > 0.6 ? Qt::black : Qt::white);
+        p->setPen(AppColors::textOn(primary));
         p->drawText(badge, Qt::AlignCenter, index.data(kBadgeRole).toString());
 
         const int left = int(badge.right()) + 12;

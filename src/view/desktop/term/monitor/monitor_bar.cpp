@@ -1,4 +1,5 @@
 #include "view/desktop/term/monitor/monitor_paint.h"
+#include "view/common/theme/app_colors.h"
 #include "view/desktop/term/monitor/monitor_bar.h"
 
 #include "view/common/theme/custom_app_theme.h"
@@ -38,10 +39,10 @@ void MonitorBar::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath track;
     track.addRoundedRect(r, 6, 6);
-    QColor trackColor = theme.dark ? QColor::fromHslF(theme.background.hslHueF(), theme.background.hslSaturationF(),
-                                                      std::min(1.0, theme.background.lightnessF() * 1.5))
-                                   : QColor(0, 0, 0, 18);
-    trackColor.setAlpha(255 * (theme.dark ? 1 : 0.07));
+    // The track: the page lightened on the dark theme, a 7 % shade on the light one.
+    const QColor trackColor = theme.dark ? QColor::fromHslF(theme.background.hslHueF(), theme.background.hslSaturationF(),
+                                                            std::min(1.0, theme.background.lightnessF() * 1.5))
+                                         : AppColors::shade(false, int(255 * 0.07));
     p.fillPath(track, trackColor);
     p.setClipPath(track);
     p.fillRect(QRectF(r.left(), r.top(), r.width() * m_fill, r.height()), m_color);

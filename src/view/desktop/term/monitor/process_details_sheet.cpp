@@ -136,8 +136,8 @@ ProcessDetailsSheet::ProcessDetailsSheet(core::SessionMonitor* monitor, const co
     buttons->addWidget(close);
     auto* kill = new QPushButton(Icons::icon(QStringLiteral("stop"), AppColors::color(AppColors::onAccent), 16), QCoreApplication::translate("ProcessDetailsSheet", "终止进程"), this);
     kill->setObjectName(QStringLiteral("kill"));
-    kill->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 8px 16px; }")
-                            .arg(theme.error.name()));
+    kill->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 8px 16px; }")
+                            .arg(theme.error.name(), AppColors::css(AppColors::onAccent)));
     connect(kill, &QPushButton::clicked, this, &ProcessDetailsSheet::confirmKillProcess);
     buttons->addWidget(kill);
     outer->addLayout(buttons);
@@ -247,9 +247,9 @@ void ProcessDetailsSheet::confirmKillProcess()
     auto* cancel = new QPushButton(QCoreApplication::translate("ProcessDetailsSheet", "取消"), content);
     auto* force = new QPushButton(QCoreApplication::translate("ProcessDetailsSheet", "强制停止"), content);
     force->setObjectName(QStringLiteral("forceStop"));
-    force->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none; "
+    force->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none; "
                                         "border-radius: 8px; padding: 6px 14px; }")
-                             .arg(theme.error.name()));
+                             .arg(theme.error.name(), AppColors::css(AppColors::onAccent)));
     cancel->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(force);
@@ -317,8 +317,7 @@ void ProcessDetailsSheet::paintEvent(QPaintEvent*)
     QPainterPath path;
     const QRectF r = QRectF(rect()).adjusted(0, 6, 0, 20);
     path.addRoundedRect(r, 20, 20);
-    QColor shadow(0, 0, 0, 40);
-    p.fillPath(path.translated(0, -3), shadow);
+    p.fillPath(path.translated(0, -3), AppColors::shadow(40));
     QColor surface = theme.background;
     surface.setAlpha(255);
     p.fillPath(path, surface);

@@ -152,8 +152,8 @@ void SftpWidget::buildToolRow()
     badgeFont.setBold(true);
     badgeFont.setPointSize(8);
     m_badge->setFont(badgeFont);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 7px; padding: 0 3px; }")
-                               .arg(AppColors::css(AppColors::danger)));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 7px; padding: 0 3px; }")
+                               .arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::onAccent)));
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     auto* shortcuts = this;

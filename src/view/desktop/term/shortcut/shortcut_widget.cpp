@@ -41,9 +41,9 @@ QString cellStyle(const AppTheme& theme)
     const QColor on = AppColors::color(AppColors::primary);
     return QStringLiteral("#ShortcutCell { background: %1; border: 1px solid %2; border-radius: 10px; }"
                           "#ShortcutToggle { background: %1; color: %3; border: none; border-radius: 6px; padding: 2px 8px; }"
-                          "#ShortcutToggle:checked { background: %4; color: white; }"
+                          "#ShortcutToggle:checked { background: %4; color: %5; }"
                           "#ShortcutToggle:focus { border: 1px solid %4; }")
-        .arg(off.name(QColor::HexArgb), border.name(QColor::HexArgb), theme.onSurface.name(), on.name());
+        .arg(off.name(QColor::HexArgb), border.name(QColor::HexArgb), theme.onSurface.name(), on.name(), AppColors::css(AppColors::onAccent));
 }
 
 } // namespace

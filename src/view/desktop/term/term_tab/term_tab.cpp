@@ -84,10 +84,11 @@ public:
     QLinearGradient fade(const QPoint& origin) const
     {
         QLinearGradient g(QPointF(-origin.x(), 0), QPointF(width() - origin.x(), 0));
-        g.setColorAt(0.0, m_offset > 0 ? Qt::transparent : Qt::black);
-        g.setColorAt(0.05, Qt::black);
-        g.setColorAt(0.95, Qt::black);
-        g.setColorAt(1.0, m_offset < maximum() ? Qt::transparent : Qt::black);
+        const QColor opaque = AppColors::color(AppColors::maskOpaque);
+        g.setColorAt(0.0, m_offset > 0 ? QColor(Qt::transparent) : opaque);
+        g.setColorAt(0.05, opaque);
+        g.setColorAt(0.95, opaque);
+        g.setColorAt(1.0, m_offset < maximum() ? QColor(Qt::transparent) : opaque);
         return g;
     }
     bool fading() const { return m_offset > 0 || m_offset < maximum(); }
@@ -281,11 +282,7 @@ QToolButton* iconButton(const QString& icon, const QString& tip, QWidget* parent
 
 QColor TermTab::textOn(const QColor& background)
 {
-    // Relative luminance of the sRGB colour.
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const double luminance = 0.2126 * channel(background.redF()) + 0.7152 * channel(background.greenF())
-        + 0.0722 * channel(background.blueF());
-    return luminance > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return AppColors::textOn(background);
 }
 
 void TermTab::closeTab(const QString& key)

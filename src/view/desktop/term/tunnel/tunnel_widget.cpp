@@ -143,8 +143,8 @@ TunnelWidget::TunnelWidget(core::TermModel* session, QWidget* parent)
     const QString toggleStyle =
         QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 14px; color: %1;"
                        " background: transparent; }"
-                       "QPushButton:checked { background: %1; color: white; }")
-            .arg(accent);
+                       "QPushButton:checked { background: %1; color: %2; }")
+            .arg(accent, AppColors::css(AppColors::onAccent));
     m_localButton->setStyleSheet(toggleStyle);
     m_remoteButton->setStyleSheet(toggleStyle);
     m_localButton->setChecked(true);

@@ -62,8 +62,9 @@ TermWidget::TermWidget(core::Pane pane, QWidget* parent) : QWidget(parent), m_pa
     m_notice = new QWidget(this);
     m_notice->setObjectName(QStringLiteral("DisconnectedNotice"));
     m_notice->setAttribute(Qt::WA_StyledBackground);
-    m_notice->setStyleSheet(QStringLiteral("#DisconnectedNotice { background: rgba(30,30,30,0.85); border-radius: 16px; }"
-                                           " QLabel { color: white; }"));
+    m_notice->setStyleSheet(QStringLiteral("#DisconnectedNotice { background: %1; border-radius: 16px; }"
+                                           " QLabel { color: %2; }")
+                                .arg(AppColors::css(AppColors::noticeFill, 0.85), AppColors::css(AppColors::onAccent)));
     auto* noticeLayout = new QVBoxLayout(m_notice);
     auto* icon = new QLabel(m_notice);
     icon->setPixmap(Icons::pixmap(QStringLiteral("link_off"), AppColors::color(AppColors::danger), 56, devicePixelRatioF()));

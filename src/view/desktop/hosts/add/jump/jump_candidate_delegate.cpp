@@ -1,5 +1,7 @@
 #include "view/desktop/hosts/add/jump/jump_candidate_delegate.h"
 
+#include "view/common/theme/app_colors.h"
+
 #include <QPainter>
 
 namespace orvane::view {
@@ -14,7 +16,7 @@ void JumpCandidateDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const bool inChain = index.data(InChainRole).toBool();
-    const QColor blue(0x25, 0x63, 0xEB);
+    const QColor blue = AppColors::color(AppColors::inChain);
     const QColor text = option.palette.color(QPalette::Text);
     QColor grey = text;
     grey.setAlphaF(0.5f);

@@ -6,7 +6,7 @@ namespace orvane::view {
 
 /// Paints one candidate of the jump chooser: a dot, the host's name in bold
 /// and its address in small grey text. A host already in the chain is drawn
-/// with a blue (#2563EB) dot, name and border; the others with a grey dot
+/// with the chain colour (`AppColors::inChain`) for its dot, name and border; the others with a grey dot
 /// and no border.
 class JumpCandidateDelegate : public QStyledItemDelegate {
     Q_OBJECT

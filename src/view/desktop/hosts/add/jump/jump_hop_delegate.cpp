@@ -11,8 +11,8 @@
 namespace orvane::view {
 
 namespace {
-const QColor hopBlue(0x25, 0x63, 0xEB);
-const QColor currentGreen(0x16, 0xA3, 0x4A);
+const QColor hopBlue = AppColors::color(AppColors::inChain);
+const QColor currentGreen = AppColors::color(AppColors::chainTarget);
 } // namespace
 
 QRect JumpHopDelegate::closeRect(const QRect& rect)

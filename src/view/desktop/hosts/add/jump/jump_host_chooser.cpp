@@ -63,7 +63,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     auto* left = new QFrame(this);
     left->setObjectName(QStringLiteral("JumpCandidates"));
     left->setFixedWidth(300);
-    left->setStyleSheet(QStringLiteral("#JumpCandidates { border: none; border-right: 1px solid rgba(128,128,128,0.25); }"));
+    left->setStyleSheet(QStringLiteral("#JumpCandidates { border: none; border-right: 1px solid %1; }").arg(AppColors::css(AppColors::neutral, 0.25)));
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 12, 0);
     leftLayout->setSpacing(10);
@@ -73,7 +73,7 @@ JumpHostChooser::JumpHostChooser(AddLogic& logic, QWidget* parent)
     leftLayout->addWidget(m_search);
     m_none->setParent(left);
     m_none->setAlignment(Qt::AlignCenter);
-    m_none->setStyleSheet(QStringLiteral("color: grey; padding: 24px;"));
+    m_none->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(AppColors::css(AppColors::neutral)));
     leftLayout->addWidget(m_none);
     m_candidates->setParent(left);
     m_candidates->setModel(m_candidateModel);
