@@ -7,11 +7,24 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace orvane::server {
 
 namespace {
+
+// The password of an account the operator makes: from the environment, else
+// one line of standard input (a prompt when it is a terminal).
+QString accountPassword()
+{
+    if (const QByteArray fromEnvironment = qgetenv("ORVANE_SERVER_ADMIN_PASSWORD"); !fromEnvironment.isEmpty())
+        return QString::fromUtf8(fromEnvironment);
+    if (isatty(STDIN_FILENO))
+        std::fputs("password: ", stderr);
+    QTextStream in(stdin);
+    return in.readLine();
+}
 
 struct Column {
     const char* option; // --option on the command line
@@ -178,9 +191,14 @@ int runUser(SqlConnection& c, const QString& action, const QMap<QString, QString
         // first account of a server without SMTP, or test accounts).
         const QString name = pairs.value(QStringLiteral("name")).trimmed();
         const QString email = pairs.value(QStringLiteral("email")).trimmed().toLower();
-        const QString password = pairs.value(QStringLiteral("password"));
+        // Never an argument: every local user can read a process's arguments.
+        if (pairs.contains(QStringLiteral("password")))
+            return usage(QStringLiteral("user add takes the password from ORVANE_SERVER_ADMIN_PASSWORD or one line on"
+                                        " standard input, not as an argument (other users can read arguments)"));
+        const QString password = accountPassword();
         if (name.isEmpty() || !email.contains(u'@') || password.size() < 8)
-            return usage(QStringLiteral("user add needs --name NAME --email ADDRESS --password TEXT (8 characters at least)"));
+            return usage(QStringLiteral("user add needs --name NAME --email ADDRESS and a password of 8 characters at least"
+                                        " (ORVANE_SERVER_ADMIN_PASSWORD or one line on standard input)"));
         try {
             const SqlRows rows = c.query("INSERT INTO users (name, email, pwd_hash, created_at, reg_ip) VALUES (?, ?, ?, ?, '')"
                                          " RETURNING id",
@@ -231,7 +249,7 @@ QString adminHelp()
         }
         text += QStringLiteral("\n  %1 list | %1 remove --id N\n      %2\n").arg(QLatin1StringView(k.name), QLatin1StringView(k.what));
     }
-    text += QStringLiteral("  user add --name NAME --email ADDRESS --password TEXT\n"
+    text += QStringLiteral("  user add --name NAME --email ADDRESS   (password: ORVANE_SERVER_ADMIN_PASSWORD or a line on stdin)\n"
                            "      an account made without an e-mail code (the first one of a server without SMTP)\n"
                            "  user list | user disable --name NAME | user enable --name NAME\n"
                            "      a disabled account cannot sign in and its sign-ins end\n");

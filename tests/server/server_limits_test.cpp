@@ -321,3 +321,26 @@ TEST(ServerOperation, ServesHttpsWithTheGivenCertificate)
     // Plain HTTP on the https port gets no answer.
     EXPECT_EQ(server.client().get(QStringLiteral("/health")).status, 0);
 }
+
+TEST(ServerOperation, AnOperatorsAccountTakesItsPasswordFromTheEnvironmentNeverFromAnArgument)
+{
+    ServerFixture server;
+    ORVANE_START_SERVER(server, Backend::Sqlite);
+    const QStringList add{QStringLiteral("admin"), QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--name"),
+                          QStringLiteral("ops"), QStringLiteral("--email"), QStringLiteral("ops@example.org")};
+    QString out;
+    // Arguments are readable by every local user: refused, nothing made.
+    EXPECT_NE(ServerProcess::runOnce(add + QStringList{QStringLiteral("--password"), QStringLiteral("long enough 1")}
+                                         + server.databaseArgs(),
+                  &out),
+        0);
+    EXPECT_TRUE(out.contains(QStringLiteral("not as an argument"))) << out.toStdString();
+    EXPECT_FALSE(server.admin({QStringLiteral("user"), QStringLiteral("list")}).contains(QStringLiteral("name=ops")));
+
+    ASSERT_EQ(ServerProcess::runOnce(add + server.databaseArgs(), &out,
+                  {{QStringLiteral("ORVANE_SERVER_ADMIN_PASSWORD"), QStringLiteral("long enough 1")}}),
+        0)
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("long enough 1")));
+    EXPECT_FALSE(server.login(QStringLiteral("ops"), QStringLiteral("long enough 1")).isEmpty());
+}
