@@ -328,6 +328,9 @@ void SshConfigFile::buildIndex()
     m_generalLines.clear();
     m_linesByName.clear();
     for (int i = 0; i < m_lines.size(); ++i) {
+        // Host and Match lines only start blocks: they set no option.
+        if (m_lines.at(i).keyword == QLatin1String("host") || m_lines.at(i).keyword == QLatin1String("match"))
+            continue;
         // A line can only apply to a host that one positive pattern of each
         // of its lists matches; a list of concrete names therefore names
         // every host the line can apply to.

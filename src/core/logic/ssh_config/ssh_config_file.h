@@ -76,7 +76,8 @@ public:
     /// The concrete names of `Host` lines (no wildcard, not negated) whose
     /// blocks apply to them, in order of first appearance.
     QStringList aliases() const;
-    /// The lines that may apply to `host`, in order: every line whose blocks
+    /// The option lines (not `Host` or `Match`) that may apply to `host`, in
+    /// order: every line whose blocks
     /// name only other concrete hosts is left out, so resolving each host of
     /// a large configuration does not read the blocks of all the others.
     /// `SshConfigLine::appliesTo` still decides for each line returned.

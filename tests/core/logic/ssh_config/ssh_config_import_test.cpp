@@ -577,7 +577,7 @@ TEST(SshConfigFile, LinesForAHostAreEveryLineThatCanApplyInOrder)
     for (const QString host : {"a", "b", "c", "a.lan", "x.lan", "zz", "A"}) {
         QList<const core::SshConfigLine*> all;
         for (const core::SshConfigLine& line : config.lines()) {
-            if (line.appliesTo(host))
+            if (line.appliesTo(host) && line.keyword != QLatin1String("host") && line.keyword != QLatin1String("match"))
                 all.append(&line);
         }
         QList<const core::SshConfigLine*> found;

@@ -1,0 +1,78 @@
+// OpenSSH configuration import benchmark: planning an import (reading the
+// file, resolving every host as ssh does, the report of what is not carried
+// over) of generated configurations with many hosts, each with a block of
+// its own under shared wildcard blocks, with and without lines the import
+// does not carry over. The plan is what grows with the configuration; the
+// store writes after it are measured by services_bench.
+//
+//   build/release/bench/ssh_config_bench [hosts...]   (default 1000 2500 5000 10000)
+#include "core/logic/ssh_config/ssh_config_import.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace orvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+QByteArray configuration(int hosts, int unsupportedPerHost)
+{
+    QByteArray text = "Host *.internal\n  User ops\n  ServerAliveInterval 30\n";
+    for (int i = 0; i < hosts; ++i) {
+        text += "Host web-" + QByteArray::number(i) + "\n  HostName 10." + QByteArray::number((i >> 8) & 255) + '.'
+              + QByteArray::number(i & 255) + ".7\n  Port " + QByteArray::number(2200 + i % 100) + "\n  User deploy\n";
+        for (int u = 0; u < unsupportedPerHost; ++u)
+            text += "  XAuthLocation /opt/x" + QByteArray::number(u) + "/xauth\n";
+    }
+    text += "Host *\n  ServerAliveCountMax 3\n";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QByteArray(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {1000, 2500, 5000, 10000};
+
+    QTemporaryDir home;
+    core::SshConfigPlaces places;
+    places.home = home.path();
+    places.sshDir = home.filePath(QStringLiteral(".ssh"));
+    places.localUser = QStringLiteral("me");
+    places.localHost = QStringLiteral("bench");
+    const QString path = home.filePath(QStringLiteral("config"));
+
+    std::printf("%-8s %-12s %10s %10s %10s\n", "hosts", "unsupported", "bytes", "plan ms", "us/host");
+    for (const int unsupported : {0, 2}) {
+        for (const int hosts : sizes) {
+            const QByteArray text = configuration(hosts, unsupported);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+                return 1;
+            file.close();
+            const auto start = Clock::now();
+            const core::SshConfigImportPlan plan = core::SshConfigImport::plan(path, places, {});
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            // Each unsupported line is listed once, whatever the hosts it applies to.
+            if (!plan.error.isEmpty() || plan.hosts.size() != hosts || plan.skipped.size() < qsizetype(hosts) * unsupported) {
+                std::fprintf(stderr, "unexpected plan: %lld hosts, %lld skipped\n", qlonglong(plan.hosts.size()),
+                             qlonglong(plan.skipped.size()));
+                return 1;
+            }
+            std::printf("%-8d %-12d %10lld %10.1f %10.1f\n", hosts, hosts * unsupported, qlonglong(text.size()), ms,
+                        ms * 1000.0 / hosts);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
