@@ -2,11 +2,16 @@
 // file, resolving every host as ssh does, the report of what is not carried
 // over) of generated configurations with many hosts, each with a block of
 // its own under shared wildcard blocks, with and without lines the import
-// does not carry over. The plan is what grows with the configuration; the
-// store writes after it are measured by services_bench.
+// does not carry over. With --apply, also writing each plan into a fresh
+// store through the catalogue services (one write and one reload per host).
 //
-//   build/release/bench/ssh_config_bench [hosts...]   (default 1000 2500 5000 10000)
+//   build/release/bench/ssh_config_bench [--apply] [hosts...]   (default 1000 2500 5000 10000)
 #include "core/logic/ssh_config/ssh_config_import.h"
+#include "core/model/record_adapters.h"
+#include "core/storage/hive_helper.h"
+#include "platform/protect/aes_gcm_protector.h"
+#include "platform/protect/key_file_source.h"
+#include "platform/registry/registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,8 +44,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QByteArray(argv[i]).toInt());
+    bool apply = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--apply")
+            apply = true;
+        else
+            sizes.append(QByteArray(argv[i]).toInt());
+    }
+    core::registerRecordAdapters();
     if (sizes.isEmpty())
         sizes = {1000, 2500, 5000, 10000};
 
@@ -52,7 +63,7 @@ int main(int argc, char** argv)
     places.localHost = QStringLiteral("bench");
     const QString path = home.filePath(QStringLiteral("config"));
 
-    std::printf("%-8s %-12s %10s %10s %10s\n", "hosts", "unsupported", "bytes", "plan ms", "us/host");
+    std::printf("%-8s %-12s %10s %10s %10s %10s\n", "hosts", "unsupported", "bytes", "plan ms", "us/host", "apply ms");
     for (const int unsupported : {0, 2}) {
         for (const int hosts : sizes) {
             const QByteArray text = configuration(hosts, unsupported);
@@ -69,8 +80,25 @@ int main(int argc, char** argv)
                              qlonglong(plan.skipped.size()));
                 return 1;
             }
-            std::printf("%-8d %-12d %10lld %10.1f %10.1f\n", hosts, hosts * unsupported, qlonglong(text.size()), ms,
-                        ms * 1000.0 / hosts);
+            double applyMs = 0;
+            if (apply) {
+                QTemporaryDir store;
+                platform::Registry::instance().clearForTesting();
+                core::HiveHelper::instance().resetForTesting();
+                core::HiveHelper::instance().initHive(
+                    store.filePath(QStringLiteral("store")),
+                    std::make_shared<platform::AesGcmProtector>(std::vector<std::shared_ptr<platform::KeySource>>{
+                        std::make_shared<platform::KeyFileSource>(store.filePath(QStringLiteral("key")))}));
+                const auto applyStart = Clock::now();
+                const core::SshConfigImportReport report = core::SshConfigImport::apply(plan);
+                applyMs = std::chrono::duration<double, std::milli>(Clock::now() - applyStart).count();
+                if (report.hosts.size() != hosts)
+                    return 1;
+                platform::Registry::instance().clearForTesting();
+                core::HiveHelper::instance().resetForTesting();
+            }
+            std::printf("%-8d %-12d %10lld %10.1f %10.1f %10.1f\n", hosts, hosts * unsupported, qlonglong(text.size()), ms,
+                        ms * 1000.0 / hosts, applyMs);
             std::fflush(stdout);
         }
     }
