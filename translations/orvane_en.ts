@@ -3062,12 +3062,12 @@ Connecting to </translation>
         <translation>the key %1 could not be stored: %2</translation>
     </message>
     <message>
-        <source>无法保存主机 %1：%2</source>
-        <translation>the host %1 could not be stored: %2</translation>
-    </message>
-    <message>
         <source>无法保存 %1 的隧道：%2</source>
         <translation>a tunnel of %1 could not be stored: %2</translation>
+    </message>
+    <message>
+        <source>无法保存这 %1 台主机：%2</source>
+        <translation>could not store the %1 hosts: %2</translation>
     </message>
 </context>
 <context>

@@ -439,6 +439,8 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
         ids.insert(planned.name, found ? found->id : newId());
     }
 
+    QList<HostModel> toSave;
+    toSave.reserve(plan.hosts.size());
     for (const SshConfigImportPlan::Host& planned : plan.hosts) {
         const std::optional<HostModel> old = existing.value(planned.name);
         HostModel host;
@@ -466,12 +468,22 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
         host.useAgent = planned.useAgent;
         if (planned.forwardAgent)
             host.forwardAgent = *planned.forwardAgent;
-        const StoreStatus status = old ? hosts.updateHost(host) : hosts.addHost(host);
-        if (!status) {
-            report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存主机 %1：%2").arg(planned.name, status.error()));
-            continue;
-        }
+        // An edited host counts one more edit than the stored one.
+        if (old)
+            host.version = old->version + 1;
+        toSave.append(host);
+    }
+    // Every host in one write (and one reload of the list): all or none.
+    if (const StoreStatus status = toSave.isEmpty() ? StoreStatus::success() : hosts.saveHosts(toSave); !status) {
+        report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存这 %1 台主机：%2").arg(toSave.size()).arg(status.error()));
+        return report;
+    }
 
+    for (qsizetype i = 0; i < plan.hosts.size(); ++i) {
+        const SshConfigImportPlan::Host& planned = plan.hosts.at(i);
+        const HostModel& host = toSave.at(i);
+        const bool old = existing.value(planned.name).has_value();
+        const QString keyId = planned.key >= 0 ? keyIds.value(planned.key) : QString();
         SshConfigImportReport::Host line;
         line.name = planned.name;
         line.address = QStringLiteral("%1@%2:%3").arg(planned.user, planned.address).arg(planned.port);

@@ -588,3 +588,32 @@ TEST(SshConfigFile, LinesForAHostAreEveryLineThatCanApplyInOrder)
         EXPECT_EQ(found, all) << host.toStdString();
     }
 }
+
+TEST_F(SshConfigImportStoreTest, AnImportTheStoreCannotHoldWritesNoHostAtAll)
+{
+    Home home;
+    QByteArray config;
+    for (int i = 0; i < 200; ++i)
+        config += "Host h" + QByteArray::number(i) + "\n  HostName 127.0.0." + QByteArray::number(1 + i % 200) + "\n";
+    home.write(QStringLiteral(".ssh/config"), config);
+    auto& hosts = core::HostServiceLogic::instance();
+    core::HostModel kept;
+    kept.id = newId();
+    kept.name = QStringLiteral("kept");
+    ASSERT_TRUE(hosts.addHost(kept));
+
+    // Room for a few hosts but not for all of them: one at a time, the
+    // first few would be stored and the rest lost.
+    const qint64 end = box("hosts")->fileEnd();
+    core::SshConfigImportReport report;
+    {
+        test::FileSizeLimit limit(rlim_t(end + 4096));
+        ASSERT_TRUE(limit.ok());
+        report = SshConfigImport::apply(home.plan());
+    }
+    EXPECT_TRUE(report.hosts.isEmpty());
+    EXPECT_TRUE(report.notes.join(u'\n').contains(QStringLiteral("could not store the 200 hosts"))) << report.toText().toStdString();
+    restart();
+    ASSERT_EQ(core::HostServiceLogic::instance().state().hosts.size(), 1);
+    EXPECT_EQ(core::HostServiceLogic::instance().state().hosts.at(0).name, QStringLiteral("kept"));
+}
