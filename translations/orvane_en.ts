@@ -2955,6 +2955,30 @@ Connecting to </translation>
         <source>%1:%2：Include %3 没有匹配到文件</source>
         <translation>%1:%2: Include %3 matched no file</translation>
     </message>
+    <message>
+        <source>是文件夹</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>超过 %1 MiB</source>
+        <translation>is larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 未读取：Include 最多读取 %2 个文件</source>
+        <translation>%1 was not read: Include reads at most %2 files</translation>
+    </message>
+    <message>
+        <source>读取的配置合计不能超过 %1 MiB</source>
+        <translation>the configuration files read may not exceed %1 MiB together</translation>
+    </message>
+    <message>
+        <source>这一行超过 %1 KiB，已跳过</source>
+        <translation>line longer than %1 KiB, skipped</translation>
+    </message>
 </context>
 <context>
     <name>SshConfigHost</name>
@@ -3038,12 +3062,12 @@ Connecting to </translation>
         <translation>the key %1 could not be stored: %2</translation>
     </message>
     <message>
-        <source>无法保存主机 %1：%2</source>
-        <translation>the host %1 could not be stored: %2</translation>
-    </message>
-    <message>
         <source>无法保存 %1 的隧道：%2</source>
         <translation>a tunnel of %1 could not be stored: %2</translation>
+    </message>
+    <message>
+        <source>无法保存这 %1 台主机：%2</source>
+        <translation>could not store the %1 hosts: %2</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,20 @@ public:
         return saveWithVersion(record, listed ? listed->version + 1 : record.version);
     }
 
+    /// Stores every record of `records` under its own key in one write: all
+    /// of them or, when the write fails, none.
+    template <class T>
+    StoreStatus saveAll(const QList<T>& records)
+    {
+        QString error;
+        const std::shared_ptr<Box> b = box(&error);
+        if (!b)
+            return StoreStatus::failure(error);
+        StoreEntries entries;
+        for (const T& record : records)
+            entries.insert_or_assign(StoreKey(record.storeKey()), StoreValue::record(record));
+        return b->putAll(entries);
+    }
     /// Removes `key`; an absent key writes nothing.
     StoreStatus remove(const QString& key);
 

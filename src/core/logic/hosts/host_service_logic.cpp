@@ -30,6 +30,14 @@ StoreStatus HostServiceLogic::addHost(const HostModel& host)
     });
 }
 
+StoreStatus HostServiceLogic::saveHosts(const QList<HostModel>& hosts)
+{
+    return whenStored(m_box.saveAll(hosts), [this] {
+        reload();
+        autoSyncCloud();
+    });
+}
+
 StoreStatus HostServiceLogic::updateHost(HostModel& host)
 {
     return whenStored(m_box.saveEdit(host, getHostById(host.id)), [this] { reload(); });

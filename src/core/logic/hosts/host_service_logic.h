@@ -28,6 +28,10 @@ public:
     /// Stores `host` under its id (replacing a host with that id), reloads,
     /// then runs the automatic cloud sync check.
     StoreStatus addHost(const HostModel& host);
+    /// Stores `hosts` (new ones, or edited ones already carrying their next
+    /// version) in one write, reloads once, then runs the automatic cloud
+    /// sync check: for imports, which write many hosts at a time.
+    StoreStatus saveHosts(const QList<HostModel>& hosts);
     /// Stores an edited host. When the list holds a host with its id, `host`
     /// gets that host's version + 1; otherwise it keeps the version it
     /// carries. No sync check (the editor runs it after saving).

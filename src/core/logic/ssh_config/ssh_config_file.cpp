@@ -5,6 +5,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::core {
 
@@ -107,15 +116,57 @@ bool SshConfigFile::hostListMatches(const QString& host, const QStringList& patt
     return matched;
 }
 
+bool SshConfigFile::readRegularFile(const QString& path, qint64 limit, QByteArray* contents, QString* why)
+{
+    // Opened without waiting (a FIFO would block an ordinary open until a
+    // writer came) and checked on the open descriptor, so a file swapped
+    // for something else after a check is still caught.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = S_ISDIR(st.st_mode) ? QCoreApplication::translate("SshConfigFile", "是文件夹")
+                                   : QCoreApplication::translate("SshConfigFile", "不是普通文件");
+        return false;
+    }
+    if (st.st_size > limit) {
+        ::close(fd);
+        *why = QCoreApplication::translate("SshConfigFile", "超过 %1 MiB").arg(limit >> 20);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *why = file.errorString();
+        return false;
+    }
+    // A file that grew since fstat is still read only up to the limit.
+    *contents = file.read(limit + 1);
+    if (contents->size() > limit) {
+        contents->clear();
+        *why = QCoreApplication::translate("SshConfigFile", "超过 %1 MiB").arg(limit >> 20);
+        return false;
+    }
+    return true;
+}
+
 bool SshConfigFile::load(const QString& path, const SshConfigPlaces& places, QString* error)
 {
     m_places = places;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QCoreApplication::translate("SshConfigFile", "无法读取 %1：%2").arg(path, file.errorString());
+    QByteArray text;
+    QString why;
+    if (!readRegularFile(path, maxFileBytes, &text, &why)) {
+        *error = QCoreApplication::translate("SshConfigFile", "无法读取 %1：%2").arg(path, why);
         return false;
     }
-    readText(file.readAll(), path, {}, false, 0);
+    m_bytesRead = text.size();
+    readText(text, path, {}, false, 0);
+    buildIndex();
     return true;
 }
 
@@ -123,16 +174,27 @@ void SshConfigFile::loadText(const QByteArray& text, const QString& name, const 
 {
     m_places = places;
     readText(text, name, {}, false, 0);
+    buildIndex();
 }
 
 void SshConfigFile::readFile(const QString& path, const QList<QStringList>& outer, bool outerMatch, int depth)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        m_notes.append(QCoreApplication::translate("SshConfigFile", "%1 无法读取：%2").arg(path, file.errorString()));
+    if (m_filesRead >= maxIncludedFiles) {
+        m_notes.append(QCoreApplication::translate("SshConfigFile", "%1 未读取：Include 最多读取 %2 个文件").arg(path).arg(maxIncludedFiles));
         return;
     }
-    readText(file.readAll(), path, outer, outerMatch, depth);
+    const qint64 left = maxTotalBytes - m_bytesRead;
+    QByteArray text;
+    QString why;
+    if (!readRegularFile(path, std::min(left, maxFileBytes), &text, &why)) {
+        if (left < maxFileBytes)
+            why = QCoreApplication::translate("SshConfigFile", "读取的配置合计不能超过 %1 MiB").arg(maxTotalBytes >> 20);
+        m_notes.append(QCoreApplication::translate("SshConfigFile", "%1 无法读取：%2").arg(path, why));
+        return;
+    }
+    ++m_filesRead;
+    m_bytesRead += text.size();
+    readText(text, path, outer, outerMatch, depth);
 }
 
 void SshConfigFile::readText(const QByteArray& text, const QString& name, QList<QStringList> outer, bool outerMatch,
@@ -142,9 +204,22 @@ void SshConfigFile::readText(const QByteArray& text, const QString& name, QList<
     // block of the Include line, and a Host line of their own replaces it.
     QList<QStringList> block = outer;
     bool underMatch = outerMatch;
-    const QStringList rawLines = QString::fromUtf8(text).split(u'\n');
-    for (int i = 0; i < rawLines.size(); ++i) {
-        const QString line = rawLines.at(i).trimmed();
+    qsizetype from = 0;
+    for (int i = 0; from < text.size(); ++i) {
+        qsizetype to = text.indexOf('\n', from);
+        if (to < 0)
+            to = text.size();
+        const qsizetype length = to - from;
+        const qsizetype begin = from;
+        from = to + 1;
+        if (length > maxLineBytes) {
+            // Never decoded whole: a line this long is no configuration.
+            const QString shown = QString::fromUtf8(text.constData() + begin, 80).trimmed() + QStringLiteral("…");
+            m_problems.append({name, i + 1, shown,
+                               QCoreApplication::translate("SshConfigFile", "这一行超过 %1 KiB，已跳过").arg(maxLineBytes >> 10)});
+            continue;
+        }
+        const QString line = QString::fromUtf8(text.constData() + begin, length).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         // "Keyword value", "Keyword=value" and "Keyword = value" are alike.
@@ -228,6 +303,7 @@ QStringList SshConfigFile::expandInclude(const QString& pattern) const
 QStringList SshConfigFile::aliases() const
 {
     QStringList names;
+    QSet<QString> seen;  // lower case
     for (const SshConfigLine& line : m_lines) {
         if (line.keyword != QLatin1String("host") || line.underMatch)
             continue;
@@ -238,14 +314,62 @@ QStringList SshConfigFile::aliases() const
             probe.hostPatterns.append(line.arguments);
             if (!probe.appliesTo(pattern))
                 continue;
-            const bool seen = std::any_of(names.cbegin(), names.cend(), [&](const QString& n) {
-                return n.compare(pattern, Qt::CaseInsensitive) == 0;
-            });
-            if (!seen)
+            if (!seen.contains(pattern.toLower())) {
+                seen.insert(pattern.toLower());
                 names.append(pattern);
+            }
         }
     }
     return names;
+}
+
+void SshConfigFile::buildIndex()
+{
+    m_generalLines.clear();
+    m_linesByName.clear();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        // Host and Match lines only start blocks: they set no option.
+        if (m_lines.at(i).keyword == QLatin1String("host") || m_lines.at(i).keyword == QLatin1String("match"))
+            continue;
+        // A line can only apply to a host that one positive pattern of each
+        // of its lists matches; a list of concrete names therefore names
+        // every host the line can apply to.
+        const QStringList* names = nullptr;
+        for (const QStringList& patterns : m_lines.at(i).hostPatterns) {
+            const bool concrete = std::none_of(patterns.cbegin(), patterns.cend(), [](const QString& p) {
+                return !p.startsWith(u'!') && hasWildcard(p);
+            });
+            if (concrete) {
+                names = &patterns;
+                break;
+            }
+        }
+        if (!names) {
+            m_generalLines.append(i);
+            continue;
+        }
+        QSet<QString> added;
+        for (const QString& pattern : *names) {
+            if (!pattern.startsWith(u'!') && !added.contains(pattern)) {
+                added.insert(pattern);
+                m_linesByName[pattern].append(i);
+            }
+        }
+    }
+}
+
+QList<const SshConfigLine*> SshConfigFile::linesFor(const QString& host) const
+{
+    // Both lists are in file order: merged, they keep the order ssh reads.
+    const QList<int> named = m_linesByName.value(host.toLower());
+    QList<const SshConfigLine*> out;
+    out.reserve(m_generalLines.size() + named.size());
+    qsizetype g = 0, n = 0;
+    while (g < m_generalLines.size() || n < named.size()) {
+        const bool takeGeneral = n == named.size() || (g < m_generalLines.size() && m_generalLines.at(g) < named.at(n));
+        out.append(&m_lines.at(takeGeneral ? m_generalLines.at(g++) : named.at(n++)));
+    }
+    return out;
 }
 
 } // namespace orvane::core

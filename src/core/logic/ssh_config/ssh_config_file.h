@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,18 @@ struct SshConfigLine {
 /// starts out under the block of the `Include` line, as in OpenSSH.
 class SshConfigFile {
 public:
+    /// What one import reads at most: a configuration (or key) file, one
+    /// line of it, the files an `Include` may add and their bytes together.
+    static constexpr qint64 maxFileBytes = 32 << 20;
+    static constexpr qsizetype maxLineBytes = 64 << 10;
+    static constexpr int maxIncludedFiles = 256;
+    static constexpr qint64 maxTotalBytes = 64 << 20;
+
+    /// Reads `path` only when it is a regular file of at most `limit` bytes;
+    /// a FIFO, device or folder is never opened for reading, so nothing waits
+    /// on it. False with `why` set otherwise.
+    static bool readRegularFile(const QString& path, qint64 limit, QByteArray* contents, QString* why);
+
     /// A line that could not be read (bad quoting, an `Include` too deep).
     struct Problem {
         QString file;
@@ -63,6 +76,12 @@ public:
     /// The concrete names of `Host` lines (no wildcard, not negated) whose
     /// blocks apply to them, in order of first appearance.
     QStringList aliases() const;
+    /// The option lines (not `Host` or `Match`) that may apply to `host`, in
+    /// order: every line whose blocks
+    /// name only other concrete hosts is left out, so resolving each host of
+    /// a large configuration does not read the blocks of all the others.
+    /// `SshConfigLine::appliesTo` still decides for each line returned.
+    QList<const SshConfigLine*> linesFor(const QString& host) const;
 
     /// `word` split like an OpenSSH configuration line: white space separates,
     /// double quotes group, an unquoted "#" at the start of a word ends the
@@ -78,11 +97,16 @@ private:
     void readText(const QByteArray& text, const QString& name, QList<QStringList> outer, bool outerMatch, int depth);
     void readFile(const QString& path, const QList<QStringList>& outer, bool outerMatch, int depth);
     QStringList expandInclude(const QString& pattern) const;
+    void buildIndex();
 
     SshConfigPlaces m_places;
     QList<SshConfigLine> m_lines;
     QList<Problem> m_problems;
     QStringList m_notes;
+    int m_filesRead = 0;
+    qint64 m_bytesRead = 0;
+    QList<int> m_generalLines;               // lines that may apply to any host
+    QHash<QString, QList<int>> m_linesByName;  // lines only for some concrete names
 };
 
 } // namespace orvane::core

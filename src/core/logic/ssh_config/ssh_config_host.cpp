@@ -233,7 +233,9 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
     const SshConfigLine* proxyJumpLine = nullptr;
 
     auto skip = [&host](const SshConfigLine& line, const QString& reason) { host.skipped.append({&line, reason}); };
-    for (const SshConfigLine& line : config.lines()) {
+    const QList<const SshConfigLine*> candidates = config.linesFor(alias);
+    for (const SshConfigLine* candidate : candidates) {
+        const SshConfigLine& line = *candidate;
         if (!line.appliesTo(alias))
             continue;
         const QString& k = line.keyword;
@@ -314,9 +316,9 @@ SshConfigHost SshConfigHost::resolve(const SshConfigFile& config, const QString&
     // followed; "none" and IdentitiesOnly mean only the configured keys.
     if (identityAgent && identityAgent->compare(QLatin1String("SSH_AUTH_SOCK")) != 0
         && identityAgent->compare(QLatin1String("none"), Qt::CaseInsensitive) != 0) {
-        for (const SshConfigLine& line : config.lines()) {
-            if (line.keyword == QLatin1String("identityagent") && line.appliesTo(alias)) {
-                skip(line, QCoreApplication::translate("SshConfigHost", "只使用 SSH_AUTH_SOCK 指向的 agent"));
+        for (const SshConfigLine* line : candidates) {
+            if (line->keyword == QLatin1String("identityagent") && line->appliesTo(alias)) {
+                skip(*line, QCoreApplication::translate("SshConfigHost", "只使用 SSH_AUTH_SOCK 指向的 agent"));
                 break;
             }
         }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QHostInfo>
 #include <QSet>
@@ -26,6 +27,8 @@ namespace {
 
 // Jump chains longer than this are taken for a loop.
 constexpr int kMaxChain = 32;
+// No private key file comes near this.
+constexpr qint64 kMaxKeyBytes = 1 << 20;
 
 QString where(const SshConfigLine& line)
 {
@@ -71,10 +74,9 @@ private:
     void skip(const SshConfigLine& line, const QString& reason)
     {
         const QString at = where(line);
-        for (const auto& s : m_plan.skipped) {
-            if (s.where == at && s.reason == reason)
-                return;
-        }
+        if (m_skippedSeen.contains({at, reason}))
+            return;
+        m_skippedSeen.insert({at, reason});
         m_plan.skipped.append({at, line.text, reason});
     }
 
@@ -122,9 +124,9 @@ private:
         pending.hops = resolved.jumps;
         for (const SshConfigHost::Skipped& s : resolved.skipped)
             skip(*s.line, s.reason);
-        for (const SshConfigLine& line : m_config.lines()) {
-            if (line.keyword == QLatin1String("proxyjump") && line.appliesTo(resolved.alias)) {
-                pending.jumpLine = &line;
+        for (const SshConfigLine* line : m_config.linesFor(resolved.alias)) {
+            if (line->keyword == QLatin1String("proxyjump") && line->appliesTo(resolved.alias)) {
+                pending.jumpLine = line;
                 break;
             }
         }
@@ -236,17 +238,19 @@ private:
     int readKey(const SshConfigHost::Identity& identity)
     {
         const QString name = displayName(identity.path);
-        QFile file(identity.path);
-        if (!file.exists()) {
+        if (!QFileInfo::exists(identity.path)) {
             // OpenSSH passes over identity files that are not there.
             m_plan.notes.append(QCoreApplication::translate("SshConfigImport", "%1：%2 不存在").arg(where(*identity.line), name));
             return -1;
         }
-        if (!file.open(QIODevice::ReadOnly)) {
-            skip(*identity.line, QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString()));
+        // Only a regular file of a key's size: a FIFO or a device named here
+        // would otherwise hold the import for ever.
+        QByteArray text;
+        QString why;
+        if (!SshConfigFile::readRegularFile(identity.path, kMaxKeyBytes, &text, &why)) {
+            skip(*identity.line, QStringLiteral("%1 cannot be read: %2").arg(name, why));
             return -1;
         }
-        const QByteArray text = file.read(1 << 20);
         const platform::PrivateKeyText info = platform::PrivateKeyText::inspect(platform::PrivateKeyText::normalize(text));
         if (info.format == platform::PrivateKeyText::Format::Unknown) {
             skip(*identity.line, QStringLiteral("%1 is not an OpenSSH or PEM private key").arg(name));
@@ -290,7 +294,14 @@ private:
     QHash<int, QList<int>> m_hopIndexes;
     QHash<QString, int> m_keyByPath;
     QHash<int, int> m_chainState;  // 1 while its chain is worked out, 2 once known
+    QSet<std::pair<QString, QString>> m_skippedSeen;  // where, reason
 };
+
+void keepFirst(QHash<QString, QString>& hash, const QString& key, const QString& value)
+{
+    if (!hash.contains(key))
+        hash.insert(key, value);
+}
 
 QString normalizedKey(const QString& text)
 {
@@ -337,20 +348,34 @@ SshConfigImportPlan SshConfigImport::plan(const QString& path, const SshConfigPl
     }
     Planner(config, places, askPassphrase, plan).run();
     // In the order ssh reads the lines (an included file where its Include stands).
+    // Each file's lines come in rising line numbers, so a line's place is
+    // found by a binary search among the lines of its file.
     const QList<SshConfigLine>& lines = config.lines();
-    const auto place = [&lines](const SshConfigImportReport::Skipped& s) {
+    QHash<QString, QList<std::pair<int, qsizetype>>> byFile;  // file → (number, place)
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        byFile[lines.at(i).file].append({lines.at(i).number, i});
+    const auto place = [&](const SshConfigImportReport::Skipped& s) {
         const qsizetype colon = s.where.lastIndexOf(u':');
-        const QString file = s.where.left(colon);
         const int number = s.where.mid(colon + 1).toInt();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto found = byFile.constFind(s.where.left(colon));
+        if (found != byFile.cend()) {
             // A line that could not be read sorts before the next one that could.
-            if (lines.at(i).file == file && lines.at(i).number >= number)
-                return std::pair(i, lines.at(i).number == number ? 1 : 0);
+            const auto it = std::lower_bound(found->cbegin(), found->cend(), std::pair(number, qsizetype(-1)));
+            if (it != found->cend())
+                return std::pair(it->second, it->first == number ? 1 : 0);
         }
         return std::pair(lines.size(), number);
     };
-    std::stable_sort(plan.skipped.begin(), plan.skipped.end(),
-                     [&](const auto& a, const auto& b) { return place(a) < place(b); });
+    QList<std::pair<std::pair<qsizetype, int>, qsizetype>> order;  // place, position now
+    order.reserve(plan.skipped.size());
+    for (qsizetype i = 0; i < plan.skipped.size(); ++i)
+        order.append({place(plan.skipped.at(i)), i});
+    std::sort(order.begin(), order.end());
+    QList<SshConfigImportReport::Skipped> sorted;
+    sorted.reserve(order.size());
+    for (const auto& o : order)
+        sorted.append(plan.skipped.at(o.second));
+    plan.skipped = sorted;
     if (plan.hosts.isEmpty())
         plan.notes.append(QCoreApplication::translate("SshConfigImport", "%1 没有指明任何主机（带通配符的 Host 行只描述其他主机）").arg(path));
     return plan;
@@ -372,15 +397,11 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
 
     // Keys: one record per key text, whatever it was imported for before.
     QList<QString> keyIds;
+    QHash<QString, QString> storedKeys;  // normalised text → id, the first of each
+    for (const CertificateModel& stored : keys.state().certificates)
+        keepFirst(storedKeys, normalizedKey(stored.privateKey), stored.id);
     for (const SshConfigImportPlan::Key& key : plan.keys) {
-        const QString text = normalizedKey(key.text);
-        QString id;
-        for (const CertificateModel& stored : keys.state().certificates) {
-            if (normalizedKey(stored.privateKey) == text) {
-                id = stored.id;
-                break;
-            }
-        }
+        const QString id = storedKeys.value(normalizedKey(key.text));
         if (!id.isEmpty()) {
             ++report.keysReused;
             keyIds.append(id);
@@ -400,23 +421,26 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
         }
         ++report.keysAdded;
         keyIds.append(record.id);
+        keepFirst(storedKeys, normalizedKey(key.text), record.id);
     }
 
     // Ids first, so that jump lists can name hosts written later.
     QHash<QString, std::optional<HostModel>> existing;
     QHash<QString, QString> ids;
+    QHash<QString, qsizetype> storedByName;  // the first stored host of each name
+    const QList<HostModel>& storedHosts = hosts.state().hosts.items();
+    for (qsizetype i = storedHosts.size() - 1; i >= 0; --i)
+        storedByName.insert(storedHosts.at(i).name, i);
     for (const SshConfigImportPlan::Host& planned : plan.hosts) {
         std::optional<HostModel> found;
-        for (const HostModel& h : hosts.state().hosts) {
-            if (h.name == planned.name) {
-                found = h;
-                break;
-            }
-        }
+        if (const auto it = storedByName.constFind(planned.name); it != storedByName.cend())
+            found = storedHosts.at(*it);
         existing.insert(planned.name, found);
         ids.insert(planned.name, found ? found->id : newId());
     }
 
+    QList<HostModel> toSave;
+    toSave.reserve(plan.hosts.size());
     for (const SshConfigImportPlan::Host& planned : plan.hosts) {
         const std::optional<HostModel> old = existing.value(planned.name);
         HostModel host;
@@ -444,12 +468,22 @@ SshConfigImportReport SshConfigImport::apply(const SshConfigImportPlan& plan)
         host.useAgent = planned.useAgent;
         if (planned.forwardAgent)
             host.forwardAgent = *planned.forwardAgent;
-        const StoreStatus status = old ? hosts.updateHost(host) : hosts.addHost(host);
-        if (!status) {
-            report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存主机 %1：%2").arg(planned.name, status.error()));
-            continue;
-        }
+        // An edited host counts one more edit than the stored one.
+        if (old)
+            host.version = old->version + 1;
+        toSave.append(host);
+    }
+    // Every host in one write (and one reload of the list): all or none.
+    if (const StoreStatus status = toSave.isEmpty() ? StoreStatus::success() : hosts.saveHosts(toSave); !status) {
+        report.notes.append(QCoreApplication::translate("SshConfigImport", "无法保存这 %1 台主机：%2").arg(toSave.size()).arg(status.error()));
+        return report;
+    }
 
+    for (qsizetype i = 0; i < plan.hosts.size(); ++i) {
+        const SshConfigImportPlan::Host& planned = plan.hosts.at(i);
+        const HostModel& host = toSave.at(i);
+        const bool old = existing.value(planned.name).has_value();
+        const QString keyId = planned.key >= 0 ? keyIds.value(planned.key) : QString();
         SshConfigImportReport::Host line;
         line.name = planned.name;
         line.address = QStringLiteral("%1@%2:%3").arg(planned.user, planned.address).arg(planned.port);

@@ -22,7 +22,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvane;
 using core::SshConfigImport;
@@ -442,4 +448,172 @@ TEST_F(SshConfigImportStoreTest, ASessionRunsThroughAnImportedJumpChain)
     EXPECT_TRUE(first.readLog().contains(QStringLiteral("direct-tcpip")));
     EXPECT_TRUE(second.readLog().contains(QStringLiteral("direct-tcpip")));
     session.close();
+}
+
+namespace {
+
+// Plans on another thread and fails the test, instead of hanging it, when
+// planning waits on something; `fifos` are then opened for writing and
+// closed, so a reader stuck on one sees its end and the thread can finish.
+SshConfigImportPlan planWithin(const Home& home, const QStringList& fifos)
+{
+    auto planning = std::async(std::launch::async, [&home] { return home.plan(); });
+    if (planning.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "planning waited on a special file";
+        while (planning.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            for (const QString& fifo : fifos) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    }
+    return planning.get();
+}
+
+} // namespace
+
+TEST(SshConfigImport, SpecialFilesAreReportedAndNeverWaitedOn)
+{
+    Home home;
+    const QString fifo = home.path(QStringLiteral(".ssh/pipe"));
+    const QString confFifo = home.path(QStringLiteral(".ssh/conf.d/pipe.conf"));
+    QDir().mkpath(home.path(QStringLiteral(".ssh/conf.d")));
+    QDir().mkpath(home.path(QStringLiteral(".ssh/folder_key")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(confFifo).constData(), 0600), 0);
+    home.write(QStringLiteral(".ssh/config"),
+               "Include conf.d/*\nInclude pipe\n"
+               "Host fifo\n  IdentityFile ~/.ssh/pipe\n"
+               "Host folder\n  IdentityFile ~/.ssh/folder_key\n"
+               "Host device\n  IdentityFile /dev/zero\n");
+    const SshConfigImportPlan plan = planWithin(home, {fifo, confFifo});
+    ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+    ASSERT_EQ(plan.hosts.size(), 3);
+    for (const auto& h : plan.hosts)
+        EXPECT_EQ(h.key, -1) << h.name.toStdString();
+    const QString skipped = skippedText(plan);
+    EXPECT_TRUE(skipped.contains(QStringLiteral("~/.ssh/pipe cannot be read: is not a regular file"))) << skipped.toStdString();
+    EXPECT_TRUE(skipped.contains(QStringLiteral("~/.ssh/folder_key cannot be read: is a folder"))) << skipped.toStdString();
+    EXPECT_TRUE(skipped.contains(QStringLiteral("/dev/zero cannot be read: is not a regular file"))) << skipped.toStdString();
+    // Neither Include takes the FIFO for a configuration file.
+    EXPECT_EQ(plan.notes.join(u'\n').count(QStringLiteral("matched no file")), 2) << plan.notes.join(u'\n').toStdString();
+
+    // The configuration itself a FIFO: a clear error, at once.
+    QFile::remove(home.path(QStringLiteral(".ssh/config")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.path(QStringLiteral(".ssh/config"))).constData(), 0600), 0);
+    const SshConfigImportPlan refused = planWithin(home, {home.path(QStringLiteral(".ssh/config"))});
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("is not a regular file"))) << refused.error.toStdString();
+}
+
+TEST(SshConfigImport, OverlongLinesAndOversizedFilesAreSkippedAndReported)
+{
+    Home home;
+    const QByteArray longLine = "  HostName " + QByteArray(core::SshConfigFile::maxLineBytes + 1, 'x') + '\n';
+    home.write(QStringLiteral(".ssh/config"), "Host a\n" + longLine + "  HostName 127.0.0.2\nHost b\n  Port 2202\n");
+    const SshConfigImportPlan plan = home.plan();
+    ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+    ASSERT_EQ(plan.hosts.size(), 2);
+    EXPECT_EQ(describe(*planned(plan, QStringLiteral("a"))), QStringLiteral("me@127.0.0.2:22"));
+    EXPECT_EQ(describe(*planned(plan, QStringLiteral("b"))), QStringLiteral("me@b:2202"));
+    ASSERT_EQ(plan.skipped.size(), 1) << skippedText(plan).toStdString();
+    EXPECT_EQ(plan.skipped.first().where, home.path(QStringLiteral(".ssh/config")) + QStringLiteral(":2"));
+    EXPECT_EQ(plan.skipped.first().reason, QStringLiteral("line longer than 64 KiB, skipped"));
+    EXPECT_LT(plan.skipped.first().text.size(), 100);
+
+    // A whole file past the limit is refused before it is read.
+    QByteArray huge(core::SshConfigFile::maxFileBytes + 1, '#');
+    huge.prepend("Host c\n");
+    home.write(QStringLiteral(".ssh/config"), huge);
+    const SshConfigImportPlan refused = home.plan();
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("is larger than 32 MiB"))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.hosts.isEmpty());
+}
+
+TEST(SshConfigImport, IncludeReadsABoundedNumberOfFilesAndBytes)
+{
+    Home home;
+    // More files than an import reads: the first ones in name order are read.
+    const int files = core::SshConfigFile::maxIncludedFiles + 10;
+    for (int i = 0; i < files; ++i) {
+        home.write(QStringLiteral(".ssh/many/%1.conf").arg(i, 4, 10, QLatin1Char('0')),
+                   QStringLiteral("Host h%1\n  Port 2222\n").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+    }
+    home.write(QStringLiteral(".ssh/config"), "Include many/*.conf\n");
+    const SshConfigImportPlan plan = home.plan();
+    ASSERT_TRUE(plan.error.isEmpty());
+    EXPECT_EQ(plan.hosts.size(), core::SshConfigFile::maxIncludedFiles);
+    EXPECT_EQ(plan.hosts.last().name, QStringLiteral("h%1").arg(core::SshConfigFile::maxIncludedFiles - 1, 4, 10, QLatin1Char('0')));
+    const QString notes = plan.notes.join(u'\n');
+    EXPECT_EQ(notes.count(QStringLiteral("Include reads at most 256 files")), 10) << notes.toStdString();
+
+    // Files that together pass the byte limit: those past it are not read.
+    const QByteArray filler(core::SshConfigFile::maxFileBytes - 1024, '#');
+    for (const char* name : {"a", "b", "c"})
+        home.write(QStringLiteral(".ssh/big/%1.conf").arg(QLatin1String(name)), "Host " + QByteArray(name) + "\n" + filler);
+    home.write(QStringLiteral(".ssh/config"), "Include big/*.conf\n");
+    const SshConfigImportPlan big = home.plan();
+    ASSERT_TRUE(big.error.isEmpty());
+    ASSERT_EQ(big.hosts.size(), 2);
+    EXPECT_TRUE(big.notes.join(u'\n').contains(QStringLiteral("c.conf cannot be read: the configuration files read may not exceed 64 MiB together")))
+        << big.notes.join(u'\n').toStdString();
+}
+
+TEST(SshConfigFile, LinesForAHostAreEveryLineThatCanApplyInOrder)
+{
+    // Concrete, wildcard, negated and nested blocks (an Include under a Host).
+    core::SshConfigFile config;
+    QTemporaryDir dir;
+    QFile inner(dir.filePath(QStringLiteral("inner")));
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.write("Port 1\nHost *.lan\n  User lan\n");
+    inner.close();
+    core::SshConfigPlaces places;
+    places.home = dir.path();
+    places.sshDir = dir.path();
+    config.loadText("User top\nHost a b\n  Port 2\nHost * !b\n  User star\nHost !a c\n  User c\n"
+                    "Host b\n  Include inner\nHost a.lan\n  Port 3\nMatch all\n  Port 4\nHost A\n  Port 5\n",
+                    QStringLiteral("config"), places);
+    for (const QString host : {"a", "b", "c", "a.lan", "x.lan", "zz", "A"}) {
+        QList<const core::SshConfigLine*> all;
+        for (const core::SshConfigLine& line : config.lines()) {
+            if (line.appliesTo(host) && line.keyword != QLatin1String("host") && line.keyword != QLatin1String("match"))
+                all.append(&line);
+        }
+        QList<const core::SshConfigLine*> found;
+        for (const core::SshConfigLine* line : config.linesFor(host)) {
+            if (line->appliesTo(host))
+                found.append(line);
+        }
+        EXPECT_EQ(found, all) << host.toStdString();
+    }
+}
+
+TEST_F(SshConfigImportStoreTest, AnImportTheStoreCannotHoldWritesNoHostAtAll)
+{
+    Home home;
+    QByteArray config;
+    for (int i = 0; i < 200; ++i)
+        config += "Host h" + QByteArray::number(i) + "\n  HostName 127.0.0." + QByteArray::number(1 + i % 200) + "\n";
+    home.write(QStringLiteral(".ssh/config"), config);
+    auto& hosts = core::HostServiceLogic::instance();
+    core::HostModel kept;
+    kept.id = newId();
+    kept.name = QStringLiteral("kept");
+    ASSERT_TRUE(hosts.addHost(kept));
+
+    // Room for a few hosts but not for all of them: one at a time, the
+    // first few would be stored and the rest lost.
+    const qint64 end = box("hosts")->fileEnd();
+    core::SshConfigImportReport report;
+    {
+        test::FileSizeLimit limit(rlim_t(end + 4096));
+        ASSERT_TRUE(limit.ok());
+        report = SshConfigImport::apply(home.plan());
+    }
+    EXPECT_TRUE(report.hosts.isEmpty());
+    EXPECT_TRUE(report.notes.join(u'\n').contains(QStringLiteral("could not store the 200 hosts"))) << report.toText().toStdString();
+    restart();
+    ASSERT_EQ(core::HostServiceLogic::instance().state().hosts.size(), 1);
+    EXPECT_EQ(core::HostServiceLogic::instance().state().hosts.at(0).name, QStringLiteral("kept"));
 }
