@@ -10,26 +10,18 @@
 #include "api/envelope.h"
 #include "api/market.h"
 #include "api/release_info.h"
+#include "fuzz_require.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using namespace orvane::api;
+using orvane::fuzz::require;
 
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
+using namespace orvane::api;
 
 QJsonValue jsonOf(const QByteArray& bytes)
 {

@@ -5,27 +5,19 @@
 // plain text.
 #include "platform/richtext/delta_reader.h"
 #include "platform/richtext/delta_writer.h"
+#include "fuzz_require.h"
 
 #include <QColor>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using namespace orvane::platform;
+using orvane::fuzz::require;
 
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
+using namespace orvane::platform;
 
 // The document's characters, paragraphs ending in "\n".
 QString shownText(const QTextDocument& document)

@@ -5,28 +5,20 @@
 // the key unless an "@revoked" line refuses it, and that "changed" always
 // comes with the fingerprints recorded.
 #include "platform/ssh/known_hosts_file.h"
+#include "fuzz_require.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QtEndian>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
+using orvane::fuzz::require;
+
 using namespace orvane::platform;
 using Match = KnownHostsFile::Match;
-
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
 
 QByteArray keyBlob(const QByteArray& seed)
 {

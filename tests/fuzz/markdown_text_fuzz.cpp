@@ -8,25 +8,17 @@
 // whole text is kept.
 #include "platform/richtext/emoji_codes.h"
 #include "view/desktop/ai/markdown_stream.h"
+#include "fuzz_require.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
+
+using orvane::fuzz::require;
 
 using orvane::platform::EmojiCodes;
 using orvane::view::MarkdownStream;
 using Segment = MarkdownStream::Segment;
-
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
 
 bool same(const Segment& a, const Segment& b)
 {

@@ -11,24 +11,16 @@
 #include "core/session/monitor/monitor_formats.h"
 #include "core/session/monitor/network_stat_model.h"
 #include "core/session/monitor/top_processes.h"
+#include "fuzz_require.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using namespace orvane::core;
+using orvane::fuzz::require;
 
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
+using namespace orvane::core;
 
 template <typename T>
 std::optional<T> read(const QByteArray& output)

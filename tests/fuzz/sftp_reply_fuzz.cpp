@@ -6,25 +6,17 @@
 // refused reply names its fault.
 #include "platform/sftp/sftp_framer.h"
 #include "platform/sftp/sftp_message.h"
+#include "fuzz_require.h"
 
 #include <QtEndian>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using namespace orvane::platform;
+using orvane::fuzz::require;
 
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
+using namespace orvane::platform;
 
 struct Outcome {
     QList<QByteArray> packets;

@@ -6,23 +6,15 @@
 // parts parses to the same parts, and the shape of what is read.
 #include "core/logic/ssh_config/ssh_config_file.h"
 #include "core/logic/ssh_config/ssh_config_host.h"
+#include "fuzz_require.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-using namespace orvane::core;
+using orvane::fuzz::require;
 
-// A broken invariant is a crash, with the line that checks it.
-void require(bool condition, unsigned line = __builtin_LINE())
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken at line %u\n", line);
-        std::abort();
-    }
-}
+using namespace orvane::core;
 
 // `word` written so that `splitArguments` reads it back as one word:
 // quote and backslash escaped outside quotes, everything else in quotes.
