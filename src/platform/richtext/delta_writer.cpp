@@ -151,13 +151,14 @@ QString DeltaWriter::write(const QTextDocument* document)
             const QJsonObject attributes = inlineAttributes(format, code);
             QString run;
             for (const QChar c : fragment.text()) {
-                if (c == QChar::ObjectReplacementCharacter) {
+                const QString embed =
+                    c == QChar::ObjectReplacementCharacter ? format.stringProperty(Embed) : QString();
+                if (!embed.isEmpty() || (c == QChar::ObjectReplacementCharacter && format.isImageFormat())) {
                     ops.text(run, attributes);
                     run.clear();
-                    const QString embed = format.stringProperty(Embed);
                     if (!embed.isEmpty())
                         ops.push(valueOf(embed), attributes);
-                    else if (format.isImageFormat())
+                    else
                         ops.push(QJsonObject{{QStringLiteral("image"), format.toImageFormat().name()}}, attributes);
                 } else if (c == QChar::LineSeparator) {
                     // A line break inside a paragraph becomes a plain line.

@@ -79,6 +79,8 @@ TEST(DeltaDocument, EveryFormatSurvivesARoundTrip)
         R"js({"insert":{"video":"http://127.0.0.1/v"}},{"insert":"\n"},{"insert":{"divider":true}},{"insert":"\n"}])js",
         QStringLiteral(R"js([{"insert":"pic "},{"insert":{"image":"%1"}},{"insert":"\n"}])js").arg(tinyPngDataUrl()),
         R"js([{"insert":"中文 😀 text\n\n\nafter blank lines\n"}])js",
+        // The object replacement character as text, not standing for an object.
+        R"js([{"insert":"a\ufffcb","attributes":{"bold":true}},{"insert":"\n"}])js",
     };
     for (const QString& json : cases)
         EXPECT_EQ(ops(roundTrip(json)), ops(json)) << json.toStdString();
@@ -130,6 +132,7 @@ TEST(DeltaDocument, TextThatIsNotADeltaOpensAsPlainTextAndIsKept)
         QStringLiteral(R"js([{"insert":5}])js"),
         QStringLiteral(R"js([{"insert":"x","attributes":[1]}])js"),
         QStringLiteral("[{\"insert\":\"cut off"),
+        QStringLiteral("pasted \uFFFC object mark"),
     };
     for (const QString& text : cases) {
         QTextDocument document;

@@ -2,6 +2,8 @@
 
 #include "core/session/monitor/probe_json.h"
 
+#include <algorithm>
+
 namespace orvane::core {
 
 std::optional<MemoryModel> MemoryModel::fromJson(const QByteArray& output, QString* error)
@@ -34,7 +36,9 @@ int MemoryModel::percent() const
 {
     if (!total || *total == 0 || !used)
         return 0;
-    return int(double(*used) / double(*total) * 100);
+    // A host's figures can disagree (used beyond the total): the share is
+    // bounded before it becomes a whole number.
+    return int(std::clamp(double(*used) / double(*total) * 100, 0.0, 100.0));
 }
 
 QString MemoryModel::formatSize(std::optional<qint64> kb)

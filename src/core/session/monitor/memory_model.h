@@ -24,8 +24,8 @@ struct MemoryModel {
     /// whole number.
     static std::optional<MemoryModel> fromJson(const QByteArray& output, QString* error);
 
-    /// Used memory in whole percent of the total; 0 without both figures or
-    /// with a total of 0.
+    /// Used memory in whole percent of the total, at most 100; 0 without both
+    /// figures or with a total of 0.
     int percent() const;
 
     /// A size in kilobytes for display: "0 KB" when absent, KB below 1024,

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orvane::core;
 
 namespace {
@@ -83,6 +85,12 @@ TEST(MemoryModel, PercentNeverDividesByZero)
     model.total = 2000000;
     model.used = 1500000;
     EXPECT_EQ(model.percent(), 75);
+    // A host whose figures disagree: the share stays within 0–100.
+    model.total = 24664;
+    EXPECT_EQ(model.percent(), 100);
+    model.total = 1;
+    model.used = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(model.percent(), 100);
 }
 
 TEST(FileSystemData, TheUsedShareIsDfsUsedOverUsedAndAvailable)
