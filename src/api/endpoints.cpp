@@ -15,7 +15,7 @@ constexpr auto G = Method::Get;
 constexpr auto P = Method::Post;
 constexpr auto E = AnswerKind::Envelope;
 
-const std::array<EndpointSpec, 24> table{{
+const std::array<EndpointRoute, 24> table{{
     {Endpoint::Login, P, "/user/login"_L1, false, BodyKind::Form, E, false},
     {Endpoint::Register, P, "/user/register/pro"_L1, false, BodyKind::Json, E, false},
     {Endpoint::SendEmailCode, G, "/user/email-code"_L1, false, BodyKind::Query, E, false},
@@ -44,36 +44,36 @@ const std::array<EndpointSpec, 24> table{{
 
 } // namespace
 
-std::span<const EndpointSpec> endpoints()
+std::span<const EndpointRoute> endpoints()
 {
     return table;
 }
 
-const EndpointSpec& specOf(Endpoint endpoint)
+const EndpointRoute& routeOf(Endpoint endpoint)
 {
     return table[static_cast<size_t>(endpoint)];
 }
 
 QString pathOf(Endpoint endpoint, const QString& segment)
 {
-    const EndpointSpec& spec = specOf(endpoint);
-    QString path = spec.path;
-    if (spec.segment)
+    const EndpointRoute& route = routeOf(endpoint);
+    QString path = route.path;
+    if (route.segment)
         path += QString::fromLatin1(QUrl::toPercentEncoding(segment));
     return path;
 }
 
 std::optional<EndpointMatch> matchEndpoint(Method method, QStringView path)
 {
-    for (const EndpointSpec& spec : table) {
-        if (spec.method != method)
+    for (const EndpointRoute& route : table) {
+        if (route.method != method)
             continue;
-        if (!spec.segment) {
-            if (path == QStringView(QString(spec.path)))
-                return EndpointMatch{&spec, {}};
+        if (!route.segment) {
+            if (path == QStringView(QString(route.path)))
+                return EndpointMatch{&route, {}};
             continue;
         }
-        const QString prefix = spec.path;
+        const QString prefix = route.path;
         if (!path.startsWith(prefix) || path.size() == prefix.size())
             continue;
         const QStringView raw = path.mid(prefix.size());
@@ -82,7 +82,7 @@ std::optional<EndpointMatch> matchEndpoint(Method method, QStringView path)
         const QString segment = QUrl::fromPercentEncoding(raw.toUtf8());
         if (segment.isEmpty() || segment.contains(u'/'))
             continue;
-        return EndpointMatch{&spec, segment};
+        return EndpointMatch{&route, segment};
     }
     return std::nullopt;
 }

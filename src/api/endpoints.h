@@ -55,7 +55,7 @@ enum class AnswerKind {
 
 /// One row of the endpoint table. With `segment` the path is a prefix and
 /// one path segment follows it (a backup id, a version number, …).
-struct EndpointSpec {
+struct EndpointRoute {
     Endpoint endpoint;
     Method method;
     QLatin1StringView path;
@@ -67,8 +67,8 @@ struct EndpointSpec {
 };
 
 /// The whole table, in the order of `Endpoint`.
-std::span<const EndpointSpec> endpoints();
-const EndpointSpec& specOf(Endpoint endpoint);
+std::span<const EndpointRoute> endpoints();
+const EndpointRoute& routeOf(Endpoint endpoint);
 
 /// The path of a request: the table's path, plus `segment` percent-encoded
 /// for the endpoints that take one.
@@ -76,7 +76,7 @@ QString pathOf(Endpoint endpoint, const QString& segment = {});
 
 /// The endpoint a request names, with its decoded segment.
 struct EndpointMatch {
-    const EndpointSpec* spec = nullptr;
+    const EndpointRoute* route = nullptr;
     QString segment;
 };
 

@@ -236,7 +236,7 @@ Envelope updatePassword(ApiContext& ctx, const ApiRequest& request)
 
 api::Envelope accountRequest(ApiContext& ctx, const ApiRequest& request)
 {
-    switch (request.spec->endpoint) {
+    switch (request.route->endpoint) {
     case Endpoint::Login:
         return login(ctx, request);
     case Endpoint::Register:

@@ -19,7 +19,7 @@ struct Options;
 
 /// One request as the handlers see it, read off the connection.
 struct ApiRequest {
-    const api::EndpointSpec* spec = nullptr;
+    const api::EndpointRoute* route = nullptr;
     QString segment;
     QByteArray body;
     QByteArray contentType;

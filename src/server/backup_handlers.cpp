@@ -86,7 +86,7 @@ PreparedWrite prepareWrite(ApiContext& ctx, const ApiRequest& request)
     try {
         SqlConnection& c = ctx.db.connection();
         const qint64 userId = signedInUser(c, request);
-        if (request.spec->endpoint == Endpoint::BackupRemove) {
+        if (request.route->endpoint == Endpoint::BackupRemove) {
             const qint64 id = segmentId(request);
             return {{}, [userId, id](SqlConnection& w) {
                         w.query("DELETE FROM backups WHERE id = ? AND user_id = ?", {id, userId});
@@ -131,7 +131,7 @@ PreparedWrite prepareWrite(ApiContext& ctx, const ApiRequest& request)
 api::Envelope backupRequest(ApiContext& ctx, const ApiRequest& request)
 {
     SqlConnection& c = ctx.db.connection();
-    switch (request.spec->endpoint) {
+    switch (request.route->endpoint) {
     case Endpoint::BackupList: {
         const qint64 userId = signedInUser(c, request);
         QList<Backup> list;

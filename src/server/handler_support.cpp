@@ -79,7 +79,7 @@ api::FieldMap formOf(const ApiRequest& request)
 QByteArray handleRequest(ApiContext& context, const ApiRequest& request)
 {
     try {
-        switch (request.spec->endpoint) {
+        switch (request.route->endpoint) {
         case Endpoint::Login:
         case Endpoint::Register:
         case Endpoint::SendEmailCode:

@@ -192,7 +192,7 @@ struct HttpServer::Impl {
                 http::status::not_found);
 
         ApiRequest request;
-        request.spec = match->spec;
+        request.route = match->route;
         request.segment = match->segment;
         request.body = QByteArray::fromStdString(std::move(req.body()));
         request.contentType = QByteArray::fromStdString(std::string(req[http::field::content_type]));
@@ -200,7 +200,7 @@ struct HttpServer::Impl {
         request.token = QString::fromStdString(std::string(req["itoken"]));
         request.clientIp = clientAddress(req, remote, options.trustProxy);
 
-        const auto endpoint = match->spec->endpoint;
+        const auto endpoint = match->route->endpoint;
         if (endpoint == api::Endpoint::AiChat || endpoint == api::Endpoint::AiCommand) {
             if (!options.aiConfigured())
                 co_return envelopeAnswer(api::Envelope::failure(api::codes::unavailable,

@@ -9,7 +9,7 @@ using namespace api;
 api::Envelope infoRequest(ApiContext& ctx, const ApiRequest& request)
 {
     SqlConnection& c = ctx.db.connection();
-    switch (request.spec->endpoint) {
+    switch (request.route->endpoint) {
     case Endpoint::NewVersion: {
         bool ok = false;
         request.segment.toLongLong(&ok);

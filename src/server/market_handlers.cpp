@@ -127,7 +127,7 @@ Envelope use(ApiContext& ctx, const ApiRequest& request)
 api::Envelope marketRequest(ApiContext& ctx, const ApiRequest& request)
 {
     SqlConnection& c = ctx.db.connection();
-    switch (request.spec->endpoint) {
+    switch (request.route->endpoint) {
     case Endpoint::MarketPage:
         return page(ctx, request);
     case Endpoint::MarketClassList: {

@@ -11,7 +11,7 @@ namespace orvane::server {
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* valueName; // nullptr for a switch
     const char* help;
@@ -44,9 +44,9 @@ bool toBool(const QString& text, bool& out)
 #define INT(field, min, max) [](Options& o, const QString& v) { return toInt(v, min, max, o.field); }
 #define SWITCH(field) [](Options& o, const QString& v) { return toBool(v, o.field); }
 
-const std::vector<OptionSpec>& specs()
+const std::vector<OptionEntry>& optionTable()
 {
-    static const std::vector<OptionSpec> list{
+    static const std::vector<OptionEntry> list{
         {"data", "DIR", "folder of the embedded SQLite database (created when missing)", TEXT(data)},
         {"database", "URL", "postgresql://user:password@host/db instead of --data", TEXT(database)},
         {"listen", "ADDRESS", "address to listen on (default 127.0.0.1; 0.0.0.0 or :: for every interface)", TEXT(listen)},
@@ -99,9 +99,9 @@ const std::vector<OptionSpec>& specs()
 #undef INT
 #undef SWITCH
 
-const OptionSpec* find(const QString& name)
+const OptionEntry* find(const QString& name)
 {
-    for (const OptionSpec& s : specs())
+    for (const OptionEntry& s : optionTable())
         if (name == QLatin1StringView(s.name))
             return &s;
     return nullptr;
@@ -109,12 +109,12 @@ const OptionSpec* find(const QString& name)
 
 bool apply(Options& o, const QString& name, const QString& value, const QString& where, QString* error)
 {
-    const OptionSpec* spec = find(name);
-    if (!spec) {
+    const OptionEntry* entry = find(name);
+    if (!entry) {
         *error = QStringLiteral("%1: unknown option \"%2\" (see --help)").arg(where, name);
         return false;
     }
-    if (!spec->set(o, value)) {
+    if (!entry->set(o, value)) {
         *error = QStringLiteral("%1: \"%2\" is not a valid value for %3").arg(where, value, name);
         return false;
     }
@@ -161,8 +161,8 @@ std::optional<Options> parseOptions(const QStringList& args, QString* error, QSt
             value = name.mid(eq + 1);
             name = name.left(eq);
         }
-        const OptionSpec* spec = find(name);
-        const bool takesValue = name == QLatin1StringView("config") || (spec && spec->valueName);
+        const OptionEntry* entry = find(name);
+        const bool takesValue = name == QLatin1StringView("config") || (entry && entry->valueName);
         if (takesValue && !inlineValue) {
             if (i + 1 >= args.size()) {
                 *error = QStringLiteral("--%1 needs a value").arg(name);
@@ -172,7 +172,7 @@ std::optional<Options> parseOptions(const QStringList& args, QString* error, QSt
         }
         if (name == QLatin1StringView("config"))
             configFile = value;
-        else if (!spec && rest)
+        else if (!entry && rest)
             rest->append(a); // an admin command's own option
         else
             given.push_back({name, value});
@@ -202,7 +202,7 @@ std::optional<Options> parseOptions(const QStringList& args, QString* error, QSt
         }
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const OptionSpec& s : specs()) {
+    for (const OptionEntry& s : optionTable()) {
         const QString name = envName(s.name);
         if (env.contains(name) && !apply(o, QString::fromLatin1(s.name), env.value(name), name, error))
             return std::nullopt;
@@ -246,7 +246,7 @@ QString optionsHelp()
         "Each option may also be set in the environment (ORVANE_SERVER_PORT=8630, …) or in a\n"
         "config file (--config FILE or ORVANE_SERVER_CONFIG; lines of name = value).\n\n"
         "  --config FILE                 read options from FILE\n");
-    for (const OptionSpec& s : specs()) {
+    for (const OptionEntry& s : optionTable()) {
         QString left = QStringLiteral("  --") + QString::fromLatin1(s.name);
         if (s.valueName)
             left += u' ' + QString::fromLatin1(s.valueName);

@@ -9,13 +9,13 @@ TEST(ApiEndpoints, TheTableIsInTheOrderOfItsEnumAndEveryRowMatchesItself)
     const auto table = endpoints();
     ASSERT_EQ(table.size(), size_t(Endpoint::Logout) + 1);
     for (size_t i = 0; i < table.size(); ++i) {
-        const EndpointSpec& spec = table[i];
-        EXPECT_EQ(size_t(spec.endpoint), i);
-        const QString path = pathOf(spec.endpoint, QStringLiteral("42"));
-        auto match = matchEndpoint(spec.method, path);
+        const EndpointRoute& route = table[i];
+        EXPECT_EQ(size_t(route.endpoint), i);
+        const QString path = pathOf(route.endpoint, QStringLiteral("42"));
+        auto match = matchEndpoint(route.method, path);
         ASSERT_TRUE(match) << path.toStdString();
-        EXPECT_EQ(match->spec, &spec) << path.toStdString();
-        EXPECT_EQ(match->segment, spec.segment ? QStringLiteral("42") : QString());
+        EXPECT_EQ(match->route, &route) << path.toStdString();
+        EXPECT_EQ(match->segment, route.segment ? QStringLiteral("42") : QString());
     }
 }
 
@@ -54,7 +54,7 @@ TEST(ApiEndpoints, PathsAndMethodsAreTheServicesOwn)
         ASSERT_EQ(match.has_value(), c.endpoint.has_value()) << c.path;
         if (!match)
             continue;
-        EXPECT_EQ(match->spec->endpoint, *c.endpoint) << c.path;
+        EXPECT_EQ(match->route->endpoint, *c.endpoint) << c.path;
         EXPECT_EQ(match->segment, QString::fromUtf8(c.segment)) << c.path;
     }
 }

@@ -215,12 +215,12 @@ TEST_P(ServerApi, ADownloadGivesBackTheUploadedTextExactly)
 
 TEST_P(ServerApi, EverySignedInEndpointAnswers401WithoutAValidToken)
 {
-    for (const api::EndpointSpec& spec : api::endpoints()) {
-        if (!spec.signedIn)
+    for (const api::EndpointRoute& route : api::endpoints()) {
+        if (!route.signedIn)
             continue;
-        const QString path = api::pathOf(spec.endpoint, QStringLiteral("1"));
+        const QString path = api::pathOf(route.endpoint, QStringLiteral("1"));
         for (const QString& token : {QString(), QStringLiteral("0").repeated(64), QStringLiteral("x' OR '1'='1")}) {
-            const HttpReply r = spec.method == api::Method::Get ? http().get(path, token)
+            const HttpReply r = route.method == api::Method::Get ? http().get(path, token)
                                                                 : http().post(path, "{}", "application/json", token);
             EXPECT_EQ(r.status, 200) << path.toStdString();
             EXPECT_EQ(r.envelope().code, QStringLiteral("401")) << path.toStdString();

@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     core::HostModel host;
     host.id = QStringLiteral("h1");
     host.name = QStringLiteral("web-1");
-    host.ipAddress = QStringLiteral("10.0.0.1");
+    host.ipAddress = QStringLiteral("127.0.0.1");
     host.groupId = QStringLiteral("default");
     host.username = QStringLiteral("root");
     host.encoding = QStringLiteral("utf-8");

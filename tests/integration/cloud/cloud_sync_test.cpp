@@ -147,7 +147,7 @@ protected:
             core::HostModel h;
             h.id = QStringLiteral("h%1").arg(i);
             h.name = QStringLiteral("主机 %1").arg(i);
-            h.ipAddress = QStringLiteral("10.0.0.%1").arg(i % 250);
+            h.ipAddress = QStringLiteral("127.0.0.%1").arg(1 + i % 250);
             h.groupId = QStringLiteral("default");
             h.username = QStringLiteral("root");
             h.password = QStringLiteral("pw-%1").arg(i);
@@ -295,7 +295,7 @@ TEST_F(CloudSyncTest, ARestoreReadsTheWholeBackupAndAWrongPasswordChangesNothing
 TEST_F(CloudSyncTest, ABackupOfTheFirstFormStillRestores)
 {
     signIn();
-    const QByteArray document = R"({"hosts":[{"id":"old1","ipAddress":"192.0.2.7","port":22,"groupId":"default",)"
+    const QByteArray document = R"({"hosts":[{"id":"old1","ipAddress":"127.0.0.7","port":22,"groupId":"default",)"
                                 R"("username":"ops","password":"pw","name":"旧主机","connectionType":0,"encoding":"utf-8",)"
                                 R"("syncStatus":0,"version":3}],"commands":[],"certificates":[],"groups":[],)"
                                 R"("commandGroups":[],"notes":[],"noteGroups":[]})";
@@ -322,9 +322,9 @@ TEST_F(CloudSyncTest, ABackupThatDoesNotReadToTheEndChangesNothing)
         QByteArray document;
     };
     const Case cases[] = {
-        {"no notes", R"({"hosts":[{"id":"x1","ipAddress":"1.2.3.4","groupId":"default","username":"u","name":"n","encoding":"utf-8"}],)"
+        {"no notes", R"({"hosts":[{"id":"x1","ipAddress":"127.0.0.4","groupId":"default","username":"u","name":"n","encoding":"utf-8"}],)"
                      R"("commands":[],"certificates":[],"groups":[],"commandGroups":[],"noteGroups":[]})"},
-        {"a note that does not read", R"({"hosts":[{"id":"x1","ipAddress":"1.2.3.4","groupId":"default","username":"u","name":"n","encoding":"utf-8"}],)"
+        {"a note that does not read", R"({"hosts":[{"id":"x1","ipAddress":"127.0.0.4","groupId":"default","username":"u","name":"n","encoding":"utf-8"}],)"
                                       R"("commands":[],"certificates":[],"groups":[],"commandGroups":[],"notes":[{"id":5}],"noteGroups":[]})"},
         {"not JSON", "{\"hosts\":["},
         {"a list", "[]"},

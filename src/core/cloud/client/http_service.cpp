@@ -108,13 +108,13 @@ CloudReply HttpService::readReply(int status, const QString& transportError, con
 void HttpService::send(api::Endpoint endpoint, const QString& segment, const Body& body, QObject* context, Done done,
                        const platform::HttpLimits* limits)
 {
-    const api::EndpointSpec& spec = api::specOf(endpoint);
+    const api::EndpointRoute& route = api::routeOf(endpoint);
     QUrl url = serverAddress();
     url.setPath(api::pathOf(endpoint, segment), QUrl::StrictMode);
     platform::HttpRequest request;
     switch (body.kind) {
     case api::BodyKind::Json:
-        request = platform::HttpRequest::json(api::methodName(spec.method).latin1(), url,
+        request = platform::HttpRequest::json(api::methodName(route.method).latin1(), url,
                                               body.encodedJson.isEmpty() ? QJsonDocument(body.json) : QJsonDocument());
         if (!body.encodedJson.isEmpty())
             request.body = body.encodedJson;
@@ -137,7 +137,7 @@ void HttpService::send(api::Endpoint endpoint, const QString& segment, const Bod
     }
     case api::BodyKind::None:
         request = platform::HttpRequest::get(url);
-        request.method = api::methodName(spec.method).toString().toLatin1();
+        request.method = api::methodName(route.method).toString().toLatin1();
         break;
     }
     request.limits = limits ? *limits : usualLimits();
