@@ -31,6 +31,7 @@ struct GroupQrcode {
 
     static std::optional<GroupQrcode> fromJson(const QJsonValue& value, QString* error = nullptr);
     QJsonObject toJson() const;
+    bool operator==(const GroupQrcode&) const = default;
 };
 
 /// One partner of GET /friends: logos for the dark (`svgBlack`) and light
@@ -47,6 +48,7 @@ struct Friend {
 
     static std::optional<Friend> fromJson(const QJsonValue& value, QString* error = nullptr);
     QJsonObject toJson() const;
+    bool operator==(const Friend&) const = default;
 };
 
 /// GET /notice/new: the newest notice. `url` is left out when it has none.

@@ -152,28 +152,41 @@ void CloudSync::checkSynPwd(std::function<void(const QString& password, const Sy
 
 void CloudSync::backup(Done done, const std::optional<QString>& password)
 {
+    if (!begin(done))
+        return;
+    withPassword(password, done, [this, done](const QString& found) { upload(found, done); });
+}
+
+bool CloudSync::begin(const Done& done)
+{
     if (m_running) {
         if (done)
             done(failure(Kind::Busy));
-        return;
+        return false;
     }
     m_running = true;
     m_quiet.stop();
     step.set(SyncStep::Checking);
+    return true;
+}
+
+void CloudSync::withPassword(const std::optional<QString>& password, const Done& done,
+                             std::function<void(const QString& password)> then)
+{
     if (password) {
         if (password->isEmpty())
             finish(done, failure(Kind::NoPassword));
         else if (!UserServiceLogic::instance().isLogin())
             finish(done, failure(Kind::NotSignedIn));
         else
-            upload(*password, done);
+            then(*password);
         return;
     }
-    checkSynPwd([this, done](const QString& found, const SyncResult& missing) {
+    checkSynPwd([this, done, then = std::move(then)](const QString& found, const SyncResult& missing) {
         if (found.isEmpty())
             finish(done, missing);
         else
-            upload(found, done);
+            then(found);
     });
 }
 
@@ -224,30 +237,10 @@ void CloudSync::upload(const QString& password, const Done& done)
 
 void CloudSync::restore(const QString& id, Done done, const std::optional<QString>& password)
 {
-    if (m_running) {
-        if (done)
-            done(failure(Kind::Busy));
+    if (!begin(done))
         return;
-    }
-    m_running = true;
     m_restoring = true;
-    m_quiet.stop();
-    step.set(SyncStep::Checking);
-    if (password) {
-        if (password->isEmpty())
-            finish(done, failure(Kind::NoPassword));
-        else if (!UserServiceLogic::instance().isLogin())
-            finish(done, failure(Kind::NotSignedIn));
-        else
-            download(id, *password, done);
-        return;
-    }
-    checkSynPwd([this, id, done](const QString& found, const SyncResult& missing) {
-        if (found.isEmpty())
-            finish(done, missing);
-        else
-            download(id, found, done);
-    });
+    withPassword(password, done, [this, id, done](const QString& found) { download(id, found, done); });
 }
 
 void CloudSync::download(const QString& id, const QString& password, const Done& done)

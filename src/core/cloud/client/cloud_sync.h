@@ -108,6 +108,12 @@ signals:
 
 private:
     void finish(const Done& done, const SyncResult& result);
+    /// Marks a run as started; false (and `done` told "busy") while one runs.
+    bool begin(const Done& done);
+    /// Goes on with `password`, or with the stored or newly asked one; ends
+    /// the run when there is none or nobody is signed in.
+    void withPassword(const std::optional<QString>& password, const Done& done,
+                      std::function<void(const QString& password)> then);
     void upload(const QString& password, const Done& done);
     void download(const QString& id, const QString& password, const Done& done);
     void catalogueChanged();

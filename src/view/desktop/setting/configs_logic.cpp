@@ -55,10 +55,7 @@ void ConfigsLogic::getQRCodes()
     cloud->communityGroups(this, [this](const core::CloudAnswer<QList<api::GroupQrcode>>& answer) {
         if (!answer.ok())
             return;
-        QList<QRCodeModel> groups;
-        for (const api::GroupQrcode& g : *answer.data)
-            groups.append({g.id, g.name, g.url, g.type, g.state});
-        state.qrCodes.assign(groups);
+        state.qrCodes.assign(*answer.data);
     });
 }
 
@@ -70,10 +67,7 @@ void ConfigsLogic::getFriendsLogo()
     cloud->partners(this, [this](const core::CloudAnswer<QList<api::Friend>>& answer) {
         if (!answer.ok())
             return;
-        QList<Friend> partners;
-        for (const api::Friend& f : *answer.data)
-            partners.append({f.id, f.name, f.description, f.svgBlack, f.svgWhite, f.url, f.state, f.sort});
-        state.friends.assign(partners);
+        state.friends.assign(*answer.data);
     });
 }
 
